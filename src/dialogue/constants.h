@@ -1,0 +1,23 @@
+// The geodetic constants of the GRS 80 ellipsoid, shared by every routine
+// that converts angles or computes on the ellipsoid.
+#pragma once
+
+namespace korvan {
+
+struct ConstBlock {
+  double rhodeg = 0;  // degrees per radian
+  double semaj = 0;   // semi-major axis, metres
+  double rflat = 0;   // inverse flattening
+  double eccsq = 0;   // first eccentricity squared, 2f - f^2
+  double pi = 0;
+};
+
+// Written by setconst (program start and each conversion routine) and
+// rewritten with the same value by lconst/tconst; read by the drivers and verdms.
+inline ConstBlock const_;
+
+// Sets the five members in the order that fixes their rounding:
+// pi, rhodeg = 180/pi, semaj, rflat, then eccsq from the rounded f = 1/rflat.
+void setconst();
+
+}  // namespace korvan

@@ -1,0 +1,58 @@
+#include "dialogue/constants.h"
+#include "dialogue/dialogues.h"
+#include "dialogue/keyboard.h"
+#include "records/channels.h"
+#include "zones/zone_table.h"
+
+namespace korvan {
+
+namespace {
+
+int read_choice() {
+  static const Layout menu(
+      "('0 ***  PROGRAM KORVAN   *****',/,/,'       VERSION NUMBER 5.2',/,/,"
+      "'       LAST UPDATE 04/25/2011 ',/,/,' DO YOU WANT TO COMPUTE: ',/,/,"
+      "' 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES',/,"
+      "' 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS',/,"
+      "' 3  PRINT THE OUTPUT FILE ON THE PRINTER',/,/,' TYPE NUMBER ',/)");
+  static const Layout one_digit("(I1)");
+  write(kScreen, menu);
+  int choice = 0;
+  // A choice that is not a number (a letter) counts as a wrong number.
+  if (read(kKeyboard, one_digit, {&choice}) == ReadStatus::error) choice = 0;
+  return choice;
+}
+
+// Runs the chosen function and asks whether to go on; false ends the menu loop.
+bool run_choice(int choice) {
+  static const Layout wrong(
+      "('0  YOU ENTER A WRONG NUMBER',/,' DO WANT TO TRY AGAIN (Y/N) ',/,/,"
+      "' TYPE ANSWER ',/)");
+  static const Layout another(
+      "('0  DO YOU WANT TO GO TO ANOTHER ',/,'   FUNCTION (Y/N) ',/,/,'  TYPE ANSWER ',/)");
+  switch (choice) {
+    case 1: gppc83(); break;
+    case 2: pcgp83(); break;
+    case 3: lstftn(); break;
+    default: return ask_yes(wrong);
+  }
+  return ask_yes(another);
+}
+
+}  // namespace
+
+void MAIN() {
+  static const Layout closing("('0END OF PROGRAM KORVAN')");
+  setconst();
+  tblspc();
+  try {
+    while (run_choice(read_choice())) {
+    }
+  } catch (const EndOfInput&) {
+    // The keyboard input ended: close what is open, keeping what was written.
+  }
+  write(kScreen, closing);
+  close_all();
+}
+
+}  // namespace korvan

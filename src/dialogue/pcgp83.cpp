@@ -1,0 +1,7 @@
+#include "dialogue/dialogues.h"
+
+namespace korvan {
+
+void pcgp83() {}
+
+}  // namespace korvan

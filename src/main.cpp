@@ -1,0 +1,9 @@
+#include <iostream>
+
+#include "dialogue/dialogues.h"
+
+int main() {
+  std::ios::sync_with_stdio(false);
+  korvan::MAIN();
+  return 0;
+}

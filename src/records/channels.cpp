@@ -1,0 +1,206 @@
+#include "records/channels.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+
+namespace korvan {
+
+namespace {
+
+Channel& channel(int unit) {
+  if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) {
+    throw std::out_of_range("no channel " + std::to_string(unit));
+  }
+  return channels.unit[static_cast<std::size_t>(unit)];
+}
+
+// The keyboard and the screen fall back to standard input and output.
+std::istream* input_of(int unit) {
+  Channel& c = channel(unit);
+  if (!c.in && unit == kKeyboard) return &std::cin;
+  return c.in;
+}
+
+std::ostream* output_of(int unit) {
+  Channel& c = channel(unit);
+  if (!c.out && unit == kScreen) return &std::cout;
+  return c.out;
+}
+
+bool fail(std::string reason) {
+  channels.last_error = std::move(reason);
+  return false;
+}
+
+bool fail_errno() { return fail(std::strerror(errno)); }
+
+// Creates the file only if it does not exist yet (NEW) or in any case (UNKNOWN),
+// leaving an existing file's content alone.
+bool create(const std::filesystem::path& path, bool exclusive) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : 0);
+  const int fd = ::open(path.c_str(), flags, 0666);
+  if (fd < 0) return fail_errno();
+  ::close(fd);
+  return true;
+}
+
+bool open_file(Channel& c, const std::filesystem::path& path, OpenStatus status) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return fail("IT IS A DIRECTORY");
+  if (status != OpenStatus::old && !create(path, status == OpenStatus::new_)) return false;
+  if (status == OpenStatus::old && ::access(path.c_str(), R_OK) != 0) return fail_errno();
+  const auto mode = status == OpenStatus::old ? std::ios::in | std::ios::binary
+                                              : std::ios::in | std::ios::out | std::ios::binary;
+  auto stream = std::make_unique<std::fstream>(path, mode);
+  if (!stream->is_open()) return fail_errno();
+  c.in = stream.get();
+  c.out = status == OpenStatus::old ? nullptr : stream.get();
+  c.owned = std::move(stream);
+  c.path = path;
+  c.truncate_at_close = status == OpenStatus::unknown;
+  c.written = false;
+  return true;
+}
+
+}  // namespace
+
+std::string file_name(std::string_view field) {
+  const std::size_t end = field.find_last_not_of(' ');
+  return std::string(end == std::string_view::npos ? std::string_view{} : field.substr(0, end + 1));
+}
+
+void bind(int unit, std::istream* in, std::ostream* out) {
+  Channel& c = channel(unit);
+  c.in = in;
+  c.out = out;
+}
+
+bool open(int unit, std::string_view name, OpenStatus status) {
+  const std::string trimmed = file_name(name);
+  if (trimmed.empty()) return fail("NO FILE NAME GIVEN");
+  Channel& c = channel(unit);
+  close(unit);
+  return open_file(c, trimmed, status);
+}
+
+void open_stream(int unit, std::unique_ptr<std::iostream> stream, std::function<bool()> on_close) {
+  Channel& c = channel(unit);
+  close(unit);
+  c.out = stream.get();
+  c.in = nullptr;
+  c.owned = std::move(stream);
+  c.on_close = std::move(on_close);
+}
+
+bool is_open(int unit) {
+  const Channel& c = channel(unit);
+  return c.in != nullptr || c.out != nullptr;
+}
+
+void rewind(int unit) {
+  std::istream* in = input_of(unit);
+  if (!in) return;
+  in->clear();
+  in->seekg(0);
+}
+
+bool close(int unit) {
+  Channel& c = channel(unit);
+  if (!c.owned) {  // a bound stream stays with its owner
+    if (c.out) c.out->flush();
+    return true;
+  }
+  bool ok = true;
+  if (c.out) {
+    c.out->flush();
+    ok = static_cast<bool>(*c.out);
+  }
+  const std::streamoff end = c.out && c.written ? static_cast<std::streamoff>(c.out->tellp()) : 0;
+  c.owned.reset();
+  // A file written over ends after its last line; one never written keeps its old content.
+  if (c.truncate_at_close && c.written && end >= 0) {
+    std::error_code error;
+    std::filesystem::resize_file(c.path, static_cast<std::uintmax_t>(end), error);
+    ok = ok && !error;
+  }
+  if (c.on_close) ok = c.on_close() && ok;
+  c = Channel{};
+  return ok;
+}
+
+void close_all() {
+  for (int unit = 0; unit < static_cast<int>(channels.unit.size()); ++unit) {
+    if (channel(unit).owned) close(unit);
+  }
+  if (std::ostream* screen = output_of(kScreen)) screen->flush();
+}
+
+bool names_open_file(std::string_view name, int unit) {
+  const Channel& c = channel(unit);
+  if (c.path.empty()) return false;
+  std::error_code error;
+  return std::filesystem::equivalent(file_name(name), c.path, error) && !error;
+}
+
+void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
+  Channel& c = channel(unit);
+  std::ostream* out = output_of(unit);
+  if (!out) throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+  c.buffer.clear();
+  render(layout, std::span<const Value>(values.begin(), values.size()), c.buffer);
+  out->write(c.buffer.data(), static_cast<std::streamsize>(c.buffer.size()));
+  c.written = true;
+}
+
+void write_line(int unit, std::string_view text) {
+  Channel& c = channel(unit);
+  std::ostream* out = output_of(unit);
+  if (!out) throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+  c.buffer.assign(1, ' ');
+  c.buffer += text;
+  c.buffer += '\n';
+  out->write(c.buffer.data(), static_cast<std::streamsize>(c.buffer.size()));
+  c.written = true;
+}
+
+bool read_line(int unit, std::string_view& line) {
+  Channel& c = channel(unit);
+  std::istream* in = input_of(unit);
+  if (unit == kKeyboard) {
+    if (std::ostream* screen = output_of(kScreen)) screen->flush();
+  }
+  if (!in || !std::getline(*in, c.line)) {
+    if (unit == kKeyboard) throw EndOfInput{};
+    return false;
+  }
+  if (!c.line.empty() && c.line.back() == '\r') c.line.pop_back();
+  line = c.line;
+  return true;
+}
+
+namespace {
+
+class ChannelLines : public LineSource {
+ public:
+  explicit ChannelLines(int unit) : unit_(unit) {}
+  bool next(std::string_view& line) override { return read_line(unit_, line); }
+
+ private:
+  int unit_;
+};
+
+}  // namespace
+
+ReadStatus read(int unit, const Layout& layout, std::initializer_list<Target> targets) {
+  ChannelLines lines(unit);
+  return parse(layout, lines, std::span<const Target>(targets.begin(), targets.size()));
+}
+
+}  // namespace korvan

@@ -1,0 +1,101 @@
+// The channel table: numbered sources and destinations of lines.
+//
+//   2  batch input file (OLD) / the printer in the listing printer
+//   3  listing file (NEW or UNKNOWN; OLD when printed)
+//   4  field-record output file (NEW or UNKNOWN)
+//   5  keyboard, 6  screen: standard input and output unless a test binds them
+//
+// Every channel can be bound to a stream, so a test runs the whole program on a
+// scripted keyboard and reads the screen from a string.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "records/layout.h"
+
+namespace korvan {
+
+inline constexpr int kPrinter = 2;
+inline constexpr int kInput = 2;
+inline constexpr int kListing = 3;
+inline constexpr int kRecords = 4;
+inline constexpr int kKeyboard = 5;
+inline constexpr int kScreen = 6;
+
+enum class OpenStatus {
+  new_,     // NEW: fails if the file exists or cannot be created
+  unknown,  // UNKNOWN: writes over an existing file from its first line
+  old,      // OLD: the file must exist; opened for reading
+};
+
+// Thrown by a keyboard read when the keyboard input has ended; the main
+// program catches it and ends in an orderly way.
+struct EndOfInput {};
+
+struct Channel {
+  std::istream* in = nullptr;
+  std::ostream* out = nullptr;
+  std::unique_ptr<std::iostream> owned;  // the file stream when opened by name
+  std::function<bool()> on_close;        // extra work at close (a print job's end)
+  std::filesystem::path path;            // the file's name, empty for a bound stream
+  bool truncate_at_close = false;        // UNKNOWN: the file ends after the last line written
+  bool written = false;
+  std::string buffer;  // the lines of the write in progress
+  std::string line;    // the last line read
+};
+
+struct ChannelTable {
+  std::array<Channel, 7> unit;
+  std::string last_error;  // why the last open failed, for the user's message
+};
+
+// Opened and closed by the dialogues and batch runs; read and written by every
+// routine that reads or writes a line.
+inline ChannelTable channels;
+
+// Binds channel `unit` to streams owned by the caller (keyboard, screen, tests).
+void bind(int unit, std::istream* in, std::ostream* out);
+
+// Opens `name` (trailing blanks removed, leading blanks kept) on `unit`.
+// Returns false on failure, with the reason in channels.last_error.
+bool open(int unit, std::string_view name, OpenStatus status);
+
+// Opens `unit` for writing on a stream the channel owns; `on_close` runs when
+// the channel is closed and returns false if the stream's job failed.
+void open_stream(int unit, std::unique_ptr<std::iostream> stream, std::function<bool()> on_close);
+
+bool is_open(int unit);
+void rewind(int unit);
+// Closes a channel and keeps its file; a channel that is not open is left alone.
+// Returns false if the last of the writing failed (a full disk, say).
+bool close(int unit);
+void close_all();
+
+// True when `name` names the file open on `unit`, also through another path or a link.
+bool names_open_file(std::string_view name, int unit);
+
+// Formatted write of a layout with values; the lines go out as one piece.
+void write(int unit, const Layout& layout, std::initializer_list<Value> values = {});
+
+// Text-line write: one blank, the whole text, and the end of the line.
+void write_line(int unit, std::string_view text);
+
+// Formatted read of one line (and one more at each '/'). Reading the keyboard
+// shows the screen first and throws EndOfInput when the input has ended.
+ReadStatus read(int unit, const Layout& layout, std::initializer_list<Target> targets);
+
+// Reads the next line as it stands (a carriage return before the line end is
+// dropped); false at the end of the file.
+bool read_line(int unit, std::string_view& line);
+
+// The file name a fixed-width answer field holds: trailing blanks removed.
+std::string file_name(std::string_view field);
+
+}  // namespace korvan

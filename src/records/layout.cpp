@@ -1,0 +1,516 @@
+#include "records/layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace korvan {
+
+namespace {
+
+// Widths, columns and digit counts beyond these are no layout of this program;
+// the bounds keep every edit's buffers small and fixed.
+constexpr int kMaxWidth = 4096;
+constexpr int kMaxDigits = 255;
+
+// ---------------------------------------------------------------------------
+// Parsing a layout text
+
+DataEdit make_edit(char descriptor, int width = -1, int digits = -1) {
+  return DataEdit{descriptor, width, digits, {}};
+}
+
+class LayoutParser {
+ public:
+  explicit LayoutParser(std::string_view text) : text_(text) {}
+
+  std::vector<DataEdit> parse() {
+    skip_blanks();
+    expect('(');
+    while (true) {
+      skip_separators();
+      if (at_end()) fail("missing closing parenthesis");
+      if (peek() == ')') break;
+      item();
+    }
+    ++pos_;
+    skip_blanks();
+    if (!at_end()) fail("text after the closing parenthesis");
+    return std::move(edits_);
+  }
+
+ private:
+  void item() {
+    if (peek() == '\'') return literal();
+    if (peek() == '/') return add(make_edit('/')), void(++pos_);
+    const int count = std::isdigit(static_cast<unsigned char>(peek())) ? number() : -1;
+    skip_blanks();
+    if (at_end()) fail("layout ends inside an item");
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
+    switch (letter) {
+      case 'X': return add(make_edit('X', count < 0 ? 1 : count));
+      case 'H': return hollerith(count);
+      case 'T': return add(make_edit('T', std::max(1, required_number())));
+      case '/': return repeat(count, make_edit('/'));
+      case 'I': return repeat(count, integer_edit());
+      case 'F': return repeat(count, real_edit());
+      case 'A': return repeat(count, text_edit());
+      default: fail("unknown descriptor");
+    }
+  }
+
+  DataEdit integer_edit() {
+    DataEdit edit = make_edit('I', required_number());
+    if (!at_end() && peek() == '.') ++pos_, edit.digits = required_number(kMaxDigits);
+    return edit;
+  }
+
+  DataEdit real_edit() {
+    DataEdit edit = make_edit('F', required_number());
+    expect('.');
+    edit.digits = required_number(kMaxDigits);
+    return edit;
+  }
+
+  DataEdit text_edit() {
+    DataEdit edit = make_edit('A');
+    if (!at_end() && std::isdigit(static_cast<unsigned char>(peek()))) edit.width = number();
+    return edit;
+  }
+
+  void literal() {
+    ++pos_;
+    std::string text;
+    while (true) {
+      if (at_end()) fail("unterminated literal");
+      const char c = text_[pos_++];
+      if (c != '\'') {
+        text += c;
+      } else if (!at_end() && peek() == '\'') {  // a doubled apostrophe stands for one
+        text += c;
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    add({'\'', -1, -1, std::move(text)});
+  }
+
+  void hollerith(int count) {
+    if (count < 1 || text_.size() - pos_ < static_cast<std::size_t>(count)) fail("bad nH text");
+    add({'\'', -1, -1, std::string(text_.substr(pos_, count))});
+    pos_ += count;
+  }
+
+  void repeat(int count, const DataEdit& edit) {
+    for (int i = 0; i < (count < 0 ? 1 : count); ++i) add(edit);
+  }
+
+  int required_number(int limit = kMaxWidth) {
+    skip_blanks();
+    if (at_end() || !std::isdigit(static_cast<unsigned char>(peek()))) fail("number expected");
+    return number(limit);
+  }
+
+  int number(int limit = kMaxWidth) {
+    int value = 0;
+    while (!at_end() && std::isdigit(static_cast<unsigned char>(peek()))) {
+      value = value * 10 + (text_[pos_++] - '0');
+      if (value > limit) fail("number too large");
+    }
+    return value;
+  }
+
+  void add(DataEdit edit) {
+    if (edits_.size() > 100000) fail("layout too long");
+    edits_.push_back(std::move(edit));
+  }
+  void skip_blanks() {
+    while (!at_end() && text_[pos_] == ' ') ++pos_;
+  }
+  void skip_separators() {
+    while (!at_end() && (text_[pos_] == ' ' || text_[pos_] == ',')) ++pos_;
+  }
+  void expect(char c) {
+    skip_blanks();
+    if (at_end() || text_[pos_] != c) fail(std::string("expected ") + c);
+    ++pos_;
+  }
+  char peek() const { return text_[pos_]; }
+  bool at_end() const { return pos_ >= text_.size(); }
+  [[noreturn]] void fail(const std::string& why) const {
+    throw std::invalid_argument("layout " + std::string(text_) + ": " + why);
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::vector<DataEdit> edits_;
+};
+
+// ---------------------------------------------------------------------------
+// Output editors. Each appends the characters of one field to `field`.
+
+void asterisks(int width, std::string& field) { field.append(static_cast<std::size_t>(width), '*'); }
+
+void right_aligned(int width, std::string_view sign, std::string_view zeros_and_digits,
+                   std::string& field) {
+  const std::size_t used = sign.size() + zeros_and_digits.size();
+  field.append(static_cast<std::size_t>(width) - used, ' ');
+  field.append(sign);
+  field.append(zeros_and_digits);
+}
+
+// Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
+// w asterisks when the field is too narrow.
+void edit_integer(const DataEdit& edit, int value, std::string& field) {
+  const std::int64_t wide = value;
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
+  std::string_view own(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  const int min_digits = edit.digits < 0 ? 1 : edit.digits;
+  if (value == 0 && min_digits == 0) return field.append(static_cast<std::size_t>(edit.width), ' '), void();
+  const std::size_t shown = std::max(own.size(), static_cast<std::size_t>(min_digits));
+  const std::size_t need = shown + (value < 0 ? 1 : 0);
+  if (need > static_cast<std::size_t>(edit.width)) return asterisks(edit.width, field);
+  std::string padded(shown - own.size(), '0');
+  padded += own;
+  right_aligned(edit.width, value < 0 ? "-" : "", padded, field);
+}
+
+// NaN and infinities have no digits; they are spelled out as a Fortran
+// runtime spells them, or w asterisks where the word does not fit.
+void edit_non_finite(int width, double value, std::string& field) {
+  std::string_view word;
+  if (std::isnan(value)) {
+    word = width >= 3 ? "NaN" : "";
+  } else if (value < 0) {
+    word = width >= 9 ? "-Infinity" : width >= 4 ? "-Inf" : "";
+  } else {
+    word = width >= 8 ? "Infinity" : width >= 3 ? "Inf" : "";
+  }
+  if (word.empty()) return asterisks(width, field);
+  right_aligned(width, "", word, field);
+}
+
+// Fw.d: fixed point with d decimals rounded to nearest, at least one digit
+// before the point. A sign on a text of zeros is dropped; a field one column
+// short loses its leading zero ("-.50"); anything wider is w asterisks.
+void edit_real(const DataEdit& edit, double value, std::string& field) {
+  if (!std::isfinite(value)) return edit_non_finite(edit.width, value, field);
+  const bool negative = value < 0;  // a negative zero counts as zero
+  std::array<char, 640> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
+                                          std::fabs(value), std::chars_format::fixed, edit.digits);
+  if (error != std::errc{}) return asterisks(edit.width, field);
+  std::size_t length = static_cast<std::size_t>(end - buffer.data());
+  if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
+  std::string_view text(buffer.data(), length);
+  const bool all_zero = text.find_first_not_of("0.") == std::string_view::npos;
+  const std::string_view sign = negative && !all_zero ? "-" : "";
+  const std::size_t need = text.size() + sign.size();
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (need <= width) return right_aligned(edit.width, sign, text, field);
+  if (need == width + 1 && text.starts_with("0.")) {
+    return right_aligned(edit.width, sign, text.substr(1), field);
+  }
+  asterisks(edit.width, field);
+}
+
+// Aw: right-aligned when w exceeds the text, else its first w characters;
+// A: the whole text.
+void edit_text(const DataEdit& edit, std::string_view value, std::string& field) {
+  if (edit.width < 0) return field.append(value), void();
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (width > value.size()) field.append(width - value.size(), ' ');
+  field.append(value.substr(0, width));
+}
+
+[[noreturn]] void wrong_value(const DataEdit& edit) {
+  throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
+}
+
+void edit_value(const DataEdit& edit, const Value& value, std::string& field) {
+  switch (edit.descriptor) {
+    case 'I':
+      if (!std::holds_alternative<int>(value)) wrong_value(edit);
+      return edit_integer(edit, std::get<int>(value), field);
+    case 'F':
+      if (!std::holds_alternative<double>(value)) wrong_value(edit);
+      return edit_real(edit, std::get<double>(value), field);
+    default:
+      if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
+      return edit_text(edit, std::get<std::string_view>(value), field);
+  }
+}
+
+// The line being built at the end of `out`: characters go in at the current
+// column, blanks fill any gap left by a move, and a move to the left makes the
+// following characters replace those already there.
+class LineBuilder {
+ public:
+  explicit LineBuilder(std::string& out) : out_(out), start_(out.size()) {}
+
+  void put(std::string_view chars) {
+    if (chars.empty()) return;
+    const std::size_t at = start_ + column_;
+    if (at > out_.size()) out_.append(at - out_.size(), ' ');
+    const std::size_t overlap = std::min(chars.size(), out_.size() - at);
+    out_.replace(at, overlap, chars);
+    column_ += chars.size();
+  }
+  void move_to(std::size_t column) { column_ = column; }
+  void move_by(std::size_t columns) { column_ += columns; }
+  void end_line() {
+    out_ += '\n';
+    start_ = out_.size();
+    column_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  std::size_t start_;
+  std::size_t column_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Input editors
+
+// The next w columns from the current column, shortened by a comma (which is
+// consumed) or by the end of the line (which never is).
+std::string_view numeric_field(std::string_view line, std::size_t& column, int width) {
+  if (column >= line.size()) return {};
+  std::string_view field = line.substr(column, static_cast<std::size_t>(width));
+  const std::size_t comma = field.find(',');
+  if (comma != std::string_view::npos) {
+    column += comma + 1;
+    return field.substr(0, comma);
+  }
+  column += field.size();
+  return field;
+}
+
+// Blanks are ignored wherever they stand in a numeric field.
+std::string without_blanks(std::string_view field) {
+  std::string compact;
+  compact.reserve(field.size());
+  for (const char c : field) {
+    if (c != ' ') compact += c;
+  }
+  return compact;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Iw: optional sign and digits; an empty field is 0; anything else, or more
+// than a 32-bit integer holds, is unreadable.
+bool read_integer(std::string_view field, int& value) {
+  const std::string text = without_blanks(field);
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (!is_digit(text[i])) return false;
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > std::int64_t{1} << 31) return false;
+  }
+  const std::int64_t signed_value = negative ? -magnitude : magnitude;
+  if (signed_value > std::numeric_limits<int>::max()) return false;
+  value = static_cast<int>(signed_value);
+  return true;
+}
+
+// Reads "[+-]digits" from text at i into exponent, saturating far beyond any
+// double's range; false if no digit follows.
+bool read_exponent(const std::string& text, std::size_t& i, int& exponent) {
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !is_digit(text[i])) return false;
+  int magnitude = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i) {
+    magnitude = std::min(magnitude * 10 + (text[i] - '0'), 100000);
+  }
+  exponent = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// Fw.d: [sign] digits [point digits] [exponent]. Without a point the last d
+// digits are decimals; a typed point overrides d. The exponent is a letter
+// E, e, D or d with optional sign and digits, or just a sign and digits.
+bool read_real(std::string_view field, int decimals, double& value) {
+  const std::string text = without_blanks(field);
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::string digits;
+  int after_point = -1;
+  for (; i < text.size(); ++i) {
+    if (is_digit(text[i])) {
+      digits += text[i];
+      if (after_point >= 0) ++after_point;
+    } else if (text[i] == '.' && after_point < 0) {
+      after_point = 0;
+    } else {
+      break;
+    }
+  }
+  int exponent = 0;
+  if (i < text.size()) {
+    if (std::string_view("EeDd").find(text[i]) != std::string_view::npos) ++i;
+    if (!read_exponent(text, i, exponent) || i != text.size()) return false;
+  }
+  if (digits.empty()) return value = 0.0, true;
+  // Exact decimal scaling: the digits and a power of ten go to from_chars,
+  // which rounds once, correctly.
+  const int scale = exponent - (after_point >= 0 ? after_point : decimals);
+  digits += 'e';
+  digits += std::to_string(scale);
+  double parsed = 0;
+  const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+  if (error == std::errc::result_out_of_range) {
+    if (scale > 0) return false;  // too large for a double
+    parsed = 0.0;                 // below the smallest double
+  } else if (error != std::errc{} || ptr != digits.data() + digits.size()) {
+    return false;
+  }
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+// Aw into a text of length L: the last L characters of the field when w >= L,
+// else w characters padded with blanks. Columns past the line are blanks.
+void read_text_field(std::string_view line, std::size_t& column, int width, char* text,
+                     std::size_t length) {
+  const auto w = static_cast<std::size_t>(width < 0 ? static_cast<int>(length) : width);
+  const std::size_t skip = w >= length ? w - length : 0;
+  for (std::size_t k = 0; k < length; ++k) {
+    const std::size_t at = column + skip + k;
+    text[k] = (k < w && at < line.size()) ? line[at] : ' ';
+  }
+  column += w;
+}
+
+[[noreturn]] void wrong_target(const DataEdit& edit) {
+  throw std::invalid_argument(std::string("variable does not suit descriptor ") + edit.descriptor);
+}
+
+bool read_field(const DataEdit& edit, std::string_view line, std::size_t& column,
+                const Target& target) {
+  switch (edit.descriptor) {
+    case 'I':
+      if (!std::holds_alternative<int*>(target)) wrong_target(edit);
+      return read_integer(numeric_field(line, column, edit.width), *std::get<int*>(target));
+    case 'F':
+      if (!std::holds_alternative<double*>(target)) wrong_target(edit);
+      return read_real(numeric_field(line, column, edit.width), edit.digits,
+                       *std::get<double*>(target));
+    default:
+      if (auto* text = std::get_if<std::string*>(&target)) {
+        read_text_field(line, column, edit.width, (*text)->data(), (*text)->size());
+      } else if (auto* c = std::get_if<char*>(&target)) {
+        read_text_field(line, column, edit.width, *c, 1);
+      } else {
+        wrong_target(edit);
+      }
+      return true;
+  }
+}
+
+class SingleLine : public LineSource {
+ public:
+  explicit SingleLine(std::string_view line) : line_(line) {}
+  bool next(std::string_view& line) override {
+    if (used_) return false;
+    used_ = true;
+    line = line_;
+    return true;
+  }
+
+ private:
+  std::string_view line_;
+  bool used_ = false;
+};
+
+}  // namespace
+
+Layout::Layout(std::string_view text) : edits_(LayoutParser(text).parse()) {}
+
+void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+  LineBuilder line(out);
+  std::string field;
+  std::size_t next = 0;
+  for (const DataEdit& edit : layout.edits()) {
+    if (edit.is_data()) {
+      if (next == values.size()) break;  // no value left: the write ends here
+      field.clear();
+      edit_value(edit, values[next++], field);
+      line.put(field);
+      continue;
+    }
+    switch (edit.descriptor) {
+      case '\'': line.put(edit.text); break;
+      case 'X': line.move_by(static_cast<std::size_t>(edit.width)); break;
+      case 'T': line.move_to(static_cast<std::size_t>(edit.width - 1)); break;
+      case '/': line.end_line(); break;
+    }
+  }
+  line.end_line();
+}
+
+ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
+  std::string_view line;
+  if (!source.next(line)) return ReadStatus::end;
+  std::size_t column = 0;
+  std::size_t next = 0;
+  for (const DataEdit& edit : layout.edits()) {
+    if (edit.is_data()) {
+      if (next == targets.size()) break;
+      if (!read_field(edit, line, column, targets[next++])) return ReadStatus::error;
+      continue;
+    }
+    switch (edit.descriptor) {
+      case '\'': column += edit.text.size(); break;
+      case 'X': column += static_cast<std::size_t>(edit.width); break;
+      case 'T': column = static_cast<std::size_t>(edit.width - 1); break;
+      case '/':
+        if (!source.next(line)) return ReadStatus::end;
+        column = 0;
+        break;
+    }
+  }
+  return ReadStatus::ok;
+}
+
+void write_text(std::string& text, const Layout& layout, std::initializer_list<Value> values) {
+  write_text(text, 1, static_cast<int>(text.size()), layout, values);
+}
+
+void write_text(std::string& text, int first_col, int length, const Layout& layout,
+                std::initializer_list<Value> values) {
+  if (first_col < 1 || length < 0 ||
+      static_cast<std::size_t>(first_col - 1 + length) > text.size()) {
+    throw std::invalid_argument("column range outside the text");
+  }
+  std::string lines;
+  render(layout, std::span<const Value>(values.begin(), values.size()), lines);
+  lines.pop_back();  // the final line end
+  if (lines.find('\n') != std::string::npos) {
+    throw std::invalid_argument("an in-memory text holds one line");
+  }
+  lines.resize(static_cast<std::size_t>(length), ' ');
+  text.replace(static_cast<std::size_t>(first_col - 1), lines.size(), lines);
+}
+
+ReadStatus read_text(std::string_view text, const Layout& layout,
+                     std::initializer_list<Target> targets) {
+  SingleLine source(text);
+  return parse(layout, source, std::span<const Target>(targets.begin(), targets.size()));
+}
+
+}  // namespace korvan

@@ -1,0 +1,82 @@
+// The fixed-column layout engine: every line the program reads or writes is
+// described by a layout such as (I2,1X,I2,1X,F8.5) or ('0END OF PROGRAM KORVAN').
+//
+// A layout text is parsed once into a list of edits; the editors below apply
+// it to values (writing) or to variables (reading).  Layout texts are program
+// constants, so a call site keeps its parsed layout in a `static const Layout`.
+#pragma once
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace korvan {
+
+// One edit descriptor of a layout.
+//   'I' Iw / Iw.m    'F' Fw.d    'A' Aw (width) or A (no width)
+//   'X' nX (width = n)    'T' Tc (width = c)    '/' end of line
+//   '\'' literal text (apostrophes or nH), held in `text`
+struct DataEdit {
+  char descriptor = 0;
+  int width = -1;   // -1: none given
+  int digits = -1;  // m of Iw.m, d of Fw.d; -1: none given
+  std::string text;
+
+  bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
+};
+
+class Layout {
+ public:
+  // Parses a parenthesised layout; throws std::invalid_argument on a malformed text.
+  explicit Layout(std::string_view text);
+  const std::vector<DataEdit>& edits() const { return edits_; }
+
+ private:
+  std::vector<DataEdit> edits_;
+};
+
+// A value to write: an integer, a real or a text (its length is its width for `A`).
+using Value = std::variant<int, double, std::string_view>;
+
+// A variable to read into. A text variable's length is its current size, so
+// a 30-character name is a std::string of 30 characters before the read.
+using Target = std::variant<int*, double*, std::string*, char*>;
+
+enum class ReadStatus { ok, end, error };
+
+// Applies a layout to values and appends the lines it makes to `out`, each
+// ended by '\n'. Throws std::invalid_argument when a value does not suit its
+// descriptor (a text for an I field, say): that is a fault of the caller.
+void render(const Layout& layout, std::span<const Value> values, std::string& out);
+
+// The lines a read consumes: `next` hands out one line per call and returns
+// false when there is none (the end branch).
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual bool next(std::string_view& line) = 0;
+};
+
+// Reads by a layout from the lines of `source`: one line for the first
+// descriptor, another at each '/'.  Returns error at the first field that
+// cannot be read (variables before it keep what was read) and end when a
+// line is needed and there is none.
+ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets);
+
+// In-memory write: the whole text is replaced; columns the layout does not
+// write become blank and the result keeps the text's length.
+void write_text(std::string& text, const Layout& layout, std::initializer_list<Value> values);
+
+// In-memory write into columns first_col .. first_col + length - 1 of `text`
+// (columns counted from 1): only that range changes.
+void write_text(std::string& text, int first_col, int length, const Layout& layout,
+                std::initializer_list<Value> values);
+
+// In-memory read of `text` as one line.
+ReadStatus read_text(std::string_view text, const Layout& layout,
+                     std::initializer_list<Target> targets);
+
+}  // namespace korvan
