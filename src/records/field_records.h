@@ -1,0 +1,37 @@
+// Field records: 80-column *80*, *81* and *84* records.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "records/layout.h"
+
+namespace korvan {
+
+inline constexpr std::size_t kRecordLength = 80;
+
+// True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly.
+bool has_code(std::string_view record, std::string_view code);
+
+// Reads the next record of `unit` with (A80): a short line is padded with
+// blanks, a longer one cut after column 80. False at the end of the file.
+bool read_record(int unit, std::string& record);
+
+// Writes all 80 columns of a record with (A80).
+void write_record(int unit, std::string_view record);
+
+// *80* position into latlon and the direction in column 69; error when a
+// field cannot be read.
+ReadStatus read_position(std::string_view record, char& direction);
+
+// *81* easting and northing into xy and the zone code; error when a field
+// cannot be read.
+ReadStatus read_grid(std::string_view record, int& zone);
+
+// Turns a record into the converted *80* record of a position given as
+// degrees, minutes, seconds and sign flag of latitude and longitude (west
+// positive); columns 1-6, 11-44 and 70-80 are kept.
+void convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
+                    int lonm, double lons, int lonsign);
+
+}  // namespace korvan

@@ -1,0 +1,24 @@
+// Forward results on the screen or the listing, page headers and the
+// explanation page.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace korvan {
+
+// One forward result: a screen block when `listing` is 0, else a first-zone
+// line (position 1) or a continuation line on the listing.
+void formgp(const std::string& record, double north, double east, double gamma, double k,
+            const std::string& zone, int listing, int position);
+
+// The elevation as text with d decimals, right-aligned in w columns, ended by '$'.
+void chgdec(int w, int d, double x, std::array<char, 20>& buff);
+
+// Page header of the forward listing.
+void hdgp();
+
+// The explanation page that opens a batch listing.
+void claim();
+
+}  // namespace korvan

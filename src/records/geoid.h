@@ -1,0 +1,31 @@
+// The geoid-height table: the *84* records of the last batch input file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvan {
+
+// Serial numbers (as reals) and five-character geoid-height texts, in file
+// order. Emptied and filled by the batch runs; read by formgp and formpc.
+struct GeodsBlock {
+  std::vector<double> gdnum;
+  std::vector<std::string> gdval;
+};
+inline GeodsBlock geods;
+
+// The number of entries in use.
+int donum();
+
+void empty_geoid_table();
+
+// Adds the *84* record's serial number and geoid-height text. A serial number
+// that cannot be read leaves the record out, with a message on the screen.
+void add_geoid(std::string_view record);
+
+// The geoid-height text of the last entry with serial number `serial`, or
+// five blanks when there is none.
+std::string find_geoid(int serial);
+
+}  // namespace korvan

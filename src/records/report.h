@@ -1,0 +1,23 @@
+// The state that the pages of a listing share.
+#pragma once
+
+#include <string>
+
+namespace korvan {
+
+// Stations (forward) or lines (inverse) on the current listing page. Reset by
+// the batch runs and at each page break; counted up by formgp and formpc.
+struct FilesBlock {
+  int lines = 0;
+};
+inline FilesBlock files;
+
+// Listing kind (1 preliminary, 2 final, else neither) and project number.
+// Written by the batch runs; read by the page headers hdgp and hdpc.
+struct ReportBlock {
+  int iprint = 0;
+  std::string title = std::string(8, ' ');
+};
+inline ReportBlock report;
+
+}  // namespace korvan

@@ -1,0 +1,40 @@
+// The zone drivers: one station converted in up to three zones.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace korvan {
+
+// The geodetic position of the current station; longitude west unless the
+// driver's east flag says otherwise. Written by the dialogue or batch run
+// before each call of drgppc; read by drgppc and formgp.
+struct LatLonBlock {
+  int latdeg = 0;
+  int latmin = 0;
+  double latsec = 0;
+  int londeg = 0;
+  int lonmin = 0;
+  double lonsec = 0;
+};
+inline LatLonBlock latlon;
+
+// The plane coordinates of the current station, metres. Written by the
+// dialogue or batch run before each call of drpcgp; read by drpcgp and formpc.
+struct XyBlock {
+  double north = 0;
+  double east = 0;
+};
+inline XyBlock xy;
+
+// Requested zone codes in the order given; a 0 ends the list.
+using ZoneCodes = std::array<int, 3>;
+
+// Forward: converts latlon in each zone of icode and hands each result to formgp.
+void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east);
+
+// Inverse: converts xy in each zone of icode and hands each result to formpc,
+// which may turn `record` into the converted record in place.
+void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int listing);
+
+}  // namespace korvan
