@@ -1,0 +1,290 @@
+#include "records/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace korvan {
+namespace {
+
+std::string rendered(const char* layout, std::initializer_list<Value> values) {
+  std::string out;
+  render(Layout(layout), std::span<const Value>(values.begin(), values.size()), out);
+  return out;
+}
+
+struct WriteCase {
+  const char* layout;
+  std::vector<Value> values;
+  const char* want;  // every line with its '\n'
+};
+
+TEST(LayoutWrite, EditsEveryDescriptor) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const WriteCase cases[] = {
+      // Iw: right-aligned, "-" before the digits, asterisks when too narrow
+      {"(I4)", {12}, "  12\n"},
+      {"(I4)", {-12}, " -12\n"},
+      {"(I1)", {0}, "0\n"},
+      {"(I2)", {123}, "**\n"},
+      {"(I3)", {-100}, "***\n"},
+      {"(I11)", {std::numeric_limits<int>::min()}, "-2147483648\n"},
+      // Iw.m: leading zeros up to m digits
+      {"(I2.2,I3.3,I7.7)", {5, 96, 550000}, "050960550000\n"},
+      {"(I2.2)", {-5}, "**\n"},
+      {"(I3.2)", {-5}, "-05\n"},
+      {"(I3.0)", {0}, "   \n"},
+      // Fw.d: rounding, sign of a zero text dropped, leading zero dropped when one short
+      {"(F10.8)", {0.9999}, "0.99990000\n"},
+      {"(F5.2)", {-0.001}, " 0.00\n"},
+      {"(F4.2)", {-0.5}, "-.50\n"},
+      {"(F4.3)", {0.5}, ".500\n"},
+      {"(F11.3)", {12345678.123}, "***********\n"},
+      {"(F12.3)", {-1234567.1234}, "-1234567.123\n"},
+      {"(F11.3)", {-1234567.1234}, "***********\n"},
+      {"(F5.0)", {123.55}, " 124.\n"},
+      {"(F6.2)", {-0.0}, "  0.00\n"},
+      {"(F8.5)", {15.12345}, "15.12345\n"},
+      {"(F3.1)", {-0.04}, "0.0\n"},
+      // non-finite values are spelled out where they fit
+      {"(F10.3)", {std::nan("")}, "       NaN\n"},
+      {"(F10.3)", {inf}, "  Infinity\n"},
+      {"(F10.3)", {-inf}, " -Infinity\n"},
+      {"(F5.2)", {-inf}, " -Inf\n"},
+      {"(F2.1)", {inf}, "**\n"},
+      // Aw and A
+      {"(A4)", {std::string_view("AB")}, "  AB\n"},
+      {"(A2)", {std::string_view("ABCD")}, "AB\n"},
+      {"(A)", {std::string_view("AL E")}, "AL E\n"},
+      // moves, literals, nH, lines
+      {"(T5,'X',T2,'YZ')", {}, " YZ X\n"},
+      {"(T10)", {}, "\n"},
+      {"('AB',5X)", {}, "AB\n"},
+      {"('A',3X,'B')", {}, "A   B\n"},
+      {"(1H1,/,/,T3,'C')", {}, "1\n\n  C\n"},
+      {"('0END OF PROGRAM KORVAN')", {}, "0END OF PROGRAM KORVAN\n"},
+      {"(' TYPE NUMBER ',/)", {}, " TYPE NUMBER \n\n"},
+      {"(/)", {}, "\n\n"},
+      {"('IT''S')", {}, "IT'S\n"},
+      // the write ends at the first data descriptor without a value
+      {"('A',I2,'B',I2,'C')", {7}, "A 7B\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    render(Layout(c.layout), c.values, out);
+    EXPECT_EQ(out, c.want) << c.layout;
+  }
+}
+
+TEST(LayoutWrite, FirstZoneListingLineColumns) {
+  const std::string line = rendered(
+      "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
+      "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)",
+      {std::string_view("STATION ONE                   "), 33, 0, 0.0, 86, 0, 0.0, 277207.56,
+       184425.078, std::string_view("AL E"), std::string_view("-"), 0, 5, 26.78, 0.99996299,
+       std::string_view(" 123.55"), std::string_view("-28.50")});
+  ASSERT_EQ(line.size(), 133u);
+  EXPECT_EQ(line.substr(1, 11), "STATION ONE");
+  EXPECT_EQ(line.substr(33, 2), "33");
+  EXPECT_EQ(line.substr(39, 8), " 0.00000");
+  EXPECT_EQ(line.substr(48, 3), "086");
+  EXPECT_EQ(line.substr(66, 11), " 277207.560");
+  EXPECT_EQ(line.substr(90, 4), "AL E");
+  EXPECT_EQ(line.substr(95, 11), "-0  5 26.78");
+  EXPECT_EQ(line.substr(107, 10), "0.99996299");
+  EXPECT_EQ(line.substr(118, 14), " 123.55 -28.50");
+}
+
+TEST(LayoutWrite, ValueOfTheWrongKindIsACallerFault) {
+  std::string out;
+  const std::vector<Value> text{std::string_view("X")};
+  EXPECT_THROW(render(Layout("(I2)"), text, out), std::invalid_argument);
+}
+
+TEST(LayoutParse, RejectsMalformedLayouts) {
+  for (const char* bad : {"I2", "(I2", "(Q3)", "(F5)", "('abc)", "(I2) x", "(3H12)", "(T)"}) {
+    EXPECT_THROW(Layout{bad}, std::invalid_argument) << bad;
+  }
+}
+
+struct ReadCase {
+  const char* layout;
+  const char* line;
+  ReadStatus status;
+  std::vector<double> want;  // each numeric variable in order
+};
+
+// Reads every field into numbers: I fields into ints, F fields into doubles.
+std::vector<double> read_numbers(const char* layout, const char* line, ReadStatus& status) {
+  const Layout parsed(layout);
+  std::vector<int> ints(8, -999);
+  std::vector<double> reals(8, -999.0);
+  std::vector<Target> targets;
+  std::vector<char> kinds;
+  std::size_t ni = 0;
+  std::size_t nr = 0;
+  for (const auto& edit : parsed.edits()) {
+    if (edit.descriptor == 'I') targets.push_back(&ints[ni++]), kinds.push_back('I');
+    if (edit.descriptor == 'F') targets.push_back(&reals[nr++]), kinds.push_back('F');
+  }
+  struct One : LineSource {
+    std::string_view text;
+    bool used = false;
+    bool next(std::string_view& l) override { return used ? false : (used = true, l = text, true); }
+  } source;
+  source.text = line;
+  status = parse(parsed, source, targets);
+  std::vector<double> got;
+  ni = nr = 0;
+  for (char k : kinds) got.push_back(k == 'I' ? ints[ni++] : reals[nr++]);
+  return got;
+}
+
+TEST(LayoutRead, NumericFields) {
+  const auto ok = ReadStatus::ok;
+  const auto error = ReadStatus::error;
+  const ReadCase cases[] = {
+      {"(I1)", "", ok, {0}},
+      {"(I1)", " ", ok, {0}},
+      {"(I1)", "+", ok, {0}},
+      {"(I1)", "-", ok, {0}},
+      {"(I1)", ",", ok, {0}},
+      {"(I1)", "12", ok, {1}},
+      {"(I2)", "4a", error, {}},
+      {"(I3)", "1 2", ok, {12}},
+      {"(I4)", " -7 ", ok, {-7}},
+      {"(I4,1X,I4,1X,I4)", "0404", ok, {404, 0, 0}},
+      {"(I4,1X,I4,1X,I4)", "0404 2702 2703", ok, {404, 2702, 2703}},
+      {"(I4,1X,I4,1X,I4)", "0404,2702,2703", ok, {404, 2702, 2703}},
+      {"(I4,1X,I4,1X,I4)", "404,2702,2703", ok, {404, 702, 703}},
+      {"(I12)", "2147483647", ok, {2147483647}},
+      {"(I12)", "-2147483648", ok, {-2147483648.0}},
+      {"(I12)", "2147483648", error, {}},
+      {"(I12)", "99999999999", error, {}},
+      {"(I2,1X,I2,1X,F8.5)", "45 30 15.12345", ok, {45, 30, 15.12345}},
+      {"(I2,1X,I2,1X,F8.5)", "45 30 15", ok, {45, 30, 0.00015}},
+      {"(I2,1X,I2,1X,F8.5)", "5 30 15.5", ok, {5, 0, 5.5}},
+      {"(I2,1X,I2,1X,F8.5)", "45 30 15.0", ok, {45, 30, 15.0}},
+      {"(I3,1X,I2,1X,F8.5)", "96 30 15.5", ok, {96, 0, 5.5}},
+      {"(F12.3)", "1234567.123", ok, {1234567.123}},
+      {"(F12.3)", "1234567123", ok, {1234567.123}},
+      {"(F12.3)", "", ok, {0}},
+      {"(F12.3)", "1234567123456789", ok, {123456712.345}},
+      {"(F7.5)", "1512345", ok, {15.12345}},
+      {"(F7.5)", "15.1234", ok, {15.1234}},
+      {"(F7.5)", "  12345", ok, {0.12345}},
+      {"(F8.5)", "15.", ok, {15.0}},
+      {"(F8.2)", "1.5E2", ok, {150.0}},
+      {"(F8.2)", "1.5e2", ok, {150.0}},
+      {"(F8.2)", "1.5D2", ok, {150.0}},
+      {"(F8.2)", "1.5-3", ok, {0.0015}},
+      {"(F8.2)", "1.5E+3", ok, {1500.0}},
+      {"(F8.2)", "15E1", ok, {1.5}},
+      {"(F8.2)", "1.5E", error, {}},
+      {"(F8.2)", "1.5E+", error, {}},
+      {"(F8.2)", "1.2.3", error, {}},
+      {"(F8.2)", "1X", error, {}},
+      {"(F6.2)", "-12.35", ok, {-12.35}},
+      {"(F6.2)", "012355", ok, {123.55}},
+      {"(F6.2)", "- 1 2", ok, {-0.12}},
+      {"(F5.1)", " -285", ok, {-28.5}},
+      {"(F5.1)", "-28.5", ok, {-28.5}},
+      {"(F8.2)", "1E999", error, {}},
+      {"(F8.2)", "1E-999", ok, {0}},
+      {"(F5.2,F5.2)", "1.5,2", ok, {1.5, 0.02}},
+      // the end of a short line ends every later numeric field
+      {"(F5.1,I3)", "12", ok, {1.2, 0}},
+      {"(T45,F10.3,T55,F11.3,T66,I4)",
+       "                                            0600000000012345678900404",
+       ok,
+       {600000.0, 1234567.89, 404}},
+  };
+  for (const auto& c : cases) {
+    ReadStatus status{};
+    const auto got = read_numbers(c.layout, c.line, status);
+    EXPECT_EQ(status, c.status) << c.layout << " on [" << c.line << "]";
+    if (status != ReadStatus::ok) continue;
+    for (std::size_t i = 0; i < c.want.size(); ++i) {
+      EXPECT_EQ(got[i], c.want[i]) << c.layout << " on [" << c.line << "] field " << i + 1;
+    }
+  }
+}
+
+TEST(LayoutRead, TextFields) {
+  struct Case {
+    const char* layout;
+    const char* line;
+    std::size_t length;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"(A1)", "", 1, " "},
+      {"(A1)", "yes", 1, "y"},
+      {"(A30)", "out.lis", 30, "out.lis                       "},
+      {"(A8)", "G-12345678", 8, "G-123456"},
+      {"(A5)", "ABCDE", 3, "CDE"},  // w > L: the last L characters of the field
+      {"(A2)", "ABCDE", 4, "AB  "},  // w < L: padded on the right
+      {"(A)", "AB", 4, "AB  "},
+      {"(T72,A5)", "", 5, "     "},
+      {"(3X,A2)", "12,45", 2, "45"},  // commas do not end a text field
+  };
+  for (const auto& c : cases) {
+    std::string text(c.length, '?');
+    EXPECT_EQ(read_text(c.line, Layout(c.layout), {&text}), ReadStatus::ok) << c.layout;
+    EXPECT_EQ(text, c.want) << c.layout << " on [" << c.line << "]";
+  }
+}
+
+TEST(LayoutRead, SlashTakesTheNextLineAndTheEndBranch) {
+  struct Lines : LineSource {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    bool next(std::string_view& l) override {
+      if (at == lines.size()) return false;
+      l = lines[at++];
+      return true;
+    }
+  };
+  Lines two;
+  two.lines = {"12", "34"};
+  int a = 0;
+  int b = 0;
+  const Target targets[] = {&a, &b};
+  EXPECT_EQ(parse(Layout("(I2,/,I2)"), two, targets), ReadStatus::ok);
+  EXPECT_EQ(a, 12);
+  EXPECT_EQ(b, 34);
+  EXPECT_EQ(parse(Layout("(I2)"), two, std::span<const Target>(targets, 1)), ReadStatus::end);
+  Lines one;
+  one.lines = {"56"};
+  EXPECT_EQ(parse(Layout("(I2,/,I2)"), one, targets), ReadStatus::end);
+}
+
+TEST(InMemory, WriteReplacesTheWholeTextOrOnlyItsRange) {
+  std::string record(80, ' ');
+  record.replace(6, 4, "*81*");
+  const std::string name = "NAME" + std::string(26, ' ');
+  write_text(record, Layout("(T15,A30)"), {std::string_view(name)});
+  EXPECT_EQ(record, std::string(14, ' ') + "NAME" + std::string(62, ' '));
+  // a shorter text stands right-aligned in its A30 field
+  write_text(record, Layout("(T15,A30)"), {std::string_view("NAME")});
+  EXPECT_EQ(record, std::string(40, ' ') + "NAME" + std::string(36, ' '));
+
+  std::string latitude(11, ' ');
+  write_text(latitude, Layout("(I2.2,I2.2,I7.7)"), {45, 5, 1512345});
+  EXPECT_EQ(latitude, "45051512345");
+
+  std::string text = "ABCDEFGHIJ";
+  write_text(text, 3, 4, Layout("(I2.2)"), {7});
+  EXPECT_EQ(text, "AB07  GHIJ");
+
+  std::string overflow(4, ' ');
+  write_text(overflow, Layout("('ABCDEFG')"), {});
+  EXPECT_EQ(overflow, "ABCD");
+}
+
+}  // namespace
+}  // namespace korvan

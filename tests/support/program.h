@@ -1,0 +1,65 @@
+// Runs the whole program in-process on a scripted keyboard and returns the
+// screen, so a test reads exactly what a user would see.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogue/dialogues.h"
+#include "records/channels.h"
+#include "records/geoid.h"
+#include "records/report.h"
+#include "zones/drivers.h"
+
+namespace korvan::testing {
+
+// Every shared block back to its state at program start.
+inline void reset_blocks() {
+  close_all();
+  channels = ChannelTable{};
+  files = FilesBlock{};
+  report = ReportBlock{};
+  geods = GeodsBlock{};
+  latlon = LatLonBlock{};
+  xy = XyBlock{};
+}
+
+inline std::string run_program(const std::string& keyboard) {
+  reset_blocks();
+  std::istringstream in(keyboard);
+  std::ostringstream screen;
+  bind(kKeyboard, &in, nullptr);
+  bind(kScreen, nullptr, &screen);
+  MAIN();
+  bind(kKeyboard, nullptr, nullptr);
+  bind(kScreen, nullptr, nullptr);
+  return screen.str();
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Compares two texts line by line, trailing blanks included, and reports the
+// first line that differs with its number.
+inline ::testing::AssertionResult same_lines(const std::string& want, const std::string& got) {
+  const auto a = lines_of(want);
+  const auto b = lines_of(got);
+  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const std::string x = i < a.size() ? a[i] : "<no line>";
+    const std::string y = i < b.size() ? b[i] : "<no line>";
+    if (x != y) {
+      return ::testing::AssertionFailure() << "line " << i + 1 << " differs\n  want: [" << x
+                                           << "]\n  got:  [" << y << "]";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace korvan::testing
