@@ -1,7 +1,102 @@
+#include "batch/batch.h"
+#include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
+#include "dialogue/keyboard.h"
+#include "projections/to_int32.h"
+#include "records/channels.h"
+#include "records/formgp.h"
+#include "zones/drivers.h"
+#include "zones/zone_table.h"
 
 namespace korvan {
 
-void gppc83() {}
+namespace {
+
+constexpr double kSecondsUnits = 100000.0;  // the record holds seconds in units of 0.00001
+
+// The *80* record text of a typed station: name, latitude DDMMSSsssss and
+// longitude DDDMMSSsssss; the direction goes to the driver as the east flag.
+std::string station_record(const std::string& name) {
+  static const Layout latitude_layout("(I2.2,I2.2,I7.7)");
+  static const Layout longitude_layout("(I3.3,I2.2,I7.7)");
+  static const Layout record_layout("(T7,'*80*',T15,A30,T45,A11,T57,A12)");
+  // Seconds rounded to 0.00001 by adding one half and truncating.
+  const int lat_s5 = to_int32(latlon.latsec * kSecondsUnits + 0.5);
+  const int lon_s5 = to_int32(latlon.lonsec * kSecondsUnits + 0.5);
+  std::string latitude(11, ' ');
+  std::string longitude(12, ' ');
+  write_text(latitude, latitude_layout, {latlon.latdeg, latlon.latmin, lat_s5});
+  write_text(longitude, longitude_layout, {latlon.londeg, latlon.lonmin, lon_s5});
+  std::string record(80, ' ');
+  write_text(record, record_layout, {name, latitude, longitude});
+  return record;
+}
+
+// One station: name (with a listing), position, direction and zones.
+void convert_station(int listing) {
+  static const Layout name_prompt("('0ENTER STATION NAME: ')");
+  static const Layout name_field("(A30)");
+  static const Layout latitude_prompt("('0ENTER LATITUDE:',/,' DD MM SS.SSSSS',/)");
+  static const Layout latitude_field("(I2,1X,I2,1X,F8.5)");
+  static const Layout longitude_prompt(
+      "('0ENTER LONGITUDE: ',/,' NOTE: IF THE DEGREES ARE LESS THAN ONE HUNDRED YOU',/,"
+      "' MUST ENTER A ZERO FIRST. EXAMPLE 96 DEGREES SHOULD BE',/,' 096  ',/,"
+      "' DDD MM SS.SSSSS',/)");
+  static const Layout longitude_field("(I3,1X,I2,1X,F8.5)");
+  static const Layout direction_prompt(
+      "('0ENTER THE DIRECTION OF LONGITUDE - E OR W : ',/,' ENTER DIRECTION : ',/)");
+  static const Layout zones_prompt(
+      "('0ENTER ZONE CODES, AS MANY AS THREE.',/,' (4-DIGITS SEPARATED BY BLANKS OR COMMAS):')");
+  static const Layout zones_field("(I4,1X,I4,1X,I4)");
+
+  std::string name(30, ' ');
+  if (listing == 1) ask(name_prompt, name_field, {&name});
+  ask(latitude_prompt, latitude_field, {&latlon.latdeg, &latlon.latmin, &latlon.latsec});
+  int east = 0;
+  ask(longitude_prompt, longitude_field, {&latlon.londeg, &latlon.lonmin, &latlon.lonsec});
+  write(kScreen, direction_prompt);
+  if (read_answer() == 'E') east = 1;  // only a capital E means east
+  ZoneCodes icode{};
+  ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
+  drgppc(station_record(name), icode, listing, east);
+}
+
+}  // namespace
+
+void intgp() {
+  static const Layout saved("('0DO YOU WANT THE OUTPUT SAVED IN A FILE (Y/N)? ')");
+  static const Layout name_prompt("('0OUTPUT FILE NAME: ')");
+  static const Layout write_over(
+      "('0 FILE ALREADY EXIST, DO YOU WANT TO ',/,'  WRITE OVER IT (Y/N) ',/,"
+      "'  TYPE ANSWER  ',/)");
+  static const Layout more("('0ANY MORE COMPUTATIONS (Y/N)?')");
+  int listing = 0;
+  if (ask_yes(saved)) {
+    open_output(kListing, name_prompt, write_over);
+    listing = 1;
+    hdgp();
+  }
+  while (true) {
+    convert_station(listing);
+    write(kScreen, more);
+    const char answer = read_answer();
+    if (answer == 'N' || answer == 'n') break;
+  }
+  if (listing == 1) close(kListing);
+}
+
+void gppc83() {
+  static const Layout start(
+      "('0*** ROUTINE GPs TO SPCs ***',/,/,' DO YOU WANT TO RUN INTERACTIVELY (Y/N)?')");
+  static const Layout closing("('0END OF ROUTINE GPs TO SPCs')");
+  setconst();
+  tblspc();
+  if (ask_yes(start)) {
+    intgp();
+  } else {
+    batgp();
+  }
+  write(kScreen, closing);
+}
 
 }  // namespace korvan

@@ -1,16 +1,47 @@
 #include "dialogue/keyboard.h"
 
+#include <cctype>
+
 #include "records/channels.h"
 
 namespace korvan {
 
-void ask(const Layout& prompt, const Layout& answer, std::initializer_list<Target> targets) {
-  static const Layout unreadable("(' THE ANSWER IS NOT A NUMBER, PLEASE TYPE IT AGAIN')");
+namespace {
+
+constexpr int kNameColumns = 30;
+
+// An output must never be the batch input or the other output of the same
+// run: it would be written over while it is read or written.
+bool in_use(std::string_view name, int unit) {
+  static const Layout is_input("('0 THAT IS THE INPUT FILE, TYPE ANOTHER NAME')");
+  static const Layout is_output("('0 THAT FILE IS ALREADY OPEN FOR OUTPUT, TYPE ANOTHER NAME')");
+  for (const int other : {kInput, kListing, kRecords}) {
+    if (other == unit || !names_open_file(name, other)) continue;
+    write(kScreen, other == kInput ? is_input : is_output);
+    return true;
+  }
+  return false;
+}
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+void ask(const std::function<void()>& prompt, const Layout& answer,
+         std::initializer_list<Target> targets) {
+  static const Layout unreadable("('0 THE ANSWER IS NOT A NUMBER, PLEASE TYPE IT AGAIN')");
   while (true) {
-    write(kScreen, prompt);
+    prompt();
     if (read(kKeyboard, answer, targets) != ReadStatus::error) return;
     write(kScreen, unreadable);
   }
+}
+
+void ask(const Layout& prompt, const Layout& answer, std::initializer_list<Target> targets) {
+  ask([&prompt] { write(kScreen, prompt); }, answer, targets);
 }
 
 char read_answer() {
@@ -24,6 +55,34 @@ bool ask_yes(const Layout& prompt) {
   write(kScreen, prompt);
   const char answer = read_answer();
   return answer == 'Y' || answer == 'y';
+}
+
+std::string ask_file_name(const Layout& prompt) {
+  static const Layout name_field("(A30)");
+  static const Layout too_long("('0 FILE NAME LONGER THAN 30 CHARACTERS, TYPE ANOTHER NAME')");
+  while (true) {
+    write(kScreen, prompt);
+    std::string name(kNameColumns, ' ');
+    read(kKeyboard, name_field, {&name});
+    const std::string& typed = channels.unit[kKeyboard].line;
+    if (typed.size() <= kNameColumns ||
+        typed.find_first_not_of(' ', kNameColumns) == std::string::npos) {
+      return name;
+    }
+    write(kScreen, too_long);
+  }
+}
+
+void open_output(int unit, const Layout& prompt, const Layout& write_over) {
+  static const Layout cannot_write("('0 FILE CANNOT BE WRITTEN: ',A)");
+  while (true) {
+    const std::string name = ask_file_name(prompt);
+    if (in_use(name, unit)) continue;
+    if (open(unit, name, OpenStatus::new_)) return;
+    if (!ask_yes(write_over)) continue;
+    if (open(unit, name, OpenStatus::unknown)) return;
+    write(kScreen, cannot_write, {upper(channels.last_error)});
+  }
 }
 
 }  // namespace korvan

@@ -1,0 +1,70 @@
+#include "batch/batch_common.h"
+
+#include <string>
+
+#include "dialogue/keyboard.h"
+#include "records/channels.h"
+#include "records/field_records.h"
+#include "records/formgp.h"
+#include "records/geoid.h"
+#include "records/report.h"
+
+namespace korvan {
+
+namespace {
+
+std::string blanks(std::size_t count) { return std::string(count, ' '); }
+
+}  // namespace
+
+bool open_batch_input(const Layout& prompt, const Layout& try_again) {
+  while (true) {
+    const std::string name = ask_file_name(prompt);
+    if (open(kInput, name, OpenStatus::old)) return true;
+    if (!ask_yes(try_again)) return false;
+  }
+}
+
+void ask_listing_kind() {
+  static const Layout digit("(I1)");
+  static const Layout project("(A8)");
+  ask(
+      [] {
+        for (const std::string& text :
+             {blanks(12), blanks(12), std::string(" THE TYPE OF COORDINATE LISING :  "),
+              blanks(13), std::string(" 1 - PRELIMINARY (BEFORE FINAL ADJUSTMENT)"),
+              std::string(" 2 - FINAL (AFTER A COMPLETED PROJECT)"), blanks(9),
+              std::string(" TYPE NUMBER:   ")}) {
+          write_line(kScreen, text);
+        }
+      },
+      digit, {&report.iprint});
+  for (const std::string& text :
+       {blanks(12), blanks(12), std::string("  TYPE THE PROJECT NUMBER  IE; G-12345 OR"),
+        std::string("   GPS-1234 (8 CHARACTERS MAX) "), blanks(14),
+        std::string("  TYPE THE NUMBER :  ")}) {
+    write_line(kScreen, text);
+  }
+  report.title.assign(8, ' ');
+  read(kKeyboard, project, {&report.title});
+}
+
+void start_run(int listing, void (*header)()) {
+  write_line(kScreen, blanks(18));
+  write_line(kScreen, blanks(18));
+  write_line(kScreen, "   PROGRAM IS EXCUTING NOW !!!!!!! ");
+  write_line(kScreen, blanks(22));
+  if (listing == 1) claim();
+  write_line(kScreen, blanks(22));
+  if (listing == 1) header();
+}
+
+void gather_geoid_heights() {
+  std::string record;
+  while (read_record(kInput, record)) {
+    if (has_code(record, "*84*")) add_geoid(record);
+  }
+  rewind(kInput);
+}
+
+}  // namespace korvan

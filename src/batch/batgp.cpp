@@ -1,0 +1,66 @@
+#include <string>
+
+#include "batch/batch.h"
+#include "batch/batch_common.h"
+#include "dialogue/keyboard.h"
+#include "records/channels.h"
+#include "records/field_records.h"
+#include "records/formgp.h"
+#include "records/geoid.h"
+#include "records/report.h"
+#include "zones/drivers.h"
+
+namespace korvan {
+
+namespace {
+
+// Second pass: every *80* record through the forward driver, to the end of
+// the file or the first record whose position cannot be read.
+void convert_positions(const ZoneCodes& icode) {
+  static const Layout faulty("('  ERROR IN KESTRAN INPUT RECORD ',/,A80)");
+  std::string record;
+  while (read_record(kInput, record)) {
+    int east = 0;
+    if (!has_code(record, "*80*")) continue;
+    char direction = ' ';
+    if (read_position(record, direction) == ReadStatus::error) {
+      write(kScreen, faulty, {record});
+      return;
+    }
+    if (direction == 'E') east = 1;
+    drgppc(record, icode, 1, east);
+  }
+}
+
+}  // namespace
+
+void batgp() {
+  static const Layout input_prompt("(' NAME OF INPUT FILE-')");
+  static const Layout try_again(
+      "('  FILE DOES NOT EXITS, DO YOU WANT TO ',/,'  TRY AGAIN (Y/N)',/,'  TYPE ANSWER ',/)");
+  static const Layout listing_prompt("(' NAME OF OUTPUT FILE-')");
+  static const Layout write_over(
+      "('  FILE ALREADY EXIST, DO YOU WANT TO ',/,'  WRITE OVER IT  (Y/N) ',/,"
+      "'  TYPE ANSWER : ',/)");
+  static const Layout zones_prompt(
+      "(/,'0ENTER ZONE CODES, AS MANY AS THREE.',/,"
+      "' (4-DIGITS SEPARATED BY BLANKS OR COMMAS):',' EXAMPLE  0404,2702,2703 - FOR ZONES ',/,"
+      "' CA 4,NV C,NV W ',/,' TYPE ZONES ??   ')");
+  static const Layout zones_field("(I4,1X,I4,1X,I4)");
+
+  files.lines = 0;
+  empty_geoid_table();
+  if (open_batch_input(input_prompt, try_again)) {
+    open_output(kListing, listing_prompt, write_over);
+    ZoneCodes icode{};
+    ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
+    ask_listing_kind();
+    start_run(1, hdgp);
+    gather_geoid_heights();
+    convert_positions(icode);
+  }
+  close(kInput);
+  close(kListing);
+}
+
+}  // namespace korvan

@@ -1,0 +1,73 @@
+#include <string>
+
+#include "batch/batch.h"
+#include "batch/batch_common.h"
+#include "dialogue/keyboard.h"
+#include "records/channels.h"
+#include "records/field_records.h"
+#include "records/formpc.h"
+#include "records/geoid.h"
+#include "records/report.h"
+#include "zones/drivers.h"
+
+namespace korvan {
+
+namespace {
+
+// Second pass: every record to the output file, each *81* record as its
+// converted record, to the end of the file or the first *81* record whose
+// grid fields cannot be read.
+void convert_grid_records(int listing) {
+  static const Layout faulty("('0 ERROR IN KESTRAN INPUT RECORD ',/,A80)");
+  std::string record;
+  while (read_record(kInput, record)) {
+    if (!has_code(record, "*81*")) {
+      write_record(kRecords, record);
+      continue;
+    }
+    ZoneCodes icode{};
+    if (read_grid(record, icode[0]) == ReadStatus::error) {
+      write(kScreen, faulty, {record});
+      return;
+    }
+    drpcgp(record, icode, 1, listing);
+    // A zone code that is improper or has no constants converts nothing: the
+    // record keeps its place in the output unchanged, so no station is lost.
+    if (has_code(record, "*81*")) write_record(kRecords, record);
+  }
+}
+
+}  // namespace
+
+void batpc() {
+  static const Layout input_prompt("('0NAME OF INPUT KESTRAN FILE WITH *81* RECORDS-')");
+  static const Layout try_again(
+      "('0 FILE DOES NOT EXISTS, DO YOU WANT TO ',/,'  TRY AGAIN (Y/N) ',/,"
+      "'  TYPE ANSWER ',/)");
+  static const Layout output_prompt("('0NAME OF KESTRAN OUTPUT FILE WITH *80* RECORDS-')");
+  static const Layout write_over(
+      "('0 FILE ALREADY EXIST, DO YOU WANT TO ',/,'  WRITE OVER IT (Y/N) ',/,"
+      "'  TYPE ANSWER : ',/)");
+  static const Layout listing_wanted("('0DO YOU WANT THE OUTPUT LISTING SAVED ON A FILE (Y/N)')");
+  static const Layout listing_prompt("('0  OUTPUT FILE NAME: ')");
+
+  files.lines = 0;
+  empty_geoid_table();
+  int listing = 0;
+  if (open_batch_input(input_prompt, try_again)) {
+    open_output(kRecords, output_prompt, write_over);
+    if (ask_yes(listing_wanted)) {
+      listing = 1;
+      open_output(kListing, listing_prompt, write_over);
+    }
+    ask_listing_kind();
+    start_run(listing, hdpc);
+    gather_geoid_heights();
+    convert_grid_records(listing);
+  }
+  close(kInput);
+  close(kListing);
+  close(kRecords);
+}
+
+}  // namespace korvan
