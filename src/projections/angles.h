@@ -1,0 +1,21 @@
+// Splitting of angles in radians into degrees, minutes and seconds for display.
+#pragma once
+
+namespace korvan {
+
+// Seconds of arc per radian as a fixed literal, 3600 * 180/pi rounded to seven decimals.
+inline constexpr double rhosec = 206264.8062471;
+
+// Degrees, minutes and seconds of an angle in radians. Seconds within 0.000005 of 60 carry
+// into the minutes (and on into the degrees); a negative angle negates the first non-zero
+// part. An angle whose degrees do not fit 32 bits, or NaN, gives every part saturated at
+// 2147483647 (the degrees negated for a negative angle), so each printed field overflows.
+void todms(double angle, int& d, int& m, double& s);
+
+// Brings the angle into [-pi, pi] by whole turns and writes it back, then splits its
+// magnitude into degrees, minutes and seconds without carry; sign is -1 below zero, else +1.
+// Reads const_.pi and const_.rhodeg. Beyond a few turns the angle is first reduced with an
+// exact remainder; an infinite or NaN angle is left as it is and gives saturated parts.
+void verdms(double& angle, int& d, int& m, double& s, int& sign);
+
+}  // namespace korvan
