@@ -1,0 +1,80 @@
+#include "records/field_records.h"
+
+#include "projections/to_int32.h"
+#include "records/channels.h"
+#include "zones/drivers.h"
+
+namespace korvan {
+
+namespace {
+
+// The record code stands in columns 7-10.
+constexpr std::size_t kCodeColumn = 7;
+constexpr std::size_t kCodeLength = 4;
+
+// Seconds are stored in units of 0.00001". The addend that rounds them is the
+// single-precision value of 0.499999, not one half: a value a hair below the
+// next unit is still cut, which is how the records have always been written.
+constexpr double kSecondUnits = 100000.0;
+constexpr double kRoundingAddend = 0.4999989867210388;
+
+int second_units(double seconds) { return to_int32(seconds * kSecondUnits + kRoundingAddend); }
+
+// A record text of exactly 80 columns: shorter texts are filled with blanks.
+std::string full_record(std::string_view record) {
+  std::string text(record.substr(0, kRecordLength));
+  text.resize(kRecordLength, ' ');
+  return text;
+}
+
+}  // namespace
+
+bool has_code(std::string_view record, std::string_view code) {
+  if (record.size() < kCodeColumn - 1 + kCodeLength) return false;
+  return record.substr(kCodeColumn - 1, kCodeLength) == code;
+}
+
+bool read_record(int unit, std::string& record) {
+  static const Layout kRecord("(A80)");
+  record.assign(kRecordLength, ' ');
+  return read(unit, kRecord, {&record}) == ReadStatus::ok;
+}
+
+void write_record(int unit, std::string_view record) {
+  static const Layout kRecord("(A80)");
+  const std::string text = full_record(record);
+  write(unit, kRecord, {std::string_view(text)});
+}
+
+ReadStatus read_position(std::string_view record, char& direction) {
+  static const Layout kPosition("(T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1)");
+  return read_text(record, kPosition,
+                   {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
+                    &latlon.lonmin, &latlon.lonsec, &direction});
+}
+
+ReadStatus read_grid(std::string_view record, int& zone) {
+  static const Layout kGrid("(T45,F10.3,T55,F11.3,T66,I4)");
+  return read_text(record, kGrid, {&xy.east, &xy.north, &zone});
+}
+
+void convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
+                    int lonm, double lons, int lonsign) {
+  static const Layout kDegrees2("(I2.2)");
+  static const Layout kDegrees3("(I3.3)");
+  static const Layout kMinutes("(I2.2)");
+  static const Layout kSeconds("(I7.7)");
+  if (record.size() < kRecordLength) record.resize(kRecordLength, ' ');
+  record.replace(kCodeColumn - 1, kCodeLength, "*80*");
+  // Each write changes only its own columns; 1-6, 11-44 and 70-80 pass through.
+  write_text(record, 45, 2, kDegrees2, {latd});
+  write_text(record, 47, 2, kMinutes, {latm});
+  write_text(record, 49, 7, kSeconds, {second_units(lats)});
+  record[55] = latsign > 0 ? 'N' : 'S';
+  write_text(record, 57, 3, kDegrees3, {lond});
+  write_text(record, 60, 2, kMinutes, {lonm});
+  write_text(record, 62, 7, kSeconds, {second_units(lons)});
+  record[68] = lonsign > 0 ? 'W' : 'E';
+}
+
+}  // namespace korvan

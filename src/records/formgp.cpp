@@ -1,0 +1,244 @@
+#include "records/formgp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "projections/angles.h"
+#include "records/channels.h"
+#include "records/layout.h"
+#include "records/listing_fields.h"
+#include "records/report.h"
+#include "zones/drivers.h"
+
+namespace korvan {
+
+namespace {
+
+// A forward page holds 50 stations after its header.
+constexpr int kStationsPerPage = 49;
+
+constexpr std::size_t kElevationWidth = 7;
+constexpr std::size_t kNameLength = 30;
+
+// chgdec: the widest text it builds, the decimals it honours, and its
+// working characters.
+constexpr int kMaxChgdecWidth = 15;
+constexpr int kMaxChgdecDecimals = 99;
+constexpr double ten = 10.0;
+constexpr char blk1 = ' ';
+constexpr char dol = '$';
+
+// The station fields of an *80* record that the listing shows. A serial
+// number or elevation that cannot be read is marked absent.
+struct Station {
+  int serial = 0;
+  std::string name = std::string(kNameLength, ' ');
+  double elevation = 0;
+  char code = ' ';
+  std::string trailing = std::string(2, ' ');
+  bool serial_ok = true;
+  bool elevation_ok = true;
+};
+
+ReadStatus read_fields(std::string_view text, Station& s) {
+  static const Layout kStation("(T11,I3,T15,A30,T70,F6.2,A1,T79,A2)");
+  return read_text(text, kStation, {&s.serial, &s.name, &s.elevation, &s.code, &s.trailing});
+}
+
+// The read stops at the first field it cannot read; such a field is then
+// blanked so that the fields after it are still read.
+Station read_station(const std::string& record) {
+  static const Layout kSerial("(T11,I3)");
+  Station s;
+  if (read_fields(record, s) == ReadStatus::ok) return s;
+  std::string text = record;
+  text.resize(std::max(text.size(), std::size_t{80}), ' ');
+  int serial = 0;
+  if (read_text(text, kSerial, {&serial}) != ReadStatus::ok) {
+    s.serial_ok = false;
+    text.replace(10, 3, 3, ' ');
+  }
+  if (read_fields(text, s) != ReadStatus::ok) {
+    s.elevation_ok = false;
+    text.replace(69, 6, 6, ' ');
+    read_fields(text, s);
+  }
+  if (!s.serial_ok) s.serial = 0;
+  return s;
+}
+
+bool lists_elevation(char code) { return std::string_view("BLRTEPVM").find(code) != std::string_view::npos; }
+
+// The elevation column by the elevation code: B, L two decimals; R, T, E one;
+// P, V whole metres with the point; M whole metres and "SC"; else blank.
+std::string elevation_text(double elevation, char code) {
+  std::string elnum(kElevationWidth, ' ');
+  std::array<char, 20> buff{};
+  switch (code) {
+    case 'B':
+    case 'L': chgdec(7, 2, elevation, buff); break;
+    case 'R':
+    case 'T':
+    case 'E': chgdec(6, 1, elevation, buff); break;
+    case 'P':
+    case 'V': chgdec(5, 0, elevation, buff); break;
+    case 'M':
+      chgdec(5, 0, elevation, buff);
+      buff[4] = blk1;
+      buff[5] = 'S';
+      buff[6] = 'C';
+      buff[7] = dol;
+      break;
+    default: return elnum;
+  }
+  for (std::size_t i = 0; i < kElevationWidth && buff[i] != dol; ++i) elnum[i] = buff[i];
+  return elnum;
+}
+
+void screen_block(double north, double east, std::string_view zone, std::string_view sign, int cd,
+                  int cm, double cs, double k) {
+  static const Layout kCaption("('   NORTH(Y)     EAST(X)   ZONE   ','CONVERGENCE  SCALE')");
+  static const Layout kResult("(1X,F11.3,1X,F11.3,2X,A4,2X,A1,I1,1X,I2,1X,F5.2,3X,F10.8)");
+  write(kScreen, kCaption);
+  write(kScreen, kResult, {north, east, zone, sign, cd, cm, cs, k});
+}
+
+void first_zone_line(const std::string& record, double north, double east, std::string_view zone,
+                     std::string_view sign, int cd, int cm, double cs, double k) {
+  static const Layout kLine(
+      "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
+      "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
+  const Station s = read_station(record);
+  report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
+  const std::string elnum =
+      s.elevation_ok ? elevation_text(s.elevation, s.code) : std::string(kElevationWidth, ' ');
+  const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
+  write(kListing, kLine,
+        {std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
+         latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k,
+         std::string_view(elnum), std::string_view(geoid)});
+}
+
+void continuation_line(double north, double east, std::string_view zone, std::string_view sign,
+                       int cd, int cm, double cs, double k) {
+  static const Layout kLine("(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)");
+  write(kListing, kLine, {north, east, zone, sign, cd, cm, cs, k});
+}
+
+// Characters of chgdec's output at positions counted from 1; positions past
+// the array are dropped.
+void put(std::array<char, 20>& buff, int position, char c) {
+  if (position >= 1 && position <= static_cast<int>(buff.size())) {
+    buff[static_cast<std::size_t>(position - 1)] = c;
+  }
+}
+
+}  // namespace
+
+void formgp(const std::string& record, double north, double east, double gamma, double k,
+            const std::string& zone, int listing, int position) {
+  const std::string_view sign = gamma < 0 ? "-" : " ";
+  int cd = 0;
+  int cm = 0;
+  double cs = 0;
+  todms(std::fabs(gamma), cd, cm, cs);
+  if (listing == 0) {
+    screen_block(north, east, zone, sign, cd, cm, cs, k);
+    ++files.lines;
+    return;
+  }
+  // Continuation lines test the counter too, so the further zones of a page's
+  // last station open the next page.
+  if (files.lines > kStationsPerPage) {
+    hdgp();
+    files.lines = 0;
+  }
+  if (position == 1) {
+    first_zone_line(record, north, east, zone, sign, cd, cm, cs, k);
+    ++files.lines;
+  } else {
+    continuation_line(north, east, zone, sign, cd, cm, cs, k);
+  }
+}
+
+void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
+  static const Layout kFixed("(F20.10)");
+  d = std::clamp(d, -kMaxChgdecDecimals, kMaxChgdecDecimals);
+  if (d < 0) d = -d;
+  int width = w;
+  if (width > kMaxChgdecWidth) width = kMaxChgdecWidth;
+  if (width <= 3) width = 4;
+  const int d2 = d >= width ? width - 1 : d;
+  // Half away from zero at the d-th decimal: r = 5 * 10^-(d+1) is added to the
+  // magnitude before the digits are cut.
+  double power = 1.0;
+  for (int i = 0; i < d + 1; ++i) power *= ten;
+  const double r = 5.0 * (1.0 / power);
+  const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
+  // (F20.10): the point in column 10, sign and whole digits ending in column 9.
+  std::string ib(20, ' ');
+  write_text(ib, kFixed, {rounded});
+  for (int j = 1; j <= 16; ++j) put(buff, j, blk1);
+  int first = 11;
+  for (int j = 1; j <= 10; ++j) {
+    if (ib[static_cast<std::size_t>(j - 1)] != ' ') {
+      first = j;
+      break;
+    }
+  }
+  // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
+  const int needed = 11 - first + d2;
+  if (needed > width) width = needed;
+  const int offset = std::max(10 - (width - d2), 0);
+  int point = 0;
+  for (int j = 1; j <= width + 1; ++j) {
+    const char c = ib[static_cast<std::size_t>(std::min(offset + j, 20) - 1)];
+    put(buff, j, c);
+    if (c == '.') point = j;
+  }
+  if (point == 0) {
+    // No point: the value does not fit (F20.10) at all; the text is asterisks.
+    for (int j = 1; j <= width; ++j) put(buff, j, '*');
+    put(buff, width + 1, dol);
+    return;
+  }
+  // The end mark takes the place of the first decimal cut off.
+  put(buff, d + point + 1, dol);
+}
+
+void hdgp() {
+  static const Layout kPreliminary("('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
+  static const Layout kFinal("('1',/,T54,'FINAL COORDINATE LISTING ',/,T60,'FOR ',A8,/,/)");
+  static const Layout kPlain("('1',/,/,/,/,/)");
+  static const Layout kCaption(
+      "(T54,'VARNEMOOR',/,T58,'GP TO PC PROGRAM',T120,'VERSION 1.0',/,T61,'1983 DATUM',/,/,1X,"
+      "' STATION NAME',T34,'LATITUDE',T50,'LONGITUDE',T68,'NORTHING(Y)',T80,'EASTING(X)',T91,"
+      "'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'(NORTH)',T50,"
+      "'(WEST)',T68,'METER',T80,'METER',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',"
+      "T128,'HT(M)',/,/)");
+  if (report.iprint == 1) {
+    write(kListing, kPreliminary, {std::string_view(report.title)});
+  } else if (report.iprint == 2) {
+    write(kListing, kFinal, {std::string_view(report.title)});
+  } else {
+    write(kListing, kPlain);
+  }
+  write(kListing, kCaption);
+}
+
+void claim() {
+  static const Layout kExplanation(
+      "(1H1,/,/,/,/,/,/,/,/,/,/,T56,'EXPLANATION OF DATA',/,/,/,T35,'Elevations are referenced "
+      "to NGVD 1929. They are considered',/,T35,'accurate to the nearest listed decimal. However "
+      "if the',/,T35,'observations were obtained from GPS, then a combination',/,T35,'of the "
+      "elevation accuracy and the geoid height accuracy',/,T35,'will mean that the elevations "
+      "are accurate to 1 meter.',/,/,T35,'Geoid heights were obtained using RAPPS 180 X 180 "
+      "model',/,T35,'and are considered accurate to the nearest meter in the an',/,T35,'absolute "
+      "sense and relatively to the nearest decimeter.',/,/,T35,'Note that State Plane "
+      "Coordinate System values for the',/,T35,'Northing (Y) and Easting (X) are given in meters "
+      "in the',/,T35,'NAD 83 system.')");
+  write(kListing, kExplanation);
+}
+
+}  // namespace korvan

@@ -1,0 +1,194 @@
+#include "records/formpc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "projections/angles.h"
+#include "records/channels.h"
+#include "records/field_records.h"
+#include "records/layout.h"
+#include "records/listing_fields.h"
+#include "records/report.h"
+#include "zones/drivers.h"
+
+namespace korvan {
+
+namespace {
+
+// An inverse page holds 48 lines after its header, first-zone and
+// continuation lines together.
+constexpr int kLinesPerPage = 47;
+
+constexpr std::size_t kElevationWidth = 7;
+constexpr std::size_t kNameLength = 30;
+
+// The station fields of an *81* record that the listing shows; the elevation
+// is taken as text, whole metres and hundredths, and copied as it stands.
+struct Station {
+  int serial = 0;
+  std::string name = std::string(kNameLength, ' ');
+  std::string metres = std::string(4, ' ');
+  std::string hundredths = std::string(2, ' ');
+  char code = ' ';
+  std::string trailing = std::string(2, ' ');
+  bool serial_ok = true;
+};
+
+ReadStatus read_fields(std::string_view text, Station& s) {
+  static const Layout kStation("(T11,I3,T15,A30,T70,A4,A2,A1,T79,A2)");
+  return read_text(text, kStation,
+                   {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
+}
+
+// Only the serial number can fail to read; it is then blanked so that the
+// other fields are still read, and marked absent.
+Station read_station(const std::string& record) {
+  Station s;
+  if (read_fields(record, s) == ReadStatus::ok) return s;
+  std::string text = record;
+  text.resize(std::max(text.size(), std::size_t{80}), ' ');
+  text.replace(10, 3, 3, ' ');
+  read_fields(text, s);
+  s.serial = 0;
+  s.serial_ok = false;
+  return s;
+}
+
+// The elevation column: the record's digits around a point, by the elevation
+// code; left blank for a "4" trailing code or blank metres.
+std::string elevation_text(const Station& s) {
+  static const Layout kTwoDecimals("(A4,'.',A2)");
+  static const Layout kOneDecimal("(A4,'.',A1,' ')");
+  static const Layout kWholeWithPoint("(A4,'.  ')");
+  static const Layout kSurveyControl("(A4,' SC')");
+  std::string text(kElevationWidth, ' ');
+  if (s.trailing[0] == '4' || s.metres == "    ") return text;
+  const std::string_view metres(s.metres);
+  const std::string_view hundredths(s.hundredths);
+  switch (s.code) {
+    case 'B':
+    case 'L': write_text(text, kTwoDecimals, {metres, hundredths}); break;
+    case 'R':
+    case 'T': write_text(text, kOneDecimal, {metres, hundredths}); break;
+    case 'P':
+    case 'E':
+    case 'V': write_text(text, kWholeWithPoint, {metres}); break;
+    default: write_text(text, kSurveyControl, {metres}); break;
+  }
+  return text;
+}
+
+struct Dms {
+  int d = 0;
+  int m = 0;
+  double s = 0;
+};
+
+Dms split(double angle) {
+  Dms dms;
+  todms(angle, dms.d, dms.m, dms.s);
+  return dms;
+}
+
+void screen_block(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
+                  const Dms& conv, double k) {
+  static const Layout kCaption(
+      "('0  LATITUDE',T20,'LONGITUDE',T37,'ZONE   ',T45,'CONVERGENCE    SCALE FACTOR',/,T4,"
+      "'NORTH',T20,'WEST',/)");
+  static const Layout kResult(
+      "(1X,I2.2,1X,I2.2,1X,F8.5,T19,I3.3,1X,I2.2,1X,F8.5,T37,A4,T45,A1,I1,1X,I2,1X,F5.2,6X,"
+      "F10.8)");
+  write(kScreen, kCaption);
+  write(kScreen, kResult,
+        {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
+}
+
+void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
+                     std::string_view zone, std::string_view sign, const Dms& conv, double k) {
+  static const Layout kLine(
+      "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
+      "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
+  const Station s = read_station(record);
+  report_unreadable(s.serial_ok, true, record);
+  const std::string elevation = elevation_text(s);
+  const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
+  write(kListing, kLine,
+        {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s,
+         zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation),
+         std::string_view(geoid)});
+}
+
+void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone,
+                       std::string_view sign, const Dms& conv, double k) {
+  static const Layout kLine(
+      "(T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,"
+      "F10.8)");
+  write(kListing, kLine,
+        {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
+}
+
+// The record becomes the station's *80* record; verdms brings the longitude
+// into -180..180 degrees, so a west longitude past 180 is written as east.
+void write_converted(std::string& record, double phi, double lam) {
+  int latd = 0;
+  int latm = 0;
+  double lats = 0;
+  int latsign = 1;
+  int lond = 0;
+  int lonm = 0;
+  double lons = 0;
+  int lonsign = 1;
+  verdms(phi, latd, latm, lats, latsign);
+  verdms(lam, lond, lonm, lons, lonsign);
+  convert_record(record, latd, latm, lats, latsign, lond, lonm, lons, lonsign);
+  write_record(kRecords, record);
+}
+
+}  // namespace
+
+void formpc(std::string& record, double phi, double lam, int recordfile, int position, int listing,
+            const std::string& zone, double gamma, double k) {
+  const std::string_view sign = gamma < 0 ? "-" : " ";
+  const Dms conv = split(std::fabs(gamma));
+  const Dms lat = split(phi);
+  const Dms lon = split(lam);
+  if (listing == 0) {
+    screen_block(lat, lon, zone, sign, conv, k);
+  } else {
+    if (files.lines > kLinesPerPage) {
+      hdpc();
+      files.lines = 0;
+    }
+    if (position == 1) {
+      first_zone_line(record, lat, lon, zone, sign, conv, k);
+    } else {
+      continuation_line(lat, lon, zone, sign, conv, k);
+    }
+  }
+  if (recordfile != 0) write_converted(record, phi, lam);
+  // Every result counts, whatever it wrote.
+  ++files.lines;
+}
+
+void hdpc() {
+  static const Layout kPreliminary("('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
+  static const Layout kFinal("('1',/,T54,'FINAL COORDINATE LISTING ',/,T60,'FOR ',A8,/,/)");
+  static const Layout kPlain("('1',/,/,/,/,/)");
+  static const Layout kCaption(
+      "(T54,'VARNEMOOR',/,T58,'PC TO GP PROGRAM',T120,'VERSION 2.0',/,T61,'1983 DATUM',/,/,1X,"
+      "' STATION NAME',T34,'NORTHING (Y)',T48,'EASTING(X)',T61,'LATITUDE',T78,'LONGITUDE',T91,"
+      "'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'METER',T48,'METER',"
+      "T61,'(NORTH)',T78,'(WEST)',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,"
+      "'HT(M)',/,/)");
+  if (report.iprint == 1) {
+    write(kListing, kPreliminary, {std::string_view(report.title)});
+  } else if (report.iprint == 2) {
+    write(kListing, kFinal, {std::string_view(report.title)});
+  } else {
+    write(kListing, kPlain);
+  }
+  write(kListing, kCaption);
+}
+
+}  // namespace korvan

@@ -1,0 +1,47 @@
+#include "records/listing_fields.h"
+
+#include <cmath>
+
+#include "records/channels.h"
+#include "records/geoid.h"
+#include "records/layout.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr std::size_t kGeoidColumnWidth = 6;
+
+}  // namespace
+
+std::string geoid_text(int serial) {
+  static const Layout kHeight("(F5.1)");
+  static const Layout kColumn("(F6.2)");
+  std::string text(kGeoidColumnWidth, ' ');
+  const std::string height = find_geoid(serial);
+  if (height.find_first_not_of(' ') == std::string::npos) return text;
+  double g = 0;
+  // A height that is no number leaves the column blank.
+  if (read_text(height, kHeight, {&g}) != ReadStatus::ok) return text;
+  // The sign takes the first column, so a height of 100 m or more loses its
+  // first digit; zero is marked "-" like a negative height.
+  const char sign = g <= 0 ? '-' : ' ';
+  write_text(text, kColumn, {std::fabs(g)});
+  text[0] = sign;
+  return text;
+}
+
+void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record) {
+  static const Layout kSerial("(' SERIAL NUMBER CANNOT BE READ, NO GEOID HEIGHT: ',A)");
+  static const Layout kElevation("(' ELEVATION CANNOT BE READ, NOT LISTED: ',A)");
+  static const Layout kBoth("(' SERIAL NUMBER AND ELEVATION CANNOT BE READ: ',A)");
+  if (!serial_ok && !elevation_ok) {
+    write(kScreen, kBoth, {record});
+  } else if (!serial_ok) {
+    write(kScreen, kSerial, {record});
+  } else if (!elevation_ok) {
+    write(kScreen, kElevation, {record});
+  }
+}
+
+}  // namespace korvan

@@ -1,0 +1,18 @@
+// Columns that the forward and the inverse listing lines share.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvan {
+
+// The six-column geoid-height text of a station: the geoid height of its
+// serial number with two decimals, the first column holding "-" for a height
+// of zero or below; six blanks when the station has no readable height.
+std::string geoid_text(int serial);
+
+// Tells on the screen, in one line that shows the record, that the station's
+// serial number or elevation (or both) cannot be read and is left out.
+void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record);
+
+}  // namespace korvan

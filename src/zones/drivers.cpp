@@ -1,0 +1,221 @@
+#include "zones/drivers.h"
+
+#include "dialogue/constants.h"
+#include "projections/lambert.h"
+#include "projections/oblique_mercator.h"
+#include "projections/transverse_mercator.h"
+#include "records/channels.h"
+#include "records/formgp.h"
+#include "records/formpc.h"
+#include "records/layout.h"
+#include "zones/zone_table.h"
+
+namespace korvan {
+
+namespace {
+
+constexpr int kNotFound = -1;
+constexpr double kFullTurnDegrees = 360.0;
+
+// The slot of a zone code; the last match counts, as every slot is compared.
+int find_slot(int code) {
+  int slot = kNotFound;
+  for (int s = 0; s < kZoneSlots; ++s) {
+    if (tab.izc[static_cast<std::size_t>(s)] == code) slot = s;
+  }
+  return slot;
+}
+
+// The defining constants of a slot, in the table's degrees, metres and scale denominators.
+struct Zone {
+  const std::array<double, 6>& c;
+  std::string name;
+  char type;
+};
+
+Zone zone_of(int slot) {
+  const auto s = static_cast<std::size_t>(slot);
+  return Zone{tab.spcc[s], char_.zn[s], char_.ap[s]};
+}
+
+double radians(double degrees) { return degrees / const_.rhodeg; }
+
+// k0 = 1 - 1/D; the Hawaii 5 and Guam zones are true to scale on their central
+// meridian, which the stored D = 1 would turn into 0.
+double central_scale(const Zone& z) {
+  if (z.name == "HI 5" || z.name == "GU  ") return 1.0;
+  return 1.0 - 1.0 / z.c[3];
+}
+
+// The grid result of one zone: northing, easting, convergence, scale factor.
+struct Grid {
+  double north = 0;
+  double east = 0;
+  double gamma = 0;
+  double k = 0;
+};
+
+// Lambert: column 1 central meridian, 2 false easting, 3 false northing,
+// 4 and 5 the standard parallels, 6 the latitude of the grid origin.
+Grid lambert_forward(const Zone& z, double phi, double lam) {
+  const double lam0 = radians(z.c[0]);
+  double e = 0;
+  double sinphi0 = 0;
+  double rb = 0;
+  double kk = 0;
+  lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]),
+         const_.eccsq, e, sinphi0, rb, kk);
+  Grid g;
+  lamd1(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, e, lam0, z.c[1],
+        z.c[2], sinphi0, rb, kk);
+  return g;
+}
+
+// Transverse Mercator: 1 central meridian, 2 false easting, 3 latitude of
+// origin, 4 scale denominator, 5 false northing.
+Grid tm_forward(const Zone& z, double phi, double lam) {
+  const double k0 = central_scale(z);
+  double ep2 = 0;
+  double r = 0;
+  double u2 = 0;
+  double u4 = 0;
+  double u6 = 0;
+  double so = 0;
+  tconst(const_.semaj, const_.rflat, k0, radians(z.c[2]), const_.eccsq, ep2, r, u2, u4, u6, so);
+  Grid g;
+  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, ep2,
+         radians(z.c[0]), z.c[1], z.c[4], k0, so, r, u2, u4, u6);
+  return g;
+}
+
+// The oblique set-up, shared by both directions: 1 longitude of the centre,
+// 2 false easting, 3 false northing, 4 azimuth of the skew axis (already in
+// radians), 5 latitude of the centre, 6 scale denominator.
+struct Oblique {
+  double b = 0, c = 0, akcb = 0, singam0 = 0, cosgam0 = 0, sinalphac = 0, cosalphac = 0,
+         akca = 0, lam0 = 0, f0 = 0, f2 = 0, f4 = 0, f6 = 0;
+  double alphac = 0, e0 = 0, n0 = 0;
+};
+
+Oblique oblique_setup(const Zone& z) {
+  Oblique o;
+  o.alphac = z.c[3];
+  o.e0 = z.c[1];
+  o.n0 = z.c[2];
+  const double kc = 1.0 - 1.0 / z.c[5];
+  oconst(const_.semaj, o.b, o.c, o.akcb, o.singam0, o.cosgam0, o.alphac, o.sinalphac,
+         o.cosalphac, o.akca, kc, o.lam0, o.f0, o.f2, o.f4, o.f6, radians(z.c[4]),
+         radians(z.c[0]), const_.eccsq);
+  return o;
+}
+
+Grid oblique_forward(const Zone& z, double phi, double lam) {
+  const Oblique o = oblique_setup(z);
+  Grid g;
+  skewd(phi, lam, g.north, g.east, g.gamma, g.k, o.b, o.c, o.akcb, o.singam0, o.cosgam0,
+        o.alphac, o.cosalphac, o.sinalphac, o.akca, const_.eccsq, o.lam0, o.n0, o.e0);
+  return g;
+}
+
+// The geodetic result of one zone: latitude, west longitude, convergence, scale factor.
+struct Geodetic {
+  double phi = 0;
+  double lam = 0;
+  double gamma = 0;
+  double k = 0;
+};
+
+Geodetic lambert_inverse(const Zone& z) {
+  double e = 0;
+  double sinphi0 = 0;
+  double rb = 0;
+  double kk = 0;
+  lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]),
+         const_.eccsq, e, sinphi0, rb, kk);
+  Geodetic p;
+  lamr1(xy.north, xy.east, p.phi, p.lam, radians(z.c[0]), z.c[1], z.c[2], sinphi0, rb, kk,
+        const_.semaj, const_.eccsq, p.gamma, p.k);
+  return p;
+}
+
+Geodetic tm_inverse(const Zone& z) {
+  const double k0 = central_scale(z);
+  double ep2 = 0;
+  double r = 0;
+  double so = 0;
+  double v0 = 0;
+  double v2 = 0;
+  double v4 = 0;
+  double v6 = 0;
+  tconpc(k0, radians(z.c[2]), ep2, r, so, v0, v2, v4, v6, const_.semaj, const_.eccsq);
+  Geodetic p;
+  tmgeod(xy.north, xy.east, p.phi, p.lam, ep2, radians(z.c[0]), z.c[1], k0, so, r, v0, v2, v4,
+         v6, z.c[4], const_.semaj, const_.eccsq, p.gamma, p.k);
+  return p;
+}
+
+Geodetic oblique_inverse(const Zone& z) {
+  const Oblique o = oblique_setup(z);
+  Geodetic p;
+  skewr(xy.north, xy.east, p.phi, p.lam, o.b, o.c, o.akcb, o.singam0, o.cosgam0, o.sinalphac,
+        o.cosalphac, o.lam0, o.e0, o.n0, o.f0, o.f2, o.f4, o.f6, const_.eccsq, p.gamma, p.k,
+        o.alphac, o.akca);
+  return p;
+}
+
+}  // namespace
+
+void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east) {
+  static const Layout kImproper("(' IMPROPER STATE ZONE CODE-',I4)");
+  static const Layout kUnavailable("(' THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
+  // Latitude north, longitude west, radians; an east longitude becomes the
+  // west longitude between 0 and 2 pi of the same meridian.
+  const double phi = radians(latlon.latdeg + (latlon.latmin + latlon.latsec / 60.0) / 60.0);
+  double lam = radians(latlon.londeg + (latlon.lonmin + latlon.lonsec / 60.0) / 60.0);
+  if (east != 0) lam = kFullTurnDegrees / const_.rhodeg - lam;
+  for (int j = 0; j < 3; ++j) {
+    const int code = icode[static_cast<std::size_t>(j)];
+    if (code == 0) return;
+    const int slot = find_slot(code);
+    if (slot == kNotFound) {
+      write(kScreen, kImproper, {code});
+      continue;
+    }
+    const Zone z = zone_of(slot);
+    Grid g;
+    switch (z.type) {
+      case 'N': write(kScreen, kUnavailable, {code}); continue;
+      case 'L': g = lambert_forward(z, phi, lam); break;
+      case 'T': g = tm_forward(z, phi, lam); break;
+      case 'O': g = oblique_forward(z, phi, lam); break;
+      default: continue;
+    }
+    formgp(record, g.north, g.east, g.gamma, g.k, z.name, listing, j + 1);
+  }
+}
+
+void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int listing) {
+  static const Layout kImproper("('0IMPROPER STATE ZONE CODE-',I4)");
+  static const Layout kUnavailable("('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
+  for (int j = 0; j < 3; ++j) {
+    const int code = icode[static_cast<std::size_t>(j)];
+    if (code == 0) return;
+    const int slot = find_slot(code);
+    if (slot == kNotFound) {
+      write(kScreen, kImproper, {code});
+      continue;
+    }
+    const Zone z = zone_of(slot);
+    Geodetic p;
+    switch (z.type) {
+      case 'N': write(kScreen, kUnavailable, {code}); continue;
+      case 'L': p = lambert_inverse(z); break;
+      case 'T': p = tm_inverse(z); break;
+      case 'O': p = oblique_inverse(z); break;
+      default: continue;
+    }
+    formpc(record, p.phi, p.lam, recordfile, j + 1, listing, z.name, p.gamma, p.k);
+  }
+}
+
+}  // namespace korvan
