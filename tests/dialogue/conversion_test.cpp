@@ -98,7 +98,7 @@ TEST(ForwardDialogue, BlankAnswerToMoreGoesOnAndUnreadableAnswersAreAskedAgain) 
 
 TEST(ForwardDialogue, WriteOverQuestionNoAsksAgainYesWritesOver) {
   Scratch scratch;
-  write_file("out.lis", std::string(5000, 'X') + "\n");
+  write_file("out.lis", std::string(5000, '#') + "\n");
   const std::string keyboard =
       "1\nY\nY\nout.lis\nN\nout.lis\ny\nSTATION A\n34 20 00.00000\n118 30 00.00000\nW\n0405\n"
       "N\nN\n";
@@ -109,7 +109,7 @@ TEST(ForwardDialogue, WriteOverQuestionNoAsksAgainYesWritesOver) {
   EXPECT_TRUE(same_lines(want, run_program(keyboard)));
   const std::string listing = read_file("out.lis");
   EXPECT_TRUE(listing.starts_with("1\n")) << listing.substr(0, 40);
-  EXPECT_EQ(listing.find('X'), std::string::npos) << "the old content must be gone";
+  EXPECT_EQ(listing.find('#'), std::string::npos) << "the old content must be gone";
   ASSERT_TRUE(listing.ends_with("\n"));
   const auto last = testing::lines_of(listing).back();
   ASSERT_EQ(last.size(), 132u);
