@@ -153,101 +153,7 @@ class LayoutParser {
 };
 
 // ---------------------------------------------------------------------------
-// Output editors. Each appends the characters of one field to `field`.
-
-void asterisks(int width, std::string& field) { field.append(static_cast<std::size_t>(width), '*'); }
-
-void right_aligned(int width, std::string_view sign, std::string_view zeros_and_digits,
-                   std::string& field) {
-  const std::size_t used = sign.size() + zeros_and_digits.size();
-  field.append(static_cast<std::size_t>(width) - used, ' ');
-  field.append(sign);
-  field.append(zeros_and_digits);
-}
-
-// Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
-// w asterisks when the field is too narrow.
-void edit_integer(const DataEdit& edit, int value, std::string& field) {
-  const std::int64_t wide = value;
-  const std::uint64_t magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-  std::array<char, 24> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
-  std::string_view own(digits.data(), static_cast<std::size_t>(end - digits.data()));
-  const int min_digits = edit.digits < 0 ? 1 : edit.digits;
-  if (value == 0 && min_digits == 0) return field.append(static_cast<std::size_t>(edit.width), ' '), void();
-  const std::size_t shown = std::max(own.size(), static_cast<std::size_t>(min_digits));
-  const std::size_t need = shown + (value < 0 ? 1 : 0);
-  if (need > static_cast<std::size_t>(edit.width)) return asterisks(edit.width, field);
-  std::string padded(shown - own.size(), '0');
-  padded += own;
-  right_aligned(edit.width, value < 0 ? "-" : "", padded, field);
-}
-
-// NaN and infinities have no digits; they are spelled out as a Fortran
-// runtime spells them, or w asterisks where the word does not fit.
-void edit_non_finite(int width, double value, std::string& field) {
-  std::string_view word;
-  if (std::isnan(value)) {
-    word = width >= 3 ? "NaN" : "";
-  } else if (value < 0) {
-    word = width >= 9 ? "-Infinity" : width >= 4 ? "-Inf" : "";
-  } else {
-    word = width >= 8 ? "Infinity" : width >= 3 ? "Inf" : "";
-  }
-  if (word.empty()) return asterisks(width, field);
-  right_aligned(width, "", word, field);
-}
-
-// Fw.d: fixed point with d decimals rounded to nearest, at least one digit
-// before the point. A sign on a text of zeros is dropped; a field one column
-// short loses its leading zero ("-.50"); anything wider is w asterisks.
-void edit_real(const DataEdit& edit, double value, std::string& field) {
-  if (!std::isfinite(value)) return edit_non_finite(edit.width, value, field);
-  const bool negative = value < 0;  // a negative zero counts as zero
-  std::array<char, 640> buffer{};
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
-                                          std::fabs(value), std::chars_format::fixed, edit.digits);
-  if (error != std::errc{}) return asterisks(edit.width, field);
-  std::size_t length = static_cast<std::size_t>(end - buffer.data());
-  if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
-  std::string_view text(buffer.data(), length);
-  const bool all_zero = text.find_first_not_of("0.") == std::string_view::npos;
-  const std::string_view sign = negative && !all_zero ? "-" : "";
-  const std::size_t need = text.size() + sign.size();
-  const auto width = static_cast<std::size_t>(edit.width);
-  if (need <= width) return right_aligned(edit.width, sign, text, field);
-  if (need == width + 1 && text.starts_with("0.")) {
-    return right_aligned(edit.width, sign, text.substr(1), field);
-  }
-  asterisks(edit.width, field);
-}
-
-// Aw: right-aligned when w exceeds the text, else its first w characters;
-// A: the whole text.
-void edit_text(const DataEdit& edit, std::string_view value, std::string& field) {
-  if (edit.width < 0) return field.append(value), void();
-  const auto width = static_cast<std::size_t>(edit.width);
-  if (width > value.size()) field.append(width - value.size(), ' ');
-  field.append(value.substr(0, width));
-}
-
-[[noreturn]] void wrong_value(const DataEdit& edit) {
-  throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
-}
-
-void edit_value(const DataEdit& edit, const Value& value, std::string& field) {
-  switch (edit.descriptor) {
-    case 'I':
-      if (!std::holds_alternative<int>(value)) wrong_value(edit);
-      return edit_integer(edit, std::get<int>(value), field);
-    case 'F':
-      if (!std::holds_alternative<double>(value)) wrong_value(edit);
-      return edit_real(edit, std::get<double>(value), field);
-    default:
-      if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
-      return edit_text(edit, std::get<std::string_view>(value), field);
-  }
-}
+// Output editors
 
 // The line being built at the end of `out`: characters go in at the current
 // column, blanks fill any gap left by a move, and a move to the left makes the
@@ -257,12 +163,18 @@ class LineBuilder {
   explicit LineBuilder(std::string& out) : out_(out), start_(out.size()) {}
 
   void put(std::string_view chars) {
-    if (chars.empty()) return;
-    const std::size_t at = start_ + column_;
-    if (at > out_.size()) out_.append(at - out_.size(), ' ');
+    const std::size_t at = reach();
     const std::size_t overlap = std::min(chars.size(), out_.size() - at);
-    out_.replace(at, overlap, chars);
+    for (std::size_t i = 0; i < overlap; ++i) out_[at + i] = chars[i];
+    out_.append(chars.data() + overlap, chars.size() - overlap);
     column_ += chars.size();
+  }
+  void fill(char c, std::size_t count) {
+    const std::size_t at = reach();
+    const std::size_t overlap = std::min(count, out_.size() - at);
+    for (std::size_t i = 0; i < overlap; ++i) out_[at + i] = c;
+    out_.append(count - overlap, c);
+    column_ += count;
   }
   void move_to(std::size_t column) { column_ = column; }
   void move_by(std::size_t columns) { column_ += columns; }
@@ -273,10 +185,113 @@ class LineBuilder {
   }
 
  private:
+  // The place of the current column in `out`, with blanks up to it.
+  std::size_t reach() {
+    const std::size_t at = start_ + column_;
+    if (at > out_.size()) out_.append(at - out_.size(), ' ');
+    return at;
+  }
+
   std::string& out_;
   std::size_t start_;
   std::size_t column_ = 0;
 };
+
+void asterisks(int width, LineBuilder& line) { line.fill('*', static_cast<std::size_t>(width)); }
+
+// Blanks on the left, then the sign, leading zeros and digits.
+void right_aligned(int width, std::string_view sign, std::size_t zeros, std::string_view digits,
+                   LineBuilder& line) {
+  const std::size_t used = sign.size() + zeros + digits.size();
+  line.fill(' ', static_cast<std::size_t>(width) - used);
+  line.put(sign);
+  line.fill('0', zeros);
+  line.put(digits);
+}
+
+// Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
+// w asterisks when the field is too narrow.
+void edit_integer(const DataEdit& edit, int value, LineBuilder& line) {
+  const std::int64_t wide = value;
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
+  const std::string_view own(digits.data(), static_cast<std::size_t>(end - digits.data()));
+  const int min_digits = edit.digits < 0 ? 1 : edit.digits;
+  if (value == 0 && min_digits == 0) return line.fill(' ', static_cast<std::size_t>(edit.width));
+  const std::size_t shown = std::max(own.size(), static_cast<std::size_t>(min_digits));
+  const std::string_view sign = value < 0 ? "-" : "";
+  if (shown + sign.size() > static_cast<std::size_t>(edit.width)) {
+    return asterisks(edit.width, line);
+  }
+  right_aligned(edit.width, sign, shown - own.size(), own, line);
+}
+
+// NaN and infinities have no digits; they are spelled out as a Fortran
+// runtime spells them, or w asterisks where the word does not fit.
+void edit_non_finite(int width, double value, LineBuilder& line) {
+  std::string_view word;
+  if (std::isnan(value)) {
+    word = width >= 3 ? "NaN" : "";
+  } else if (value < 0) {
+    word = width >= 9 ? "-Infinity" : width >= 4 ? "-Inf" : "";
+  } else {
+    word = width >= 8 ? "Infinity" : width >= 3 ? "Inf" : "";
+  }
+  if (word.empty()) return asterisks(width, line);
+  right_aligned(width, "", 0, word, line);
+}
+
+// Fw.d: fixed point with d decimals rounded to nearest, at least one digit
+// before the point. A sign on a text of zeros is dropped; a field one column
+// short loses its leading zero ("-.50"); anything wider is w asterisks.
+void edit_real(const DataEdit& edit, double value, LineBuilder& line) {
+  if (!std::isfinite(value)) return edit_non_finite(edit.width, value, line);
+  const bool negative = value < 0;  // a negative zero counts as zero
+  std::array<char, 640> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
+                                          std::fabs(value), std::chars_format::fixed, edit.digits);
+  if (error != std::errc{}) return asterisks(edit.width, line);
+  std::size_t length = static_cast<std::size_t>(end - buffer.data());
+  if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
+  const std::string_view text(buffer.data(), length);
+  const bool all_zero = text.find_first_not_of("0.") == std::string_view::npos;
+  const std::string_view sign = negative && !all_zero ? "-" : "";
+  const std::size_t need = text.size() + sign.size();
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (need <= width) return right_aligned(edit.width, sign, 0, text, line);
+  if (need == width + 1 && text.starts_with("0.")) {
+    return right_aligned(edit.width, sign, 0, text.substr(1), line);
+  }
+  asterisks(edit.width, line);
+}
+
+// Aw: right-aligned when w exceeds the text, else its first w characters;
+// A: the whole text.
+void edit_text(const DataEdit& edit, std::string_view value, LineBuilder& line) {
+  if (edit.width < 0) return line.put(value);
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (width > value.size()) line.fill(' ', width - value.size());
+  line.put(value.substr(0, width));
+}
+
+[[noreturn]] void wrong_value(const DataEdit& edit) {
+  throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
+}
+
+void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line) {
+  switch (edit.descriptor) {
+    case 'I':
+      if (!std::holds_alternative<int>(value)) wrong_value(edit);
+      return edit_integer(edit, std::get<int>(value), line);
+    case 'F':
+      if (!std::holds_alternative<double>(value)) wrong_value(edit);
+      return edit_real(edit, std::get<double>(value), line);
+    default:
+      if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
+      return edit_text(edit, std::get<std::string_view>(value), line);
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Input editors
@@ -443,14 +458,11 @@ Layout::Layout(std::string_view text) : edits_(LayoutParser(text).parse()) {}
 
 void render(const Layout& layout, std::span<const Value> values, std::string& out) {
   LineBuilder line(out);
-  std::string field;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
     if (edit.is_data()) {
       if (next == values.size()) break;  // no value left: the write ends here
-      field.clear();
-      edit_value(edit, values[next++], field);
-      line.put(field);
+      edit_value(edit, values[next++], line);
       continue;
     }
     switch (edit.descriptor) {
