@@ -16,8 +16,10 @@ constexpr double kSecondsCarry = 0.000005;
 // turns never runs more than a few passes. Zones give angles within a turn or two of range.
 constexpr double kLoopHalfTurns = 16.0;
 
+// Passes of the turn loop that an angle within kLoopHalfTurns half turns can need, and more.
 constexpr int kMaxPasses = 16;
 
+// The parts of an angle too large to split: wider than any degrees, minutes or seconds field.
 constexpr double kSaturatedSeconds = kIntSaturation;
 
 void saturate(int& d, int& m, double& s) {
