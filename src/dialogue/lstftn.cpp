@@ -1,7 +1,92 @@
+#include <cctype>
+#include <memory>
+#include <string>
+
 #include "dialogue/dialogues.h"
+#include "dialogue/printer.h"
+#include "records/channels.h"
 
 namespace korvan {
 
-void lstftn() {}
+namespace {
+
+constexpr char kFormFeed = '\f';  // the page character, code 12
+constexpr int kNameColumns = 80;
+constexpr int kLineColumns = 133;
+
+std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+void show_note() {
+  write_line(kScreen, std::string(13, ' '));
+  write_line(kScreen, std::string(17, ' '));
+  write_line(kScreen, "   SUBROUTINE LSTFTN    ");
+  write_line(kScreen, std::string(17, ' '));
+  write_line(kScreen, "   NOTE: MAKE SURE THE PRINTER IS TURNED ON ");
+  write_line(kScreen, std::string(18, ' '));
+}
+
+std::string ask_listing_name() {
+  static const Layout name_field("(A80)");
+  write_line(kScreen, "   NAME OF INPUT FILE WRITTEN WITH ");
+  write_line(kScreen, "   FORTRAN OPTIONS.                ");
+  write_line(kScreen, std::string(35, ' '));
+  write_line(kScreen, "   TYPE NAME:    ");
+  write_line(kScreen, std::string(17, ' '));
+  std::string name(kNameColumns, ' ');
+  read(kKeyboard, name_field, {&name});
+  return file_name(name);
+}
+
+// Copies the listing on channel 3 to the printer: a "1" in column 1 starts a
+// new page, which the printer gets as a form feed alone on its line; every
+// other line goes out whole, 133 columns, its carriage control included.
+void copy_listing() {
+  static const Layout listing_line("(A133)");
+  static const Layout page_line("(A)");
+  static const std::string page(1, kFormFeed);
+  std::string line(kLineColumns, ' ');
+  while (read(kListing, listing_line, {&line}) != ReadStatus::end) {
+    if (line[0] == '1') {
+      write(kPrinter, page_line, {page});
+    } else {
+      write(kPrinter, listing_line, {line});
+    }
+  }
+  write(kPrinter, page_line, {page});
+  write(kPrinter, page_line, {page});
+}
+
+}  // namespace
+
+void lstftn() {
+  static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
+  static const Layout no_printer("('0 PRINTER CANNOT BE REACHED: ',A)");
+  static const Layout print_failed("('0 PRINTING FAILED: ',A)");
+  show_note();
+  // The print job starts only once the listing is open, so a mistyped name
+  // never sends an empty job to the printer.
+  const std::string name = ask_listing_name();
+  if (!open(kListing, name, OpenStatus::old)) {
+    write(kScreen, cannot_read, {upper(channels.last_error)});
+    return;
+  }
+  const auto why = std::make_shared<std::string>();
+  if (!open_printer(kPrinter, name, why)) {
+    close(kListing);
+    write(kScreen, no_printer, {*why});
+    return;
+  }
+  copy_listing();
+  close(kListing);
+  if (!close(kPrinter)) {
+    write(kScreen, print_failed, {*why});
+    return;
+  }
+  write_line(kScreen, "  JOB COMPLETED   ");
+  write_line(kScreen, std::string(18, ' '));
+}
 
 }  // namespace korvan
