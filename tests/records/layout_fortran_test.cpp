@@ -59,12 +59,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
   }
 }
 
-std::vector<Item> parse_items(const std::string& spec) {
+std::vector<Item> parse_items(const std::string& kinds) {
   std::vector<Item> items;
-  for (std::size_t k = 0; k < spec.size();) {
-    Item item{spec[k++], 0};
-    while (k < spec.size() && spec[k] >= '0' && spec[k] <= '9') {
-      item.length = item.length * 10 + static_cast<std::size_t>(spec[k++] - '0');
+  for (std::size_t k = 0; k < kinds.size();) {
+    Item item{kinds[k++], 0};
+    while (k < kinds.size() && kinds[k] >= '0' && kinds[k] <= '9') {
+      item.length = item.length * 10 + static_cast<std::size_t>(kinds[k++] - '0');
     }
     items.push_back(item);
   }

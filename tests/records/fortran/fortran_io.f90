@@ -92,20 +92,20 @@ contains
 
   ! The targets field: i (integer), d (double precision), s<L> (text of L
   ! characters; for a write the length comes from the bracketed value).
-  subroutine parse_signature(spec)
-    character(len=*), intent(in) :: spec
+  subroutine parse_signature(kinds)
+    character(len=*), intent(in) :: kinds
     integer :: k, n
     signature = ' '
     nitems = 0
     k = 1
-    do while (k <= len(spec))
+    do while (k <= len(kinds))
       nitems = nitems + 1
-      signature(nitems:nitems) = spec(k:k)
+      signature(nitems:nitems) = kinds(k:k)
       k = k + 1
       n = 0
-      do while (k <= len(spec))
-        if (spec(k:k) < '0' .or. spec(k:k) > '9') exit
-        n = 10*n + (ichar(spec(k:k)) - ichar('0'))
+      do while (k <= len(kinds))
+        if (kinds(k:k) < '0' .or. kinds(k:k) > '9') exit
+        n = 10*n + (ichar(kinds(k:k)) - ichar('0'))
         k = k + 1
       end do
       slen(nitems) = n
