@@ -1,0 +1,85 @@
+// The geoid-height table of *84* records and the geoid column of the listings.
+#include "records/geoid.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "records/columns.h"
+#include "records/listing_fields.h"
+
+namespace korvan {
+namespace {
+
+using testing::record;
+
+// An *84* record with the serial number columns 11-13 and the height columns 72-76.
+std::string geoid_record(std::string_view serial, std::string_view height) {
+  return record({{1, "GD0001"}, {7, "*84*"}, {11, serial}, {20, "NOT READ"}, {72, height}});
+}
+
+class GeoidTable : public testing::ChannelsTest {};
+
+TEST_F(GeoidTable, LastRecordOfASerialNumberCounts) {
+  add_geoid(geoid_record(" 17", " -285"));
+  add_geoid(geoid_record(" 18", "  053"));
+  add_geoid(geoid_record("017", " -290"));
+  EXPECT_EQ(donum(), 3);
+  EXPECT_EQ(find_geoid(17), " -290");
+  EXPECT_EQ(find_geoid(18), "  053");
+  EXPECT_EQ(find_geoid(19), "     ");
+}
+
+TEST_F(GeoidTable, BlankHeightIsNoHeight) {
+  add_geoid(geoid_record(" 20", "     "));
+  EXPECT_EQ(find_geoid(20), find_geoid(21));
+  EXPECT_EQ(geoid_text(20), "      ");
+}
+
+TEST_F(GeoidTable, BlankSerialNumberJoinsSerialNumberZero) {
+  add_geoid(geoid_record("   ", "  053"));
+  EXPECT_EQ(find_geoid(0), "  053");
+  add_geoid(geoid_record("  0", "  061"));
+  EXPECT_EQ(find_geoid(0), "  061");
+}
+
+TEST_F(GeoidTable, UnreadableSerialNumberIsLeftOutAndShown) {
+  const std::string bad = geoid_record(" 1A", " -285");
+  add_geoid(bad);
+  EXPECT_EQ(donum(), 0);
+  EXPECT_EQ(screen.str(), " SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: " + bad + "\n");
+}
+
+// No fixed capacity: every *84* record of a long file stays in the table.
+TEST_F(GeoidTable, KeepsEveryRecord) {
+  for (int serial = 0; serial < 1500; ++serial) {
+    const std::string digits = std::to_string(serial % 1000);
+    add_geoid(geoid_record(std::string(3 - digits.size(), ' ') + digits, serial < 1000 ? "  001" : "  002"));
+  }
+  EXPECT_EQ(donum(), 1500);
+  EXPECT_EQ(find_geoid(499), "  002");
+  EXPECT_EQ(find_geoid(999), "  001");
+  empty_geoid_table();
+  EXPECT_EQ(donum(), 0);
+  EXPECT_EQ(find_geoid(499), "     ");
+}
+
+// The geoid column: (F5.1) read, two decimals, the first column replaced by
+// the sign, "-" for zero too.
+TEST_F(GeoidTable, ListingColumn) {
+  static constexpr std::pair<std::string_view, std::string_view> cases[]{
+      {" -285", "-28.50"}, {"-28.5", "-28.50"}, {"  053", "  5.30"}, {"  000", "- 0.00"},
+      {"-1052", "-05.20"},  // a magnitude of 100 or more loses its first digit to the sign
+      {" 1052", " 05.20"}, {"   -5", "- 0.50"}, {"    5", "  0.50"}, {"  1 5", "  1.50"},
+      {"12X.5", "      "},  // no number: a blank column
+      {" 12.", " 12.00"},
+  };
+  for (const auto& [height, want] : cases) {
+    empty_geoid_table();
+    add_geoid(geoid_record(" 42", height));
+    EXPECT_EQ(geoid_text(42), want) << "[" << height << "]";
+  }
+}
+
+}  // namespace
+}  // namespace korvan
