@@ -1,0 +1,295 @@
+// Forward results on the screen and the listing: columns, elevation and
+// geoid texts, page breaks, page headers and the explanation page.
+#include "records/formgp.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "records/columns.h"
+#include "records/field_records.h"
+#include "records/geoid.h"
+#include "records/report.h"
+#include "zones/drivers.h"
+
+namespace korvan {
+namespace {
+
+using testing::at;
+using testing::lines;
+using testing::record;
+using testing::same_line;
+using testing::same_text;
+
+std::string text_of(const std::array<char, 20>& buff) {
+  std::string text;
+  for (char c : buff) {
+    text += c;
+    if (c == '$') break;
+  }
+  return text;
+}
+
+// The text that chgdec builds, up to and including its end mark.
+TEST(Chgdec, RoundsHalfAwayFromZeroRightAligned) {
+  struct Case {
+    int w, d;
+    double x;
+    std::string_view want;
+  };
+  static constexpr Case cases[]{
+      {7, 2, 123.55, " 123.55$"},   {6, 1, 123.55, " 123.6$"},    {5, 0, 123.55, " 124.$"},
+      {6, 1, -12.35, " -12.4$"},    {6, 1, 12.25, "  12.3$"},     {5, 0, 0.5, "   1.$"},
+      {5, 0, -0.5, "  -1.$"},       {7, 2, 0.0, "   0.00$"},      {7, 2, 9999.99, "9999.99$"},
+      {7, 2, -0.004, "  -0.00$"},   // a sign with zero digits, as the digits are cut after rounding
+      {7, 2, -1234.5, "-1234.50$"},  // needs 8 columns: the text grows
+      {5, 0, -999.5, "-1000.$"},    {2, 0, 5.0, "  5.$"},      // widths of 3 or less become 4
+      {7, 2, 1e12, "************$"},  // past (F20.10): asterisks, as wide as the digits
+  };
+  for (const Case& c : cases) {
+    std::array<char, 20> buff{};
+    chgdec(c.w, c.d, c.x, buff);
+    EXPECT_EQ(text_of(buff), c.want) << c.w << "," << c.d << " " << c.x;
+  }
+}
+
+class Formgp : public testing::ChannelsTest {
+ protected:
+  // One first-zone line of a station with the given record, the listing line returned.
+  std::string first_zone(const std::string& r) {
+    listing.str("");
+    formgp(r, 1000.0, 2000.0, 0.0, 1.0, "CA 4", 1, 1);
+    const auto all = listing_lines();
+    return all.empty() ? std::string() : all.back();
+  }
+  static std::string station(std::string_view elevation, std::string_view code,
+                             std::string_view serial = "  1") {
+    return record({{7, "*80*"}, {11, serial}, {15, "BM X"}, {70, elevation}, {76, code}, {79, "80"}});
+  }
+};
+
+TEST_F(Formgp, ElevationColumnByCode) {
+  struct Case {
+    std::string_view columns, code, want;
+  };
+  static constexpr Case cases[]{
+      {"012355", "B", " 123.55"}, {"012355", "L", " 123.55"}, {"012355", "R", " 123.6 "},
+      {"012355", "T", " 123.6 "}, {"012355", "E", " 123.6 "}, {"012355", "P", " 124.  "},
+      {"012355", "V", " 124.  "}, {"012355", "M", " 124 SC"}, {"012355", "X", "       "},
+      {"012355", " ", "       "}, {"-12.35", "R", " -12.4 "}, {"000000", "B", "   0.00"},
+      {"123.45", "B", " 123.45"},  // a written point is honoured
+      {"  1235", "P", "  12.  "}, {"  1250", "P", "  13.  "}, {"-00050", "P", "  -1.  "},
+  };
+  for (const Case& c : cases) {
+    const std::string line = first_zone(station(c.columns, c.code));
+    ASSERT_EQ(line.size(), 132u) << c.columns << c.code;
+    EXPECT_EQ(line.substr(118, 7), c.want) << "[" << c.columns << "] code " << c.code;
+  }
+}
+
+TEST_F(Formgp, GeoidColumnBySerialNumber) {
+  add_geoid(record({{7, "*84*"}, {11, " 17"}, {72, " -285"}}));
+  add_geoid(record({{7, "*84*"}, {11, " 17"}, {72, " -290"}}));
+  add_geoid(record({{7, "*84*"}, {11, "   "}, {72, "  053"}}));
+  EXPECT_EQ(first_zone(station("012355", "B", " 17")).substr(126), "-29.00");
+  EXPECT_EQ(first_zone(station("012355", "B", "   ")).substr(126), "  5.30");
+  EXPECT_EQ(first_zone(station("012355", "B", " 18")).substr(126), "      ");
+}
+
+// A serial number or elevation that cannot be read: the station is still
+// listed, that field is left out, and one screen line shows the record.
+TEST_F(Formgp, UnreadableStationFieldsAreLeftOut) {
+  add_geoid(record({{7, "*84*"}, {11, "   "}, {72, "  053"}}));
+  add_geoid(record({{7, "*84*"}, {11, "  1"}, {72, "  061"}}));
+  struct Case {
+    std::string r;
+    std::string_view elevation, geoid, message;
+  };
+  const Case cases[]{
+      {station("012355", "B", " X1"), " 123.55", "      ",
+       " SERIAL NUMBER CANNOT BE READ, NO GEOID HEIGHT: "},
+      {station("01A355", "B", "  1"), "       ", "  6.10", " ELEVATION CANNOT BE READ, NOT LISTED: "},
+      {station("01A355", "B", " X1"), "       ", "      ",
+       " SERIAL NUMBER AND ELEVATION CANNOT BE READ: "},
+      {station("01A355", " ", "  1"), "       ", "  6.10", ""},  // an elevation not listed is not looked at
+  };
+  for (const Case& c : cases) {
+    screen.str("");
+    const std::string line = first_zone(c.r);
+    EXPECT_EQ(line.substr(1, 4), "BM X") << c.r;
+    EXPECT_EQ(line.substr(118, 7), c.elevation) << c.r;
+    EXPECT_EQ(line.substr(126, 6), c.geoid) << c.r;
+    EXPECT_EQ(screen.str(), c.message.empty() ? "" : std::string(c.message) + c.r + "\n") << c.r;
+  }
+}
+
+TEST_F(Formgp, ConvergenceSignAndParts) {
+  formgp(std::string(80, ' '), 1.0, 2.0, -0.000001, 1.0, "CA 4", 0, 1);
+  formgp(std::string(80, ' '), 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
+  const auto shown = testing::split_lines(screen.str());
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_EQ(shown[1].substr(32, 11), "-0  0  0.21");
+  EXPECT_EQ(shown[3].substr(32, 11), " 0  0  0.00");
+}
+
+// A station at 35 30 N, 118 45 W in the zones 0404, 0405 and 0406: one
+// first-zone line and two continuation lines, one station on the counter.
+// Northings, eastings, convergences and scale factors from PROJ.
+TEST_F(Formgp, FirstZoneAndContinuationLines) {
+  latlon = {35, 30, 0.0, 118, 45, 0.0};
+  add_geoid(record({{7, "*84*"}, {11, " 42"}, {72, " -321"}}));
+  const std::string r = record({{1, "CA4456"}, {7, "*80*"}, {11, " 42"}, {15, "TEHACHAPI SOUTH BASE"},
+                                {45, "35300000000N118450000000W"}, {70, "123456B"}, {79, "80"}});
+  drgppc(r, {404, 405, 406}, 1, 0);
+  const std::string want = lines({
+      at({{2, "TEHACHAPI SOUTH BASE"}, {34, "35 30  0.00000 118 45  0.00000"},
+          {67, " 518523.887 2022685.318 CA 4  0  8 56.93 1.00013206 1234.56 -32.10"}}),
+      at({{67, " 722112.865 1931953.082 CA 5 -0 25 39.03 1.00000744"}}),
+      at({{67, " 872501.952 1773045.859 CA 6 -1 22 25.66 1.00067193"}}),
+  });
+  EXPECT_TRUE(same_text(want, listing.str()));
+  EXPECT_EQ(files.lines, 1);
+  EXPECT_EQ(screen.str(), "");
+}
+
+// Without a listing file every zone shows its caption and result on the
+// screen, each counted, and nothing goes to the listing.
+TEST_F(Formgp, ScreenBlocksOnly) {
+  latlon = {35, 30, 0.0, 118, 45, 0.0};
+  drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), {404, 405, 406}, 0, 0);
+  const std::string caption = "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE";
+  EXPECT_TRUE(same_text(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206",
+                               caption, "  722112.865 1931953.082  CA 5  -0 25 39.03   1.00000744",
+                               caption, "  872501.952 1773045.859  CA 6  -1 22 25.66   1.00067193"}),
+                        screen.str()));
+  EXPECT_EQ(listing.str(), "");
+  EXPECT_EQ(files.lines, 3);
+}
+
+// Each listing line as one letter: H a page header, F a first-zone line (of
+// the station "BM X"), C a continuation line.
+std::string kinds(const std::vector<std::string>& all) {
+  std::string shape;
+  for (const std::string& line : all) {
+    if (line == "1") shape += 'H';
+    if (line.size() == 132 && line.compare(1, 4, "BM X") == 0) shape += 'F';
+    if (line.size() == 117 && line.find_first_not_of(' ') >= 66) shape += 'C';
+  }
+  return shape;
+}
+
+// Fifty stations to a page; the further zones of the fiftieth already go to
+// the next page, which then holds fifty more first-zone lines.
+TEST_F(Formgp, FiftyStationsToAPage) {
+  const std::string r = station("012355", "B");
+  hdgp();
+  for (int n = 1; n <= 101; ++n) {
+    formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
+    if (n == 50) {
+      formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 5", 1, 2);
+      formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 6", 1, 3);
+    }
+  }
+  EXPECT_EQ(kinds(listing_lines()),
+            "H" + std::string(50, 'F') + "HCC" + std::string(50, 'F') + "HF");
+  EXPECT_EQ(files.lines, 1);
+}
+
+// Screen blocks count too, so a listing opened after them goes on from their count.
+TEST_F(Formgp, ScreenBlocksCountTowardsThePage) {
+  for (int n = 0; n < 50; ++n) formgp(std::string(80, ' '), 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
+  formgp(station("012355", "B"), 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
+  EXPECT_EQ(kinds(listing_lines()), "HF");
+}
+
+std::vector<std::string> caption_block(std::string_view program, std::string_view version) {
+  return {at({{54, "VARNEMOOR"}}),
+          at({{58, program}, {120, version}}),
+          at({{61, "1983 DATUM"}}),
+          "",
+          at({{3, "STATION NAME"}, {34, "LATITUDE"}, {50, "LONGITUDE"}, {68, "NORTHING(Y)"},
+              {80, "EASTING(X)"}, {91, "ZONE"}, {96, "CONVERGENCE"}, {109, "SCALE"}, {120, "ELEV"},
+              {128, "GEOID"}}),
+          at({{34, "(NORTH)"}, {50, "(WEST)"}, {68, "METER"}, {80, "METER"}, {97, "D"}, {100, "M"},
+              {104, "S"}, {109, "FACTOR"}, {120, "(M)"}, {128, "HT(M)"}}),
+          "",
+          ""};
+}
+
+TEST_F(Formgp, PageHeaderByListingKind) {
+  const auto caption = caption_block("GP TO PC PROGRAM", "VERSION 1.0");
+  const std::vector<std::string> plain{"1", "", "", "", "", ""};
+  struct Case {
+    int iprint;
+    std::vector<std::string> top;
+  };
+  const Case cases[]{
+      {0, plain},
+      {1, {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, "FOR PRJ-0042"}}), "", ""}},
+      {2, {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, "FOR PRJ-0042"}}), "", ""}},
+      {3, plain},
+  };
+  for (const Case& c : cases) {
+    listing.str("");
+    report.iprint = c.iprint;
+    report.title = "PRJ-0042";
+    hdgp();
+    std::string want;
+    for (const auto& line : c.top) want += line + "\n";
+    for (const auto& line : caption) want += line + "\n";
+    EXPECT_TRUE(same_text(want, listing.str())) << "iprint " << c.iprint;
+  }
+}
+
+TEST_F(Formgp, ExplanationPage) {
+  claim();
+  std::vector<std::string> want{"1", "", "", "", "", "", "", "", "", "",
+                                at({{56, "EXPLANATION OF DATA"}}), "", ""};
+  for (std::string_view text :
+       {"Elevations are referenced to NGVD 1929. They are considered",
+        "accurate to the nearest listed decimal. However if the",
+        "observations were obtained from GPS, then a combination",
+        "of the elevation accuracy and the geoid height accuracy",
+        "will mean that the elevations are accurate to 1 meter.", "",
+        "Geoid heights were obtained using RAPPS 180 X 180 model",
+        "and are considered accurate to the nearest meter in the an",
+        "absolute sense and relatively to the nearest decimeter.", "",
+        "Note that State Plane Coordinate System values for the",
+        "Northing (Y) and Easting (X) are given in meters in the", "NAD 83 system."}) {
+    want.push_back(text.empty() ? "" : at({{35, text}}));
+  }
+  ASSERT_EQ(want.size(), 26u);
+  std::string text;
+  for (const auto& line : want) text += line + "\n";
+  EXPECT_TRUE(same_text(text, listing.str()));
+}
+
+// A few *80* and *84* records converted as a batch forward run converts them
+// (zones 0405, 9999, 0404; preliminary listing for PRJ-0042): the listing and
+// the screen byte for byte. Expected files from tools/record_fixtures.py.
+TEST_F(Formgp, ForwardListingFixture) {
+  std::ifstream in(std::string(KORVAN_TEST_DATA) + "/records/data/forward_input.txt");
+  ASSERT_TRUE(in.is_open());
+  bind(kInput, &in, nullptr);
+  report.iprint = 1;
+  report.title = "PRJ-0042";
+  claim();
+  hdgp();
+  std::string r;
+  while (read_record(kInput, r)) {
+    if (has_code(r, "*84*")) add_geoid(r);
+  }
+  rewind(kInput);
+  while (read_record(kInput, r)) {
+    if (!has_code(r, "*80*")) continue;
+    char direction = ' ';
+    ASSERT_EQ(read_position(r, direction), ReadStatus::ok) << r;
+    drgppc(r, {405, 9999, 404}, 1, direction == 'E' ? 1 : 0);
+  }
+  EXPECT_TRUE(same_text(testing::read_data("records/data/forward_listing.txt"), listing.str()));
+  EXPECT_EQ(testing::read_data("records/data/forward_screen.txt"), screen.str());
+}
+
+}  // namespace
+}  // namespace korvan
