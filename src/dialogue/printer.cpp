@@ -32,7 +32,9 @@ std::string upper(std::string text) {
   return text;
 }
 
-std::string reason(int error) { return upper(std::strerror(error)); }
+std::string reason(int error) {
+  return upper(std::strerror(error));
+}
 
 // Writes all of [data, data + size) to `fd`. A printer command that has ended
 // has closed its end of the pipe: the write then fails with EPIPE, and the
@@ -279,8 +281,8 @@ PrinterTarget printer_target(const char* setting) {
 std::vector<std::string> lp_command(const PrinterTarget& target, std::string_view title) {
   std::vector<std::string> command{"lp"};
   if (!target.name.empty()) command.insert(command.end(), {"-d", target.name});
-  command.insert(command.end(), {"-t", std::string(title), "-o", "landscape", "-o", "cpi=17",
-                                 "-o", "lpi=8", "-"});
+  command.insert(command.end(),
+                 {"-t", std::string(title), "-o", "landscape", "-o", "cpi=17", "-o", "lpi=8", "-"});
   return command;
 }
 

@@ -20,8 +20,8 @@ inline constexpr const char* kPrinterVariable = "KORVAN_PRINTER";
 // Where a listing goes, as KORVAN_PRINTER says (`setting` is its value, or
 // null when it is not set).
 struct PrinterTarget {
-  bool is_path = false;     // true: write `name` directly as a file or device
-  std::string name;         // the path, or the lp destination; empty: lp's default
+  bool is_path = false;  // true: write `name` directly as a file or device
+  std::string name;      // the path, or the lp destination; empty: lp's default
 };
 PrinterTarget printer_target(const char* setting);
 
