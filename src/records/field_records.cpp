@@ -18,7 +18,9 @@ constexpr std::size_t kCodeLength = 4;
 constexpr double kSecondUnits = 100000.0;
 constexpr double kRoundingAddend = 0.4999989867210388;
 
-int second_units(double seconds) { return to_int32(seconds * kSecondUnits + kRoundingAddend); }
+int second_units(double seconds) {
+  return to_int32(seconds * kSecondUnits + kRoundingAddend);
+}
 
 // A record text of exactly 80 columns: shorter texts are filled with blanks.
 std::string full_record(std::string_view record) {
@@ -49,8 +51,8 @@ void write_record(int unit, std::string_view record) {
 ReadStatus read_position(std::string_view record, char& direction) {
   static const Layout kPosition("(T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1)");
   return read_text(record, kPosition,
-                   {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
-                    &latlon.lonmin, &latlon.lonsec, &direction});
+                   {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg, &latlon.lonmin,
+                    &latlon.lonsec, &direction});
 }
 
 ReadStatus read_grid(std::string_view record, int& zone) {

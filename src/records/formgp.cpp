@@ -68,7 +68,9 @@ Station read_station(const std::string& record) {
   return s;
 }
 
-bool lists_elevation(char code) { return std::string_view("BLRTEPVM").find(code) != std::string_view::npos; }
+bool lists_elevation(char code) {
+  return std::string_view("BLRTEPVM").find(code) != std::string_view::npos;
+}
 
 // The elevation column by the elevation code: B, L two decimals; R, T, E one;
 // P, V whole metres with the point; M whole metres and "SC"; else blank.
@@ -77,12 +79,18 @@ std::string elevation_text(double elevation, char code) {
   std::array<char, 20> buff{};
   switch (code) {
     case 'B':
-    case 'L': chgdec(7, 2, elevation, buff); break;
+    case 'L':
+      chgdec(7, 2, elevation, buff);
+      break;
     case 'R':
     case 'T':
-    case 'E': chgdec(6, 1, elevation, buff); break;
+    case 'E':
+      chgdec(6, 1, elevation, buff);
+      break;
     case 'P':
-    case 'V': chgdec(5, 0, elevation, buff); break;
+    case 'V':
+      chgdec(5, 0, elevation, buff);
+      break;
     case 'M':
       chgdec(5, 0, elevation, buff);
       buff[4] = blk1;
@@ -90,7 +98,8 @@ std::string elevation_text(double elevation, char code) {
       buff[6] = 'C';
       buff[7] = dol;
       break;
-    default: return elnum;
+    default:
+      return elnum;
   }
   for (std::size_t i = 0; i < kElevationWidth && buff[i] != dol; ++i) elnum[i] = buff[i];
   return elnum;
@@ -208,7 +217,8 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
 }
 
 void hdgp() {
-  static const Layout kPreliminary("('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
+  static const Layout kPreliminary(
+      "('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
   static const Layout kFinal("('1',/,T54,'FINAL COORDINATE LISTING ',/,T60,'FOR ',A8,/,/)");
   static const Layout kPlain("('1',/,/,/,/,/)");
   static const Layout kCaption(

@@ -68,13 +68,21 @@ std::string elevation_text(const Station& s) {
   const std::string_view hundredths(s.hundredths);
   switch (s.code) {
     case 'B':
-    case 'L': write_text(text, kTwoDecimals, {metres, hundredths}); break;
+    case 'L':
+      write_text(text, kTwoDecimals, {metres, hundredths});
+      break;
     case 'R':
-    case 'T': write_text(text, kOneDecimal, {metres, hundredths}); break;
+    case 'T':
+      write_text(text, kOneDecimal, {metres, hundredths});
+      break;
     case 'P':
     case 'E':
-    case 'V': write_text(text, kWholeWithPoint, {metres}); break;
-    default: write_text(text, kSurveyControl, {metres}); break;
+    case 'V':
+      write_text(text, kWholeWithPoint, {metres});
+      break;
+    default:
+      write_text(text, kSurveyControl, {metres});
+      break;
   }
   return text;
 }
@@ -113,14 +121,14 @@ void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
   report_unreadable(s.serial_ok, true, record);
   const std::string elevation = elevation_text(s);
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
-  write(kListing, kLine,
-        {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s,
-         zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation),
-         std::string_view(geoid)});
+  write(
+      kListing, kLine,
+      {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
+       sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), std::string_view(geoid)});
 }
 
-void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone,
-                       std::string_view sign, const Dms& conv, double k) {
+void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
+                       const Dms& conv, double k) {
   static const Layout kLine(
       "(T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,"
       "F10.8)");
@@ -172,7 +180,8 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
 }
 
 void hdpc() {
-  static const Layout kPreliminary("('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
+  static const Layout kPreliminary(
+      "('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
   static const Layout kFinal("('1',/,T54,'FINAL COORDINATE LISTING ',/,T60,'FOR ',A8,/,/)");
   static const Layout kPlain("('1',/,/,/,/,/)");
   static const Layout kCaption(

@@ -13,7 +13,9 @@ constexpr std::size_t kGeoidTextLength = 5;
 
 }  // namespace
 
-int donum() { return static_cast<int>(geods.gdnum.size()); }
+int donum() {
+  return static_cast<int>(geods.gdnum.size());
+}
 
 void empty_geoid_table() {
   geods.gdnum.clear();

@@ -38,7 +38,9 @@ Zone zone_of(int slot) {
   return Zone{tab.spcc[s], char_.zn[s], char_.ap[s]};
 }
 
-double radians(double degrees) { return degrees / const_.rhodeg; }
+double radians(double degrees) {
+  return degrees / const_.rhodeg;
+}
 
 // k0 = 1 - 1/D; the Hawaii 5 and Guam zones are true to scale on their central
 // meridian, which the stored D = 1 would turn into 0.
@@ -83,8 +85,8 @@ Grid tm_forward(const Zone& z, double phi, double lam) {
   double so = 0;
   tconst(const_.semaj, const_.rflat, k0, radians(z.c[2]), const_.eccsq, ep2, r, u2, u4, u6, so);
   Grid g;
-  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, ep2,
-         radians(z.c[0]), z.c[1], z.c[4], k0, so, r, u2, u4, u6);
+  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, ep2, radians(z.c[0]),
+         z.c[1], z.c[4], k0, so, r, u2, u4, u6);
   return g;
 }
 
@@ -92,8 +94,8 @@ Grid tm_forward(const Zone& z, double phi, double lam) {
 // 2 false easting, 3 false northing, 4 azimuth of the skew axis (already in
 // radians), 5 latitude of the centre, 6 scale denominator.
 struct Oblique {
-  double b = 0, c = 0, akcb = 0, singam0 = 0, cosgam0 = 0, sinalphac = 0, cosalphac = 0,
-         akca = 0, lam0 = 0, f0 = 0, f2 = 0, f4 = 0, f6 = 0;
+  double b = 0, c = 0, akcb = 0, singam0 = 0, cosgam0 = 0, sinalphac = 0, cosalphac = 0, akca = 0,
+         lam0 = 0, f0 = 0, f2 = 0, f4 = 0, f6 = 0;
   double alphac = 0, e0 = 0, n0 = 0;
 };
 
@@ -103,17 +105,17 @@ Oblique oblique_setup(const Zone& z) {
   o.e0 = z.c[1];
   o.n0 = z.c[2];
   const double kc = 1.0 - 1.0 / z.c[5];
-  oconst(const_.semaj, o.b, o.c, o.akcb, o.singam0, o.cosgam0, o.alphac, o.sinalphac,
-         o.cosalphac, o.akca, kc, o.lam0, o.f0, o.f2, o.f4, o.f6, radians(z.c[4]),
-         radians(z.c[0]), const_.eccsq);
+  oconst(const_.semaj, o.b, o.c, o.akcb, o.singam0, o.cosgam0, o.alphac, o.sinalphac, o.cosalphac,
+         o.akca, kc, o.lam0, o.f0, o.f2, o.f4, o.f6, radians(z.c[4]), radians(z.c[0]),
+         const_.eccsq);
   return o;
 }
 
 Grid oblique_forward(const Zone& z, double phi, double lam) {
   const Oblique o = oblique_setup(z);
   Grid g;
-  skewd(phi, lam, g.north, g.east, g.gamma, g.k, o.b, o.c, o.akcb, o.singam0, o.cosgam0,
-        o.alphac, o.cosalphac, o.sinalphac, o.akca, const_.eccsq, o.lam0, o.n0, o.e0);
+  skewd(phi, lam, g.north, g.east, g.gamma, g.k, o.b, o.c, o.akcb, o.singam0, o.cosgam0, o.alphac,
+        o.cosalphac, o.sinalphac, o.akca, const_.eccsq, o.lam0, o.n0, o.e0);
   return g;
 }
 
@@ -149,8 +151,8 @@ Geodetic tm_inverse(const Zone& z) {
   double v6 = 0;
   tconpc(k0, radians(z.c[2]), ep2, r, so, v0, v2, v4, v6, const_.semaj, const_.eccsq);
   Geodetic p;
-  tmgeod(xy.north, xy.east, p.phi, p.lam, ep2, radians(z.c[0]), z.c[1], k0, so, r, v0, v2, v4,
-         v6, z.c[4], const_.semaj, const_.eccsq, p.gamma, p.k);
+  tmgeod(xy.north, xy.east, p.phi, p.lam, ep2, radians(z.c[0]), z.c[1], k0, so, r, v0, v2, v4, v6,
+         z.c[4], const_.semaj, const_.eccsq, p.gamma, p.k);
   return p;
 }
 
@@ -184,11 +186,20 @@ void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int 
     const Zone z = zone_of(slot);
     Grid g;
     switch (z.type) {
-      case 'N': write(kScreen, kUnavailable, {code}); continue;
-      case 'L': g = lambert_forward(z, phi, lam); break;
-      case 'T': g = tm_forward(z, phi, lam); break;
-      case 'O': g = oblique_forward(z, phi, lam); break;
-      default: continue;
+      case 'N':
+        write(kScreen, kUnavailable, {code});
+        continue;
+      case 'L':
+        g = lambert_forward(z, phi, lam);
+        break;
+      case 'T':
+        g = tm_forward(z, phi, lam);
+        break;
+      case 'O':
+        g = oblique_forward(z, phi, lam);
+        break;
+      default:
+        continue;
     }
     formgp(record, g.north, g.east, g.gamma, g.k, z.name, listing, j + 1);
   }
@@ -208,11 +219,20 @@ void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int lis
     const Zone z = zone_of(slot);
     Geodetic p;
     switch (z.type) {
-      case 'N': write(kScreen, kUnavailable, {code}); continue;
-      case 'L': p = lambert_inverse(z); break;
-      case 'T': p = tm_inverse(z); break;
-      case 'O': p = oblique_inverse(z); break;
-      default: continue;
+      case 'N':
+        write(kScreen, kUnavailable, {code});
+        continue;
+      case 'L':
+        p = lambert_inverse(z);
+        break;
+      case 'T':
+        p = tm_inverse(z);
+        break;
+      case 'O':
+        p = oblique_inverse(z);
+        break;
+      default:
+        continue;
     }
     formpc(record, p.phi, p.lam, recordfile, j + 1, listing, z.name, p.gamma, p.k);
   }

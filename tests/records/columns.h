@@ -39,9 +39,8 @@ inline ::testing::AssertionResult same_line(const std::string& want, const std::
   if (want == got) return ::testing::AssertionSuccess();
   std::size_t column = 0;
   while (column < want.size() && column < got.size() && want[column] == got[column]) ++column;
-  return ::testing::AssertionFailure()
-         << "first difference in column " << column + 1 << "\n  want: [" << want << "]\n  got:  ["
-         << got << "]";
+  return ::testing::AssertionFailure() << "first difference in column " << column + 1
+                                       << "\n  want: [" << want << "]\n  got:  [" << got << "]";
 }
 
 inline std::vector<std::string> split_lines(const std::string& text) {

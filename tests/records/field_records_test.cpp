@@ -19,11 +19,13 @@ using testing::same_line;
 
 TEST(RecordCode, ComparesColumnsSevenToTenExactly) {
   static constexpr std::pair<std::string_view, bool> cases[]{
-      {"      *80*", true},   {"ABCDEF*80* 12 NAME", true}, {"      *80 ", false},
-      {"      *8O*", false},  {"     *80* ", false},        {"      *81*", false},
-      {"      *80", false},   {"", false},
+      {"      *80*", true},  {"ABCDEF*80* 12 NAME", true},
+      {"      *80 ", false}, {"      *8O*", false},
+      {"     *80* ", false}, {"      *81*", false},
+      {"      *80", false},  {"", false},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(has_code(text, "*80*"), want) << "[" << text << "]";
+  for (const auto& [text, want] : cases)
+    EXPECT_EQ(has_code(text, "*80*"), want) << "[" << text << "]";
   EXPECT_TRUE(has_code("      *84*", "*84*"));
 }
 
@@ -48,7 +50,8 @@ TEST(PositionRecord, ReadsFixedColumns) {
       {"           ", " ", "            ", " ", 0, 0, 0.0, 0, 0, 0.0, ' '},
   };
   for (const Case& c : cases) {
-    const std::string r = record({{7, "*80*"}, {45, c.lat}, {56, c.hemi}, {57, c.lon}, {69, c.dir}});
+    const std::string r =
+        record({{7, "*80*"}, {45, c.lat}, {56, c.hemi}, {57, c.lon}, {69, c.dir}});
     latlon = LatLonBlock{};
     char direction = '?';
     ASSERT_EQ(read_position(r, direction), ReadStatus::ok) << r;
@@ -69,21 +72,30 @@ TEST(PositionRecord, LetterInSecondsIsAnError) {
 }
 
 TEST(GridRecord, EastingFirstThenNorthingThenZone) {
-  const std::string r = record({{7, "*81*"}, {45, "0600000000"}, {55, "01234567890"}, {66, "0404"}});
+  const std::string r =
+      record({{7, "*81*"}, {45, "0600000000"}, {55, "01234567890"}, {66, "0404"}});
   int zone = 0;
   ASSERT_EQ(read_grid(r, zone), ReadStatus::ok);
   EXPECT_DOUBLE_EQ(xy.east, 600000.0);
   EXPECT_DOUBLE_EQ(xy.north, 1234567.890);
   EXPECT_EQ(zone, 404);
 
-  const std::string bad = record({{7, "*81*"}, {45, "06000O0000"}, {55, "01234567890"}, {66, "0404"}});
+  const std::string bad =
+      record({{7, "*81*"}, {45, "06000O0000"}, {55, "01234567890"}, {66, "0404"}});
   EXPECT_EQ(read_grid(bad, zone), ReadStatus::error);
 }
 
 // An *81* record with every column outside 45-69 filled, to show they pass through.
 std::string grid_record() {
-  return record({{1, "AB1234"}, {7, "*81*"}, {11, "017"}, {14, "#"}, {15, "TOWER RESET 1934"},
-                 {45, "06000000000123456789004049"}, {70, "012345B"}, {77, "zz"}, {79, "80"}});
+  return record({{1, "AB1234"},
+                 {7, "*81*"},
+                 {11, "017"},
+                 {14, "#"},
+                 {15, "TOWER RESET 1934"},
+                 {45, "06000000000123456789004049"},
+                 {70, "012345B"},
+                 {77, "zz"},
+                 {79, "80"}});
 }
 
 TEST(ConvertedRecord, WritesPositionAndKeepsOtherColumns) {
@@ -106,15 +118,14 @@ TEST(ConvertedRecord, SouthAndEastFromSignFlags) {
 // of 0.00001" are still cut, and seconds are never carried into the minutes.
 TEST(ConvertedRecord, SecondsInUnitsOfTenMicroseconds) {
   static constexpr std::pair<double, std::string_view> cases[]{
-      {59.9999951, "6000000"},     // shows as 60.00000 seconds: no carry
-      {59.9999999, "6000000"},     //
-      {59.999995, "5999999"},      // 5999999.5 + 0.4999990 stays below the next unit
-      {15.123456, "1512346"},      // nearest unit
-      {15.1234549, "1512345"},     //
-      {0.0000050000, "0000000"},   // exactly half a unit: the addend is below a half, so cut
-      {0.0000050001, "0000001"},   // 0.50001 + 0.4999990 passes the next unit
-      {0.0000050000001, "0000000"},
-      {0.0, "0000000"},
+      {59.9999951, "6000000"},    // shows as 60.00000 seconds: no carry
+      {59.9999999, "6000000"},    //
+      {59.999995, "5999999"},     // 5999999.5 + 0.4999990 stays below the next unit
+      {15.123456, "1512346"},     // nearest unit
+      {15.1234549, "1512345"},    //
+      {0.0000050000, "0000000"},  // exactly half a unit: the addend is below a half, so cut
+      {0.0000050001, "0000001"},  // 0.50001 + 0.4999990 passes the next unit
+      {0.0000050000001, "0000000"}, {0.0, "0000000"},
   };
   for (const auto& [seconds, want] : cases) {
     std::string r = grid_record();

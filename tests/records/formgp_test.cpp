@@ -39,12 +39,12 @@ TEST(Chgdec, RoundsHalfAwayFromZeroRightAligned) {
     std::string_view want;
   };
   static constexpr Case cases[]{
-      {7, 2, 123.55, " 123.55$"},   {6, 1, 123.55, " 123.6$"},    {5, 0, 123.55, " 124.$"},
-      {6, 1, -12.35, " -12.4$"},    {6, 1, 12.25, "  12.3$"},     {5, 0, 0.5, "   1.$"},
-      {5, 0, -0.5, "  -1.$"},       {7, 2, 0.0, "   0.00$"},      {7, 2, 9999.99, "9999.99$"},
-      {7, 2, -0.004, "  -0.00$"},   // a sign with zero digits, as the digits are cut after rounding
-      {7, 2, -1234.5, "-1234.50$"},  // needs 8 columns: the text grows
-      {5, 0, -999.5, "-1000.$"},    {2, 0, 5.0, "  5.$"},      // widths of 3 or less become 4
+      {7, 2, 123.55, " 123.55$"},    {6, 1, 123.55, " 123.6$"}, {5, 0, 123.55, " 124.$"},
+      {6, 1, -12.35, " -12.4$"},     {6, 1, 12.25, "  12.3$"},  {5, 0, 0.5, "   1.$"},
+      {5, 0, -0.5, "  -1.$"},        {7, 2, 0.0, "   0.00$"},   {7, 2, 9999.99, "9999.99$"},
+      {7, 2, -0.004, "  -0.00$"},  // a sign with zero digits, as the digits are cut after rounding
+      {7, 2, -1234.5, "-1234.50$"},                         // needs 8 columns: the text grows
+      {5, 0, -999.5, "-1000.$"},     {2, 0, 5.0, "  5.$"},  // widths of 3 or less become 4
       {7, 2, 1e12, "************$"},  // past (F20.10): asterisks, as wide as the digits
   };
   for (const Case& c : cases) {
@@ -65,7 +65,8 @@ class Formgp : public testing::ChannelsTest {
   }
   static std::string station(std::string_view elevation, std::string_view code,
                              std::string_view serial = "  1") {
-    return record({{7, "*80*"}, {11, serial}, {15, "BM X"}, {70, elevation}, {76, code}, {79, "80"}});
+    return record(
+        {{7, "*80*"}, {11, serial}, {15, "BM X"}, {70, elevation}, {76, code}, {79, "80"}});
   }
 };
 
@@ -109,10 +110,12 @@ TEST_F(Formgp, UnreadableStationFieldsAreLeftOut) {
   const Case cases[]{
       {station("012355", "B", " X1"), " 123.55", "      ",
        " SERIAL NUMBER CANNOT BE READ, NO GEOID HEIGHT: "},
-      {station("01A355", "B", "  1"), "       ", "  6.10", " ELEVATION CANNOT BE READ, NOT LISTED: "},
+      {station("01A355", "B", "  1"), "       ", "  6.10",
+       " ELEVATION CANNOT BE READ, NOT LISTED: "},
       {station("01A355", "B", " X1"), "       ", "      ",
        " SERIAL NUMBER AND ELEVATION CANNOT BE READ: "},
-      {station("01A355", " ", "  1"), "       ", "  6.10", ""},  // an elevation not listed is not looked at
+      {station("01A355", " ", "  1"), "       ", "  6.10",
+       ""},  // an elevation not listed is not looked at
   };
   for (const Case& c : cases) {
     screen.str("");
@@ -139,11 +142,17 @@ TEST_F(Formgp, ConvergenceSignAndParts) {
 TEST_F(Formgp, FirstZoneAndContinuationLines) {
   latlon = {35, 30, 0.0, 118, 45, 0.0};
   add_geoid(record({{7, "*84*"}, {11, " 42"}, {72, " -321"}}));
-  const std::string r = record({{1, "CA4456"}, {7, "*80*"}, {11, " 42"}, {15, "TEHACHAPI SOUTH BASE"},
-                                {45, "35300000000N118450000000W"}, {70, "123456B"}, {79, "80"}});
+  const std::string r = record({{1, "CA4456"},
+                                {7, "*80*"},
+                                {11, " 42"},
+                                {15, "TEHACHAPI SOUTH BASE"},
+                                {45, "35300000000N118450000000W"},
+                                {70, "123456B"},
+                                {79, "80"}});
   drgppc(r, {404, 405, 406}, 1, 0);
   const std::string want = lines({
-      at({{2, "TEHACHAPI SOUTH BASE"}, {34, "35 30  0.00000 118 45  0.00000"},
+      at({{2, "TEHACHAPI SOUTH BASE"},
+          {34, "35 30  0.00000 118 45  0.00000"},
           {67, " 518523.887 2022685.318 CA 4  0  8 56.93 1.00013206 1234.56 -32.10"}}),
       at({{67, " 722112.865 1931953.082 CA 5 -0 25 39.03 1.00000744"}}),
       at({{67, " 872501.952 1773045.859 CA 6 -1 22 25.66 1.00067193"}}),
@@ -159,10 +168,11 @@ TEST_F(Formgp, ScreenBlocksOnly) {
   latlon = {35, 30, 0.0, 118, 45, 0.0};
   drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), {404, 405, 406}, 0, 0);
   const std::string caption = "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE";
-  EXPECT_TRUE(same_text(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206",
-                               caption, "  722112.865 1931953.082  CA 5  -0 25 39.03   1.00000744",
-                               caption, "  872501.952 1773045.859  CA 6  -1 22 25.66   1.00067193"}),
-                        screen.str()));
+  EXPECT_TRUE(
+      same_text(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206", caption,
+                       "  722112.865 1931953.082  CA 5  -0 25 39.03   1.00000744", caption,
+                       "  872501.952 1773045.859  CA 6  -1 22 25.66   1.00067193"}),
+                screen.str()));
   EXPECT_EQ(listing.str(), "");
   EXPECT_EQ(files.lines, 3);
 }
@@ -208,11 +218,26 @@ std::vector<std::string> caption_block(std::string_view program, std::string_vie
           at({{58, program}, {120, version}}),
           at({{61, "1983 DATUM"}}),
           "",
-          at({{3, "STATION NAME"}, {34, "LATITUDE"}, {50, "LONGITUDE"}, {68, "NORTHING(Y)"},
-              {80, "EASTING(X)"}, {91, "ZONE"}, {96, "CONVERGENCE"}, {109, "SCALE"}, {120, "ELEV"},
+          at({{3, "STATION NAME"},
+              {34, "LATITUDE"},
+              {50, "LONGITUDE"},
+              {68, "NORTHING(Y)"},
+              {80, "EASTING(X)"},
+              {91, "ZONE"},
+              {96, "CONVERGENCE"},
+              {109, "SCALE"},
+              {120, "ELEV"},
               {128, "GEOID"}}),
-          at({{34, "(NORTH)"}, {50, "(WEST)"}, {68, "METER"}, {80, "METER"}, {97, "D"}, {100, "M"},
-              {104, "S"}, {109, "FACTOR"}, {120, "(M)"}, {128, "HT(M)"}}),
+          at({{34, "(NORTH)"},
+              {50, "(WEST)"},
+              {68, "METER"},
+              {80, "METER"},
+              {97, "D"},
+              {100, "M"},
+              {104, "S"},
+              {109, "FACTOR"},
+              {120, "(M)"},
+              {128, "HT(M)"}}),
           "",
           ""};
 }
@@ -244,8 +269,8 @@ TEST_F(Formgp, PageHeaderByListingKind) {
 
 TEST_F(Formgp, ExplanationPage) {
   claim();
-  std::vector<std::string> want{"1", "", "", "", "", "", "", "", "", "",
-                                at({{56, "EXPLANATION OF DATA"}}), "", ""};
+  std::vector<std::string> want{
+      "1", "", "", "", "", "", "", "", "", "", at({{56, "EXPLANATION OF DATA"}}), "", ""};
   for (std::string_view text :
        {"Elevations are referenced to NGVD 1929. They are considered",
         "accurate to the nearest listed decimal. However if the",

@@ -1,8 +1,6 @@
 // Inverse results on the screen, the listing and the record file.
 #include "records/formpc.h"
 
-#include "records/formgp.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +8,7 @@
 
 #include "records/columns.h"
 #include "records/field_records.h"
+#include "records/formgp.h"
 #include "records/geoid.h"
 #include "records/report.h"
 #include "zones/drivers.h"
@@ -34,7 +33,8 @@ class Formpc : public testing::ChannelsTest {
   }
   static std::string station(std::string_view elevation, std::string_view code,
                              std::string_view trailing = "80", std::string_view serial = "  1") {
-    return record({{7, "*81*"}, {11, serial}, {15, "BM Y"}, {70, elevation}, {76, code}, {79, trailing}});
+    return record(
+        {{7, "*81*"}, {11, serial}, {15, "BM Y"}, {70, elevation}, {76, code}, {79, trailing}});
   }
 };
 
@@ -58,8 +58,8 @@ TEST_F(Formpc, ElevationColumnByCode) {
   for (const Case& c : cases) {
     const std::string line = first_zone(station(c.columns, c.code, c.trailing));
     ASSERT_EQ(line.size(), 132u);
-    EXPECT_EQ(line.substr(118, 7), c.want) << "[" << c.columns << "] code " << c.code << " trailing "
-                                           << c.trailing;
+    EXPECT_EQ(line.substr(118, 7), c.want)
+        << "[" << c.columns << "] code " << c.code << " trailing " << c.trailing;
   }
 }
 
@@ -82,11 +82,14 @@ TEST_F(Formpc, ScreenBlock) {
   xy = {277207.560, 184425.078};
   std::string r = record({{15, "STATION NAME ONLY"}});
   drpcgp(r, {101, 0, 0}, 0, 0);
-  EXPECT_TRUE(same_text(
-      lines({at({{1, "0  LATITUDE"}, {20, "LONGITUDE"}, {37, "ZONE"}, {45, "CONVERGENCE    SCALE FACTOR"}}),
-             at({{4, "NORTH"}, {20, "WEST"}}), "",
-             " 33 00  0.00001   086 00  0.00001   AL E    -0  5 26.78      0.99996299"}),
-      screen.str()));
+  EXPECT_TRUE(
+      same_text(lines({at({{1, "0  LATITUDE"},
+                           {20, "LONGITUDE"},
+                           {37, "ZONE"},
+                           {45, "CONVERGENCE    SCALE FACTOR"}}),
+                       at({{4, "NORTH"}, {20, "WEST"}}), "",
+                       " 33 00  0.00001   086 00  0.00001   AL E    -0  5 26.78      0.99996299"}),
+                screen.str()));
   EXPECT_EQ(listing.str(), "");
   EXPECT_EQ(records.str(), "");
   EXPECT_EQ(files.lines, 1);
@@ -97,13 +100,21 @@ TEST_F(Formpc, ScreenBlock) {
 // Expected values from PROJ.
 TEST_F(Formpc, GuamListingAndConvertedRecord) {
   xy = {223456.789, 112345.678};
-  const std::string given = record({{1, "GU0011"}, {7, "*81*"}, {11, " 11"}, {15, "1 AGANA TIE"},
-                                    {45, "0112345678002234567895400"}, {70, "012345B"}, {79, "80"}});
+  const std::string given = record({{1, "GU0011"},
+                                    {7, "*81*"},
+                                    {11, " 11"},
+                                    {15, "1 AGANA TIE"},
+                                    {45, "0112345678002234567895400"},
+                                    {70, "012345B"},
+                                    {79, "80"}});
   std::string r = given;
   drpcgp(r, {5400, 9999, 5400}, 1, 1);
   const std::string result = "13 42 43.17055 215 08  9.11367 GU    0  1 37.40 1.00000188";
-  EXPECT_TRUE(same_text(lines({at({{1, "1 AGANA TIE"}, {33, "  223456.789  112345.678"}, {60, result},
-                                   {119, "0123.45"}, {127, "      "}}),
+  EXPECT_TRUE(same_text(lines({at({{1, "1 AGANA TIE"},
+                                   {33, "  223456.789  112345.678"},
+                                   {60, result},
+                                   {119, "0123.45"},
+                                   {127, "      "}}),
                                at({{60, result}})}),
                         listing.str()));
   std::string converted = given;
@@ -119,7 +130,8 @@ TEST_F(Formpc, GuamListingAndConvertedRecord) {
 // zone's position (the seconds never carried: 59.99999... shows as 60.00000).
 TEST_F(Formpc, ThreeZonesThreeConvertedRecords) {
   xy = {518523.887, 2022685.318};
-  std::string r = record({{1, "CA0000"}, {7, "*81*"}, {15, "TRIPLE"}, {45, "20226853180051852388704040"}});
+  std::string r =
+      record({{1, "CA0000"}, {7, "*81*"}, {15, "TRIPLE"}, {45, "20226853180051852388704040"}});
   drpcgp(r, {404, 405, 406}, 1, 0);
   const auto written = testing::split_lines(records.str());
   ASSERT_EQ(written.size(), 3u);
@@ -152,7 +164,8 @@ TEST_F(Formpc, FortyEightLinesToAPage) {
   std::string r = station("012345", "B");
   hdpc();
   for (int n = 1; n <= 47; ++n) formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
-  for (int position = 1; position <= 3; ++position) formpc(r, 0.6, 2.0, 0, position, 1, "CA 4", 0.0, 1.0);
+  for (int position = 1; position <= 3; ++position)
+    formpc(r, 0.6, 2.0, 0, position, 1, "CA 4", 0.0, 1.0);
   for (int n = 1; n <= 47; ++n) formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   EXPECT_EQ(kinds(listing_lines()),
@@ -160,18 +173,32 @@ TEST_F(Formpc, FortyEightLinesToAPage) {
 }
 
 TEST_F(Formpc, PageHeaderByListingKind) {
-  const std::vector<std::string> caption{
-      at({{54, "VARNEMOOR"}}),
-      at({{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}}),
-      at({{61, "1983 DATUM"}}),
-      "",
-      at({{3, "STATION NAME"}, {34, "NORTHING (Y)"}, {48, "EASTING(X)"}, {61, "LATITUDE"},
-          {78, "LONGITUDE"}, {91, "ZONE"}, {96, "CONVERGENCE"}, {109, "SCALE"}, {120, "ELEV"},
-          {128, "GEOID"}}),
-      at({{34, "METER"}, {48, "METER"}, {61, "(NORTH)"}, {78, "(WEST)"}, {97, "D"}, {100, "M"},
-          {104, "S"}, {109, "FACTOR"}, {120, "(M)"}, {128, "HT(M)"}}),
-      "",
-      ""};
+  const std::vector<std::string> caption{at({{54, "VARNEMOOR"}}),
+                                         at({{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}}),
+                                         at({{61, "1983 DATUM"}}),
+                                         "",
+                                         at({{3, "STATION NAME"},
+                                             {34, "NORTHING (Y)"},
+                                             {48, "EASTING(X)"},
+                                             {61, "LATITUDE"},
+                                             {78, "LONGITUDE"},
+                                             {91, "ZONE"},
+                                             {96, "CONVERGENCE"},
+                                             {109, "SCALE"},
+                                             {120, "ELEV"},
+                                             {128, "GEOID"}}),
+                                         at({{34, "METER"},
+                                             {48, "METER"},
+                                             {61, "(NORTH)"},
+                                             {78, "(WEST)"},
+                                             {97, "D"},
+                                             {100, "M"},
+                                             {104, "S"},
+                                             {109, "FACTOR"},
+                                             {120, "(M)"},
+                                             {128, "HT(M)"}}),
+                                         "",
+                                         ""};
   const std::vector<std::string> plain{"1", "", "", "", "", ""};
   const std::pair<int, std::vector<std::string>> cases[]{
       {0, plain},

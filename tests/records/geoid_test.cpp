@@ -54,7 +54,8 @@ TEST_F(GeoidTable, UnreadableSerialNumberIsLeftOutAndShown) {
 TEST_F(GeoidTable, KeepsEveryRecord) {
   for (int serial = 0; serial < 1500; ++serial) {
     const std::string digits = std::to_string(serial % 1000);
-    add_geoid(geoid_record(std::string(3 - digits.size(), ' ') + digits, serial < 1000 ? "  001" : "  002"));
+    add_geoid(geoid_record(std::string(3 - digits.size(), ' ') + digits,
+                           serial < 1000 ? "  001" : "  002"));
   }
   EXPECT_EQ(donum(), 1500);
   EXPECT_EQ(find_geoid(499), "  002");
@@ -68,10 +69,11 @@ TEST_F(GeoidTable, KeepsEveryRecord) {
 // the sign, "-" for zero too.
 TEST_F(GeoidTable, ListingColumn) {
   static constexpr std::pair<std::string_view, std::string_view> cases[]{
-      {" -285", "-28.50"}, {"-28.5", "-28.50"}, {"  053", "  5.30"}, {"  000", "- 0.00"},
-      {"-1052", "-05.20"},  // a magnitude of 100 or more loses its first digit to the sign
-      {" 1052", " 05.20"}, {"   -5", "- 0.50"}, {"    5", "  0.50"}, {"  1 5", "  1.50"},
-      {"12X.5", "      "},  // no number: a blank column
+      {" -285", "-28.50"}, {"-28.5", "-28.50"}, {"  053", "  5.30"},
+      {"  000", "- 0.00"}, {"-1052", "-05.20"},  // a magnitude of 100 or more loses its first digit
+                                                 // to the sign
+      {" 1052", " 05.20"}, {"   -5", "- 0.50"}, {"    5", "  0.50"},
+      {"  1 5", "  1.50"}, {"12X.5", "      "},  // no number: a blank column
       {" 12.", " 12.00"},
   };
   for (const auto& [height, want] : cases) {

@@ -53,8 +53,14 @@ class Drivers : public testing::ChannelsTest {
 TEST_F(Drivers, ForwardWorkedExampleOnTheScreen) {
   at_position(33, 0, 0.0, 86, 0, 0.0);
   drgppc(blank_record, {101, 0, 0}, 0, 0);
-  const std::string result = at({{3, "277207.560"}, {15, "184425.078"}, {27, "AL E"}, {33, "-"},
-                                 {34, "0"}, {37, "5"}, {39, "26.78"}, {47, "0.99996299"}});
+  const std::string result = at({{3, "277207.560"},
+                                 {15, "184425.078"},
+                                 {27, "AL E"},
+                                 {33, "-"},
+                                 {34, "0"},
+                                 {37, "5"},
+                                 {39, "26.78"},
+                                 {47, "0.99996299"}});
   EXPECT_TRUE(same_text(lines({kForwardCaption, result}), screen.str()));
   EXPECT_EQ(listing.str(), "");
 }
@@ -75,7 +81,8 @@ TEST_F(Drivers, ForwardWorkedExamples) {
       {302, 34, 46, 0.0, 91, 10, 30.5, " 633228.113  475512.373  AR S   0 27 42.00   1.00000000"},
       {5001, 57, 0, 0.0, 133, 40, 0.0, " 575097.689  818676.734  AK 1   0  0  0.00   0.99990000"},
       {5001, 57, 30, 0.0, 135, 0, 0.0, " 631556.888  738749.389  AK 1  -1  7 24.16   0.99991108"},
-      {5001, 55, 20, 10.25, 131, 30, 5.5, " 392021.972  956054.984  AK 1   1 47 55.59   0.99990005"},
+      {5001, 55, 20, 10.25, 131, 30, 5.5,
+       " 392021.972  956054.984  AK 1   1 47 55.59   0.99990005"},
   };
   for (const Case& c : cases) {
     screen.str("");
@@ -102,8 +109,10 @@ TEST_F(Drivers, CodeListAndPositions) {
       {{9999, 404, 0}, " IMPROPER STATE ZONE CODE-9999\n", "C"},
       {{404, 404, 404}, "", "FCC"},
       {{404, 0, 405}, "", "F"},
-      {{5300, 12, 404}, " THE ZONE CONSTANTS ARE NOT YET AVAILABLE FOR -5300\n"
-                        " IMPROPER STATE ZONE CODE-  12\n", "C"},
+      {{5300, 12, 404},
+       " THE ZONE CONSTANTS ARE NOT YET AVAILABLE FOR -5300\n"
+       " IMPROPER STATE ZONE CODE-  12\n",
+       "C"},
   };
   for (const Case& c : cases) {
     screen.str("");
@@ -158,10 +167,14 @@ TEST_F(Drivers, InverseAtTransverseMercatorOrigins) {
     std::string_view want;  // the result line
   };
   static constexpr Case cases[]{
-      {101, 0.0, 200000.0, " 30 30  0.00000   085 50  0.00000   AL E     0  0  0.00      0.99996000"},
-      {5105, 0.0, 500000.0, " 21 40  0.00000   160 10  0.00000   HI 5     0  0  0.00      1.00000000"},
-      {5400, 200000.0, 100000.0, " 13 30  0.00000   215 15  0.00000   GU       0  0  0.00      1.00000000"},
-      {2701, 8000000.0, 200000.0, " 34 45  0.00000   115 35  0.00000   NV E     0  0  0.00      0.99990000"},
+      {101, 0.0, 200000.0,
+       " 30 30  0.00000   085 50  0.00000   AL E     0  0  0.00      0.99996000"},
+      {5105, 0.0, 500000.0,
+       " 21 40  0.00000   160 10  0.00000   HI 5     0  0  0.00      1.00000000"},
+      {5400, 200000.0, 100000.0,
+       " 13 30  0.00000   215 15  0.00000   GU       0  0  0.00      1.00000000"},
+      {2701, 8000000.0, 200000.0,
+       " 34 45  0.00000   115 35  0.00000   NV E     0  0  0.00      0.99990000"},
   };
   for (const Case& c : cases) {
     screen.str("");
@@ -194,8 +207,11 @@ TEST_F(Drivers, EveryZoneAgainstProj) {
 
     screen.str("");
     const double lat_sec = lat * 3600, lon_sec = lon * 3600;
-    latlon = {static_cast<int>(lat), static_cast<int>(std::fmod(lat_sec, 3600) / 60),
-              std::fmod(lat_sec, 60), static_cast<int>(lon), static_cast<int>(std::fmod(lon_sec, 3600) / 60),
+    latlon = {static_cast<int>(lat),
+              static_cast<int>(std::fmod(lat_sec, 3600) / 60),
+              std::fmod(lat_sec, 60),
+              static_cast<int>(lon),
+              static_cast<int>(std::fmod(lon_sec, 3600) / 60),
               std::fmod(lon_sec, 60)};
     drgppc(blank_record, {code, 0, 0}, 0, 0);
     auto out = shown();
