@@ -1,0 +1,227 @@
+// The layout engine on random layout texts and input lines.
+//
+// Input: the first line is a layout text, every further line an input line.
+// The layout is parsed (a malformed text must be refused with
+// std::invalid_argument, nothing else); the input lines are read by it; the
+// values read are written back by it; and every data descriptor is checked
+// alone: a field is exactly w columns wide, and what it wrote reads back as
+// the value (to d decimals for Fw.d) unless it wrote asterisks.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "records/layout.h"
+
+namespace korvan::fuzzing {
+namespace {
+
+// The program's own layouts are under 140 columns and a few dozen edits;
+// far larger ones only make the fuzzer slow.
+constexpr std::size_t kMaxEdits = 2000;
+constexpr std::size_t kMaxColumns = 20000;
+constexpr std::size_t kUnsizedText = 8;  // length of the text read and written by a bare A
+
+class Lines : public LineSource {
+ public:
+  explicit Lines(std::vector<std::string_view> lines) : lines_(std::move(lines)) {}
+  bool next(std::string_view& line) override {
+    if (at_ >= lines_.size()) return false;
+    line = lines_[at_++];
+    return true;
+  }
+
+ private:
+  std::vector<std::string_view> lines_;
+  std::size_t at_ = 0;
+};
+
+std::size_t columns_of(const Layout& layout) {
+  std::size_t columns = 0;
+  for (const DataEdit& e : layout.edits()) {
+    if (e.descriptor == '\'') columns += e.text.size();
+    else if (e.descriptor == 'A' && e.width < 0) columns += kUnsizedText;
+    else if (e.width > 0) columns += static_cast<std::size_t>(e.width);
+  }
+  return columns;
+}
+
+std::string edit_text(const DataEdit& e) {
+  std::string text = "(";
+  text += e.descriptor;
+  if (e.width >= 0) text += std::to_string(e.width);
+  if (e.digits >= 0) text += "." + std::to_string(e.digits);
+  return text + ")";
+}
+
+// The one line a single-field write makes, without its '\n'.
+std::string field_of(const Layout& single, const Value& value) {
+  std::string out;
+  render(single, std::span<const Value>(&value, 1), out);
+  require(!out.empty() && out.back() == '\n', "a write ends its line", out);
+  out.pop_back();
+  require(out.find('\n') == std::string::npos, "one field is one line", out);
+  return out;
+}
+
+bool all_asterisks(std::string_view field) {
+  return field.find_first_not_of('*') == std::string_view::npos;
+}
+
+void integer_round_trip(const DataEdit& e, int value) {
+  const Layout single(edit_text(e));
+  const std::string field = field_of(single, value);
+  require(field.size() == static_cast<std::size_t>(e.width), "Iw writes w columns", field);
+  if (all_asterisks(field)) return;
+  int back = 0;
+  const Layout reader("(I" + std::to_string(e.width) + ")");
+  require(read_text(field, reader, {&back}) == ReadStatus::ok, "Iw output reads back", field);
+  require(back == value, "Iw output reads back as the value", field);
+}
+
+void real_round_trip(const DataEdit& e, double value) {
+  const Layout single(edit_text(e));
+  const std::string field = field_of(single, value);
+  require(field.size() == static_cast<std::size_t>(e.width), "Fw.d writes w columns", field);
+  if (all_asterisks(field) || !std::isfinite(value)) return;
+  double back = 0;
+  require(read_text(field, single, {&back}) == ReadStatus::ok, "Fw.d output reads back", field);
+  const double half_unit = 0.5 * std::pow(10.0, -e.digits);
+  const double slack = std::fabs(value) * 8 * std::numeric_limits<double>::epsilon() +
+                       std::numeric_limits<double>::denorm_min();
+  require(std::fabs(back - value) <= half_unit * (1 + 1e-9) + slack,
+          "Fw.d output reads back within half a unit of its last decimal", field);
+}
+
+void text_round_trip(const DataEdit& e, const std::string& value) {
+  const Layout single(edit_text(e));
+  const std::string field = field_of(single, std::string_view(value));
+  const std::size_t w = e.width < 0 ? value.size() : static_cast<std::size_t>(e.width);
+  require(field.size() == w, "Aw writes w columns", field);
+  std::string back(value.size(), '#');
+  require(read_text(field, single, {&back}) == ReadStatus::ok, "Aw output reads back", field);
+  std::string want = value.substr(0, w);
+  want.resize(value.size(), ' ');
+  require(back == want, "Aw output reads back as the text", field);
+}
+
+// An in-memory write into a column range changes that range only.
+void range_write(const Layout& layout, std::initializer_list<Value> values, std::size_t seed) {
+  std::string text(80, '#');
+  const int first = 1 + static_cast<int>(seed % 80);
+  const int length = static_cast<int>((seed / 80) % static_cast<std::size_t>(82 - first));
+  try {
+    write_text(text, first, length, layout, values);
+  } catch (const std::invalid_argument&) {
+    return;  // a layout of several lines, or a value that does not suit its descriptor
+  }
+  require(text.size() == 80, "a range write keeps the text's length", text);
+  for (int c = 1; c <= 80; ++c) {
+    if (c >= first && c < first + length) continue;
+    require(text[static_cast<std::size_t>(c - 1)] == '#', "a range write keeps other columns", text);
+  }
+}
+
+double raw_double(const std::uint8_t* data, std::size_t size) {
+  double value = 0;
+  if (size >= sizeof value) std::memcpy(&value, data + size - sizeof value, sizeof value);
+  return value;
+}
+
+}  // namespace
+}  // namespace korvan::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvan;
+  using namespace korvan::fuzzing;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t end = input.find('\n');
+  const std::string_view text = input.substr(0, end);
+  const std::string_view rest = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
+
+  std::optional<Layout> parsed;
+  try {
+    parsed.emplace(text);
+  } catch (const std::invalid_argument&) {
+    return 0;  // refused as it must be
+  }
+  const Layout& layout = *parsed;
+  if (layout.edits().size() > kMaxEdits || columns_of(layout) > kMaxColumns) return 0;
+
+  // One variable for every data descriptor, of the kind it reads.
+  std::vector<int> ints;
+  std::vector<double> reals;
+  std::vector<std::string> texts;
+  ints.reserve(layout.edits().size());
+  reals.reserve(layout.edits().size());
+  texts.reserve(layout.edits().size());
+  std::vector<Target> targets;
+  for (const DataEdit& e : layout.edits()) {
+    if (!e.is_data()) continue;
+    if (e.descriptor == 'I') targets.emplace_back(&ints.emplace_back(0));
+    if (e.descriptor == 'F') targets.emplace_back(&reals.emplace_back(0.0));
+    if (e.descriptor == 'A') {
+      const std::size_t length = e.width > 0 ? static_cast<std::size_t>(e.width) % 97 + 1 : kUnsizedText;
+      targets.emplace_back(&texts.emplace_back(length, ' '));
+    }
+  }
+  Lines lines(split_lines(rest));
+  const ReadStatus status = parse(layout, lines, targets);
+  require(status == ReadStatus::ok || status == ReadStatus::end || status == ReadStatus::error,
+          "a read ends ok, at the end or at an error");
+  if (!rest.empty()) {  // the first line alone, as an in-memory read sees it
+    Lines first({split_lines(rest).front()});
+    parse(layout, first, targets);
+  }
+
+  // Everything read is written back by the same layout: one line per '/', plus the last.
+  std::vector<Value> values;
+  std::size_t i = 0, r = 0, t = 0, slashes = 0;
+  for (const DataEdit& e : layout.edits()) {
+    if (e.descriptor == '/') ++slashes;
+    if (e.descriptor == 'I') values.emplace_back(ints[i++]);
+    if (e.descriptor == 'F') values.emplace_back(reals[r++]);
+    if (e.descriptor == 'A') values.emplace_back(std::string_view(texts[t++]));
+  }
+  std::string out;
+  render(layout, values, out);
+  require(!out.empty() && out.back() == '\n', "a write ends its last line", out);
+  std::size_t ends = 0;
+  for (const char c : out) ends += c == '\n';
+  require(ends == slashes + 1, "a write makes one line per '/' and one more", out);
+
+  // Each data descriptor alone, on what was read and on raw extremes.
+  const double raw = raw_double(data, size);
+  i = r = t = 0;
+  std::size_t checked = 0;
+  for (const DataEdit& e : layout.edits()) {
+    if (!e.is_data() || ++checked > 64) continue;
+    if (e.descriptor == 'I') {
+      integer_round_trip(e, ints[i++]);
+      integer_round_trip(e, static_cast<int>(static_cast<std::uint32_t>(size * 2654435761u)));
+    }
+    if (e.descriptor == 'F') {
+      real_round_trip(e, reals[r++]);
+      real_round_trip(e, raw);
+      real_round_trip(e, -raw);
+    }
+    if (e.descriptor == 'A') text_round_trip(e, texts[t++]);
+  }
+  if (values.size() <= 3) {
+    const Value none = 0;
+    const Value a = values.size() > 0 ? values[0] : none;
+    const Value b = values.size() > 1 ? values[1] : none;
+    const Value c = values.size() > 2 ? values[2] : none;
+    if (values.size() == 0) range_write(layout, {}, size * 31 + 7);
+    if (values.size() == 1) range_write(layout, {a}, size * 31 + 7);
+    if (values.size() == 2) range_write(layout, {a, b}, size * 31 + 7);
+    if (values.size() == 3) range_write(layout, {a, b, c}, size * 31 + 7);
+  }
+  return 0;
+}

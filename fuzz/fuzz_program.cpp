@@ -1,0 +1,103 @@
+// The whole program on a random keyboard script with random small files.
+//
+// Input: the keyboard script, then up to three files, each after a line
+// "=====": they are made as A, B and C in a private working folder, which is
+// emptied before every run. Every "/" is taken out of the keyboard script, so
+// each name typed is a name in that folder (".." is a folder and cannot be
+// opened). The printer is /dev/null. MAIN runs in-process on the script with
+// the screen in a string; the shared blocks are reset between runs.
+//
+// Checked: MAIN returns (no exception escapes it), the screen's last line is
+// "0END OF PROGRAM KORVAN", and every file in the folder is either as it was
+// made or a text of ended lines of at most 133 columns.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "dialogue/dialogues.h"
+#include "fuzz_support.h"
+
+namespace korvan::fuzzing {
+namespace {
+
+constexpr std::string_view kSeparator = "\n=====\n";
+constexpr std::string_view kEnd = "0END OF PROGRAM KORVAN\n";
+constexpr std::size_t kListingColumns = 133;
+constexpr const char* kNames[] = {"A", "B", "C"};
+
+std::filesystem::path folder;
+
+std::string read_all(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void empty_folder() {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
+}  // namespace
+}  // namespace korvan::fuzzing
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace korvan::fuzzing;
+  char pattern[] = "/tmp/korvan-fuzz-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) std::abort();
+  folder = pattern;
+  std::filesystem::current_path(folder);
+  ::setenv("KORVAN_PRINTER", "/dev/null", 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(folder, ignored);
+  });
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvan;
+  using namespace korvan::fuzzing;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t cut = input.find(kSeparator);
+  std::string keyboard(input.substr(0, cut));
+  std::erase(keyboard, '/');
+
+  empty_folder();
+  std::map<std::string, std::string> made;
+  for (const char* name : kNames) {
+    if (cut == std::string_view::npos) break;
+    input.remove_prefix(cut + kSeparator.size());
+    cut = input.find(kSeparator);
+    made[name] = std::string(input.substr(0, cut));
+    std::ofstream(folder / name, std::ios::binary) << made[name];
+  }
+
+  reset_blocks();
+  std::istringstream in(keyboard);
+  std::ostringstream screen;
+  bind(kKeyboard, &in, nullptr);
+  bind(kScreen, nullptr, &screen);
+  MAIN();
+  reset_blocks();
+
+  const std::string shown = screen.str();
+  require(shown.ends_with(kEnd), "the screen ends with 0END OF PROGRAM KORVAN",
+          std::string_view(shown).substr(shown.size() > 300 ? shown.size() - 300 : 0));
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string text = read_all(entry.path());
+    if (const auto it = made.find(name); it != made.end() && it->second == text) continue;
+    require_lines(text, kListingColumns, "a written file holds ended lines of at most 133 columns");
+  }
+  return 0;
+}

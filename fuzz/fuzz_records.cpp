@@ -1,0 +1,130 @@
+// The record operations on random 80-column records.
+//
+// Input: the first line is the record (cut or filled to 80 columns), the
+// second a zone answer read as (I4,1X,I4,1X,I4), every further line a
+// candidate *84* record for the geoid-height table. The record goes through
+// every operation that a batch run applies to it: record code, the *80*
+// position and the *81* grid reads, both drivers with the listing, the screen
+// and the record file, and the result formatting with whatever the grid
+// fields hold as raw numbers. Checked: listing and screen lines are ended
+// and at most 133 columns; each converted record is 80 columns, *80*, its
+// position columns digits or asterisks with N/S and W/E, and columns 1-6,
+// 11-44 and 70-80 those of the record it came from.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "dialogue/constants.h"
+#include "fuzz_support.h"
+#include "records/field_records.h"
+#include "records/formgp.h"
+#include "records/formpc.h"
+#include "records/geoid.h"
+#include "records/layout.h"
+#include "records/report.h"
+#include "zones/drivers.h"
+#include "zones/zone_table.h"
+
+namespace korvan::fuzzing {
+namespace {
+
+constexpr std::size_t kListingColumns = 133;
+
+bool digits_or_asterisks(std::string_view columns) {
+  return columns.find_first_not_of("0123456789") == std::string_view::npos ||
+         columns.find_first_not_of('*') == std::string_view::npos;
+}
+
+// Every converted record against the record it was made from.
+void check_converted(std::string_view written, const std::string& original) {
+  require(written.empty() || written.back() == '\n', "record file lines are ended");
+  for (const std::string_view line : split_lines(written)) {
+    require(line.size() == kRecordLength, "a converted record has 80 columns", line);
+    require(line.substr(6, 4) == "*80*", "a converted record is *80*", line);
+    require(line.substr(0, 6) == std::string_view(original).substr(0, 6), "columns 1-6 kept", line);
+    require(line.substr(10, 34) == std::string_view(original).substr(10, 34), "columns 11-44 kept",
+            line);
+    require(line.substr(69) == std::string_view(original).substr(69), "columns 70-80 kept", line);
+    for (const auto& [first, length] : {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
+      require(digits_or_asterisks(line.substr(first, length)), "position fields are digits", line);
+    }
+    require(line[55] == 'N' || line[55] == 'S', "column 56 is N or S", line);
+    require(line[68] == 'W' || line[68] == 'E', "column 69 is W or E", line);
+  }
+}
+
+struct Outputs {
+  std::ostringstream screen;
+  std::ostringstream listing;
+  std::ostringstream records;
+};
+
+void bind_outputs(Outputs& o) {
+  bind(kScreen, nullptr, &o.screen);
+  bind(kListing, nullptr, &o.listing);
+  bind(kRecords, nullptr, &o.records);
+}
+
+}  // namespace
+}  // namespace korvan::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvan;
+  using namespace korvan::fuzzing;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const auto lines = split_lines(input);
+  std::string record(lines.empty() ? std::string_view{} : lines[0].substr(0, kRecordLength));
+  record.resize(kRecordLength, ' ');
+
+  reset_blocks();
+  setconst();
+  tblspc();
+  Outputs out;
+  bind_outputs(out);
+
+  static const Layout zones_field("(I4,1X,I4,1X,I4)");
+  ZoneCodes icode{404, 0, 0};
+  if (lines.size() > 1 &&
+      read_text(lines[1], zones_field, {&icode[0], &icode[1], &icode[2]}) != ReadStatus::ok) {
+    icode = ZoneCodes{404, 5001, 2702};
+  }
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::string height_record(lines[i].substr(0, kRecordLength));  // as read with (A80)
+    height_record.resize(kRecordLength, ' ');
+    if (has_code(height_record, "*84*")) add_geoid(height_record);
+  }
+  // Start near the end of a page now and then, so page headers come in between.
+  files.lines = size % 53;
+  report.iprint = static_cast<int>(size % 4);
+  report.title = record.substr(0, 8);
+
+  char direction = ' ';
+  if (read_position(record, direction) == ReadStatus::ok) {
+    const int east = direction == 'E' ? 1 : 0;
+    drgppc(record, icode, 1, east);
+    drgppc(record, icode, 0, east);
+  }
+  int zone = 0;
+  const ReadStatus grid = read_grid(record, zone);
+  if (grid == ReadStatus::ok) {
+    std::string converted = record;
+    drpcgp(converted, ZoneCodes{zone, icode[1], icode[2]}, 1, 1);
+    converted = record;
+    drpcgp(converted, ZoneCodes{zone, icode[1], icode[2]}, 1, 0);
+  }
+  // The formatting alone on whatever the grid fields hold, far outside any zone.
+  formgp(record, xy.north, xy.east, xy.north - xy.east, xy.east / 1e6, "CA 4", 1, 1);
+  formgp(record, xy.north, xy.east, xy.east, xy.north, "CA 4", 1, 2);
+  formgp(record, xy.north, xy.east, -xy.north, xy.east, "CA 4", 0, 1);
+  std::string converted = record;
+  formpc(converted, xy.north / 1e6, xy.east / 1e6, 1, 1, 1, "CA 4", xy.east, xy.north);
+  converted = record;
+  formpc(converted, xy.east, xy.north, 1, 2, 0, "CA 4", -xy.north, xy.east);
+
+  require_lines(out.listing.str(), kListingColumns, "listing lines are ended and fit 133 columns");
+  require_lines(out.screen.str(), kListingColumns, "screen lines are ended and fit 133 columns");
+  check_converted(out.records.str(), record);
+  reset_blocks();
+  return 0;
+}

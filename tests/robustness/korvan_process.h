@@ -1,0 +1,140 @@
+// Runs the built program as a separate process on a scripted keyboard, in
+// the current working folder, so that a crash, a hang or a sanitizer report
+// is seen as the user's shell would see it: an exit status, a signal, text
+// on the error stream.
+#pragma once
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace korvan::testing {
+
+struct ProcessOptions {
+  std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
+  bool as_nobody = false;  // drop root's rights, so file permissions hold
+  int timeout_seconds = 120;
+};
+
+struct ProcessResult {
+  bool started = true;  // false: the program could not be executed at all
+  bool timed_out = false;
+  int exit_status = -1;  // -1 when ended by a signal
+  int signal = 0;
+  std::string screen;  // standard output
+  std::string errors;  // standard error
+};
+
+inline constexpr uid_t kNobody = 65534;
+inline constexpr int kCannotExecute = 127;
+
+namespace detail {
+
+inline int memory_file(const char* name) { return ::memfd_create(name, MFD_CLOEXEC); }
+
+inline std::string contents(int fd) {
+  std::string text;
+  char chunk[65536];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+    if (n <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+    at += n;
+  }
+  return text;
+}
+
+inline bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return ::lseek(fd, 0, SEEK_SET) == 0;
+}
+
+}  // namespace detail
+
+// Runs KORVAN_BINARY with `keyboard` as its standard input.
+inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOptions& options = {}) {
+  ProcessResult result;
+  const int in = detail::memory_file("keyboard");
+  const int out = detail::memory_file("screen");
+  const int err = detail::memory_file("errors");
+  if (in < 0 || out < 0 || err < 0 || !detail::write_all(in, keyboard)) {
+    result.started = false;
+    return result;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    if (options.as_nobody &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(kCannotExecute);
+    }
+    ::execl(KORVAN_BINARY, KORVAN_BINARY, static_cast<char*>(nullptr));
+    ::_exit(kCannotExecute);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  int status = 0;
+  while (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      result.timed_out = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  result.started = pid > 0;
+  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.screen = detail::contents(out);
+  result.errors = detail::contents(err);
+  ::close(in);
+  ::close(out);
+  ::close(err);
+  return result;
+}
+
+// Exit status 0, no signal, no hang, no sanitizer or runtime report, and the
+// screen's last line "0END OF PROGRAM KORVAN".
+inline ::testing::AssertionResult ended_in_order(const ProcessResult& r) {
+  auto failure = [&r](const char* what) {
+    const std::size_t tail = r.screen.size() > 600 ? r.screen.size() - 600 : 0;
+    return ::testing::AssertionFailure() << what << " (exit " << r.exit_status << ", signal "
+                                         << r.signal << ")\n--- errors:\n"
+                                         << r.errors.substr(0, 4000) << "\n--- screen ends:\n"
+                                         << r.screen.substr(tail);
+  };
+  if (!r.started) return failure("the program did not start");
+  if (r.timed_out) return failure("the program hung and was killed");
+  if (r.signal != 0) return failure("the program was ended by a signal");
+  if (r.exit_status != 0) return failure("the exit status is not 0");
+  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "terminate called",
+                             "UndefinedBehaviorSanitizer"}) {
+    if (r.errors.find(report) != std::string::npos) return failure("a sanitizer or runtime report");
+  }
+  if (!r.screen.ends_with("0END OF PROGRAM KORVAN\n")) {
+    return failure("the screen does not end with 0END OF PROGRAM KORVAN");
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace korvan::testing
