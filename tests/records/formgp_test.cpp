@@ -177,6 +177,45 @@ TEST_F(Formgp, ScreenBlocksOnly) {
   EXPECT_EQ(files.lines, 3);
 }
 
+// The forward page header for a listing kind, project number PRJ-0042.
+std::string forward_header(int iprint) {
+  std::vector<std::string> want{"1", "", "", "", "", ""};
+  if (iprint == 1) {
+    want = {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, "FOR PRJ-0042"}}), "", ""};
+  } else if (iprint == 2) {
+    want = {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, "FOR PRJ-0042"}}), "", ""};
+  }
+  for (std::string line :
+       {at({{54, "VARNEMOOR"}}), at({{58, "GP TO PC PROGRAM"}, {120, "VERSION 1.0"}}),
+        at({{61, "1983 DATUM"}}), std::string(),
+        at({{3, "STATION NAME"},
+            {34, "LATITUDE"},
+            {50, "LONGITUDE"},
+            {68, "NORTHING(Y)"},
+            {80, "EASTING(X)"},
+            {91, "ZONE"},
+            {96, "CONVERGENCE"},
+            {109, "SCALE"},
+            {120, "ELEV"},
+            {128, "GEOID"}}),
+        at({{34, "(NORTH)"},
+            {50, "(WEST)"},
+            {68, "METER"},
+            {80, "METER"},
+            {97, "D"},
+            {100, "M"},
+            {104, "S"},
+            {109, "FACTOR"},
+            {120, "(M)"},
+            {128, "HT(M)"}}),
+        std::string(), std::string()}) {
+    want.push_back(line);
+  }
+  std::string text;
+  for (const auto& line : want) text += line + "\n";
+  return text;
+}
+
 // Each listing line as one letter: H a page header, F a first-zone line (of
 // the station "BM X"), C a continuation line.
 std::string kinds(const std::vector<std::string>& all) {
@@ -193,6 +232,8 @@ std::string kinds(const std::vector<std::string>& all) {
 // the next page, which then holds fifty more first-zone lines.
 TEST_F(Formgp, FiftyStationsToAPage) {
   const std::string r = station("012355", "B");
+  report.iprint = 1;
+  report.title = "PRJ-0042";
   hdgp();
   for (int n = 1; n <= 101; ++n) {
     formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
@@ -204,6 +245,11 @@ TEST_F(Formgp, FiftyStationsToAPage) {
   EXPECT_EQ(kinds(listing_lines()),
             "H" + std::string(50, 'F') + "HCC" + std::string(50, 'F') + "HF");
   EXPECT_EQ(files.lines, 1);
+  // Each new page opens with the forward header of the listing's kind.
+  const std::string header = forward_header(1);
+  const std::string text = listing.str();
+  const std::size_t page2 = text.find("\n1\n") + 1;
+  EXPECT_TRUE(same_text(header, text.substr(page2, header.size())));
 }
 
 // Screen blocks count too, so a listing opened after them goes on from their count.
@@ -213,57 +259,13 @@ TEST_F(Formgp, ScreenBlocksCountTowardsThePage) {
   EXPECT_EQ(kinds(listing_lines()), "HF");
 }
 
-std::vector<std::string> caption_block(std::string_view program, std::string_view version) {
-  return {at({{54, "VARNEMOOR"}}),
-          at({{58, program}, {120, version}}),
-          at({{61, "1983 DATUM"}}),
-          "",
-          at({{3, "STATION NAME"},
-              {34, "LATITUDE"},
-              {50, "LONGITUDE"},
-              {68, "NORTHING(Y)"},
-              {80, "EASTING(X)"},
-              {91, "ZONE"},
-              {96, "CONVERGENCE"},
-              {109, "SCALE"},
-              {120, "ELEV"},
-              {128, "GEOID"}}),
-          at({{34, "(NORTH)"},
-              {50, "(WEST)"},
-              {68, "METER"},
-              {80, "METER"},
-              {97, "D"},
-              {100, "M"},
-              {104, "S"},
-              {109, "FACTOR"},
-              {120, "(M)"},
-              {128, "HT(M)"}}),
-          "",
-          ""};
-}
-
 TEST_F(Formgp, PageHeaderByListingKind) {
-  const auto caption = caption_block("GP TO PC PROGRAM", "VERSION 1.0");
-  const std::vector<std::string> plain{"1", "", "", "", "", ""};
-  struct Case {
-    int iprint;
-    std::vector<std::string> top;
-  };
-  const Case cases[]{
-      {0, plain},
-      {1, {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, "FOR PRJ-0042"}}), "", ""}},
-      {2, {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, "FOR PRJ-0042"}}), "", ""}},
-      {3, plain},
-  };
-  for (const Case& c : cases) {
+  for (int iprint : {0, 1, 2, 3}) {
     listing.str("");
-    report.iprint = c.iprint;
+    report.iprint = iprint;
     report.title = "PRJ-0042";
     hdgp();
-    std::string want;
-    for (const auto& line : c.top) want += line + "\n";
-    for (const auto& line : caption) want += line + "\n";
-    EXPECT_TRUE(same_text(want, listing.str())) << "iprint " << c.iprint;
+    EXPECT_TRUE(same_text(forward_header(iprint), listing.str())) << "iprint " << iprint;
   }
 }
 

@@ -54,6 +54,7 @@ TEST_F(Formpc, ElevationColumnByCode) {
       {"    45", "B", "80", "       "},  // so do blank metres
       {"123.45", "B", "80", "123..45"},  // a written point is copied as it stands
       {"  1245", "R", "80", "  12.4 "}, {"-01245", "B", "80", "-012.45"},
+      {"000000", "B", "80", "0000.00"},
   };
   for (const Case& c : cases) {
     const std::string line = first_zone(station(c.columns, c.code, c.trailing));
@@ -147,6 +148,45 @@ TEST_F(Formpc, ThreeZonesThreeConvertedRecords) {
   EXPECT_EQ(shown[11], " 32 20  0.43415   116 00 32.67127   CA 6     0  7 56.61      1.00010531");
 }
 
+// The inverse page header for a listing kind, project number 1995-113.
+std::string inverse_header(int iprint) {
+  std::vector<std::string> want{"1", "", "", "", "", ""};
+  if (iprint == 1) {
+    want = {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, "FOR 1995-113"}}), "", ""};
+  } else if (iprint == 2) {
+    want = {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, "FOR 1995-113"}}), "", ""};
+  }
+  for (std::string line :
+       {at({{54, "VARNEMOOR"}}), at({{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}}),
+        at({{61, "1983 DATUM"}}), std::string(),
+        at({{3, "STATION NAME"},
+            {34, "NORTHING (Y)"},
+            {48, "EASTING(X)"},
+            {61, "LATITUDE"},
+            {78, "LONGITUDE"},
+            {91, "ZONE"},
+            {96, "CONVERGENCE"},
+            {109, "SCALE"},
+            {120, "ELEV"},
+            {128, "GEOID"}}),
+        at({{34, "METER"},
+            {48, "METER"},
+            {61, "(NORTH)"},
+            {78, "(WEST)"},
+            {97, "D"},
+            {100, "M"},
+            {104, "S"},
+            {109, "FACTOR"},
+            {120, "(M)"},
+            {128, "HT(M)"}}),
+        std::string(), std::string()}) {
+    want.push_back(line);
+  }
+  std::string text;
+  for (const auto& line : want) text += line + "\n";
+  return text;
+}
+
 // Each listing line as one letter: H a page header, F a first-zone line of
 // the station "BM Y", C a continuation line.
 std::string kinds(const std::vector<std::string>& all) {
@@ -162,6 +202,8 @@ std::string kinds(const std::vector<std::string>& all) {
 // 48 lines to a page, first-zone and continuation lines alike.
 TEST_F(Formpc, FortyEightLinesToAPage) {
   std::string r = station("012345", "B");
+  report.iprint = 2;
+  report.title = "1995-113";
   hdpc();
   for (int n = 1; n <= 47; ++n) formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   for (int position = 1; position <= 3; ++position)
@@ -170,51 +212,20 @@ TEST_F(Formpc, FortyEightLinesToAPage) {
   formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   EXPECT_EQ(kinds(listing_lines()),
             "H" + std::string(48, 'F') + "HCC" + std::string(46, 'F') + "HFF");
+  // Each new page opens with the inverse header of the listing's kind.
+  const std::string header = inverse_header(2);
+  const std::string text = listing.str();
+  const std::size_t page2 = text.find("\n1\n") + 1;
+  EXPECT_TRUE(same_text(header, text.substr(page2, header.size())));
 }
 
 TEST_F(Formpc, PageHeaderByListingKind) {
-  const std::vector<std::string> caption{at({{54, "VARNEMOOR"}}),
-                                         at({{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}}),
-                                         at({{61, "1983 DATUM"}}),
-                                         "",
-                                         at({{3, "STATION NAME"},
-                                             {34, "NORTHING (Y)"},
-                                             {48, "EASTING(X)"},
-                                             {61, "LATITUDE"},
-                                             {78, "LONGITUDE"},
-                                             {91, "ZONE"},
-                                             {96, "CONVERGENCE"},
-                                             {109, "SCALE"},
-                                             {120, "ELEV"},
-                                             {128, "GEOID"}}),
-                                         at({{34, "METER"},
-                                             {48, "METER"},
-                                             {61, "(NORTH)"},
-                                             {78, "(WEST)"},
-                                             {97, "D"},
-                                             {100, "M"},
-                                             {104, "S"},
-                                             {109, "FACTOR"},
-                                             {120, "(M)"},
-                                             {128, "HT(M)"}}),
-                                         "",
-                                         ""};
-  const std::vector<std::string> plain{"1", "", "", "", "", ""};
-  const std::pair<int, std::vector<std::string>> cases[]{
-      {0, plain},
-      {1, {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, "FOR 1995-113"}}), "", ""}},
-      {2, {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, "FOR 1995-113"}}), "", ""}},
-      {3, plain},
-  };
-  for (const auto& [iprint, top] : cases) {
+  for (int iprint : {0, 1, 2, 3}) {
     listing.str("");
     report.iprint = iprint;
     report.title = "1995-113";
     hdpc();
-    std::string want;
-    for (const auto& line : top) want += line + "\n";
-    for (const auto& line : caption) want += line + "\n";
-    EXPECT_TRUE(same_text(want, listing.str())) << "iprint " << iprint;
+    EXPECT_TRUE(same_text(inverse_header(iprint), listing.str())) << "iprint " << iprint;
   }
 }
 
