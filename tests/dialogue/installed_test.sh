@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The program as a user gets it: installed with `cmake --install` (mode
+# install) or from the Debian package that cpack builds, unpacked with
+# dpkg-deb -x into a scratch root (mode deb). The installed program runs the
+# installed example scripts: a batch run, then menu choice 3 on its listing,
+# with KORVAN_PRINTER naming a file that stands in for the printer.
+#
+#   installed_test.sh install BUILD_DIR CMAKE
+#   installed_test.sh deb BUILD_DIR CPACK
+# Exit status 77: a tool the test needs is missing (the test is skipped).
+set -euo pipefail
+export LC_ALL=C
+
+mode=$1 build=$2 tool=$3
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvan-installed-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+expect_file() {
+  [ -f "$1" ] || fail "not installed: ${1#"$scratch"/}"
+}
+
+case $mode in
+  install)
+    prefix=$scratch/prefix
+    "$tool" --install "$build" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
+      fail "cmake --install: $(cat "$scratch/install.log")"
+    ;;
+  deb)
+    command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed: no package test"; exit 77; }
+    "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" \
+      >"$scratch/cpack.log" 2>&1 || fail "cpack: $(cat "$scratch/cpack.log")"
+    debs=("$scratch"/package/korvan_*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single korvan .deb"
+    [ "$(dpkg-deb -f "${debs[0]}" Package)" = korvan ] || fail "the package is not named korvan"
+    dpkg-deb -x "${debs[0]}" "$scratch/root"
+    prefix=$scratch/root/usr
+    ;;
+  *) fail "unknown mode $mode" ;;
+esac
+
+program=$prefix/bin/korvan
+examples=$prefix/share/doc/korvan/examples
+[ -x "$program" ] || fail "bin/korvan is not installed as a program"
+expect_file "$prefix/share/man/man1/korvan.1"
+expect_file "$prefix/share/doc/korvan/README.md"
+for example in forward.kes forward.keys inverse.kes inverse.keys print.keys interactive.keys; do
+  expect_file "$examples/$example"
+done
+
+work=$scratch/work
+mkdir "$work"
+cp "$examples"/* "$work"
+cd "$work"
+
+# Runs the installed program on a keyboard script; the screen goes to $1.screen.
+run() {
+  "$program" <"$2" >"$1.screen" || fail "$1: exit status $?"
+  [ "$(tail -n 1 "$1.screen")" = "0END OF PROGRAM KORVAN" ] || fail "$1: no orderly end"
+}
+
+# What the printer must get for a listing: a form feed alone on its line for
+# each line with "1" in column 1, every other line blank-padded or cut to 133
+# columns, and two form feeds at the end.
+printed() {
+  awk '{ if (substr($0, 1, 1) == "1") print "\f"; else printf "%-133.133s\n", $0 }
+       END { print "\f"; print "\f" }' "$1"
+}
+
+if [ "$mode" = install ]; then
+  run forward forward.keys
+  # Station 1 is 33 00 00 N, 086 00 00 W, which in AL E is 277207.560 N, 184425.078 E.
+  grep -q '^ BIRMINGHAM SOUTH .* 277207\.560  184425\.078 AL E ' forward.lst ||
+    fail "forward.lst has no line for station 1 in AL E"
+  listing=forward.lst
+else
+  run inverse inverse.keys
+  [ "$(cut -c7-10 inverse.out | tr '\n' ' ')" = "*80* *80* *84* " ] ||
+    fail "inverse.out does not hold two converted records and the *84* record"
+  grep -q '^      \*80\*  1 BIRMINGHAM SOUTH  *330000000' inverse.out ||
+    fail "station 1 is not back at 33 00 00 N"
+  listing=inverse.lst
+  sed "s/forward.lst/$listing/" print.keys >print-inverse.keys
+fi
+
+keys=print.keys
+[ "$mode" = install ] || keys=print-inverse.keys
+KORVAN_PRINTER=$work/printer run print "$keys"
+grep -qx '   JOB COMPLETED   ' print.screen || fail "menu choice 3 did not complete the job"
+printed "$listing" | cmp - printer || fail "the printer did not get the listing as pages"
+echo "installed ($mode): batch run and print-out as expected"
