@@ -1,7 +1,5 @@
 #include "records/geoid.h"
 
-#include <algorithm>
-
 #include "records/channels.h"
 #include "records/layout.h"
 
@@ -10,6 +8,13 @@ namespace korvan {
 namespace {
 
 constexpr std::size_t kGeoidTextLength = 5;
+constexpr int kLowestSerial = -99;
+
+// The slot of `serial` in last_entry, or -1 for a number no field holds.
+int serial_slot(int serial) {
+  const int slot = serial - kLowestSerial;
+  return slot >= 0 && slot < static_cast<int>(geods.last_entry.size()) ? slot : -1;
+}
 
 }  // namespace
 
@@ -20,6 +25,7 @@ int donum() {
 void empty_geoid_table() {
   geods.gdnum.clear();
   geods.gdval.clear();
+  geods.last_entry.fill(0);
 }
 
 void add_geoid(std::string_view record) {
@@ -35,17 +41,18 @@ void add_geoid(std::string_view record) {
   read_text(record, kHeight, {&height});
   geods.gdnum.push_back(serial);
   geods.gdval.push_back(std::move(height));
+  if (const int slot = serial_slot(serial); slot >= 0) {
+    geods.last_entry[static_cast<std::size_t>(slot)] = donum();
+  }
 }
 
 std::string find_geoid(int serial) {
-  // The whole table is scanned so that the last record of a serial number counts.
-  std::string height(kGeoidTextLength, ' ');
-  const double wanted = serial;
-  const std::size_t count = std::min(geods.gdnum.size(), geods.gdval.size());
-  for (std::size_t i = 0; i < count; ++i) {
-    if (geods.gdnum[i] == wanted) height = geods.gdval[i];
-  }
-  return height;
+  // The last record of a serial number counts. Every serial number in the
+  // table came from a three-column field, so one outside that range has none.
+  const int slot = serial_slot(serial);
+  const int entry = slot < 0 ? 0 : geods.last_entry[static_cast<std::size_t>(slot)];
+  return entry > 0 ? geods.gdval[static_cast<std::size_t>(entry - 1)]
+                   : std::string(kGeoidTextLength, ' ');
 }
 
 }  // namespace korvan

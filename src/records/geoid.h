@@ -1,6 +1,7 @@
 // The geoid-height table: the *84* records of the last batch input file.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ namespace korvan {
 struct GeodsBlock {
   std::vector<double> gdnum;
   std::vector<std::string> gdval;
+  // For each serial number a three-column field can hold (-99 to 999), the
+  // entry that a scan of the whole table would end on, plus one (0: none);
+  // it makes a look-up one step instead of a pass over every entry.
+  std::array<int, 1099> last_entry{};
 };
 inline GeodsBlock geods;
 
