@@ -44,9 +44,9 @@ inline ::testing::AssertionResult same_bytes(const std::string& want, const std:
   };
   const auto line = std::count(want.begin(), want.begin() + static_cast<long>(begin), '\n') + 1;
   return ::testing::AssertionFailure()
-         << "first difference at line " << line << ", column " << at - begin + 1 << " (byte "
-         << at << "; sizes " << want.size() << " and " << got.size() << ")\n  want: "
-         << line_at(want) << "\n  got:  " << line_at(got);
+         << "first difference at line " << line << ", column " << at - begin + 1 << " (byte " << at
+         << "; sizes " << want.size() << " and " << got.size() << ")\n  want: " << line_at(want)
+         << "\n  got:  " << line_at(got);
 }
 
 // A file's lines, each padded with blanks to 80 columns, as the runs show records.
@@ -120,8 +120,7 @@ inline const std::string kInverseTryAgain =
 inline const std::string kOutputName = "0NAME OF KESTRAN OUTPUT FILE WITH *80* RECORDS-\n";
 inline const std::string kInverseWriteOver =
     "0 FILE ALREADY EXIST, DO YOU WANT TO \n  WRITE OVER IT (Y/N) \n  TYPE ANSWER : \n\n";
-inline const std::string kListingWanted =
-    "0DO YOU WANT THE OUTPUT LISTING SAVED ON A FILE (Y/N)\n";
+inline const std::string kListingWanted = "0DO YOU WANT THE OUTPUT LISTING SAVED ON A FILE (Y/N)\n";
 inline const std::string kInverseListingName = "0  OUTPUT FILE NAME: \n";
 inline const std::string kInverseEnd = "0END OF ROUTINE SPC TO GP\n";
 

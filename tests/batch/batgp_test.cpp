@@ -20,7 +20,9 @@ using testing::Scratch;
 using testing::write_file;
 
 // Menu choice 1, batch, the answers of a run, then no other function.
-std::string forward_run(const std::string& answers) { return "1\nN\n" + answers; }
+std::string forward_run(const std::string& answers) {
+  return "1\nN\n" + answers;
+}
 
 // The screen of a complete run whose file names were accepted at once.
 std::string forward_screen(const std::string& during_run = "") {
@@ -58,9 +60,9 @@ TEST(BatchForward, SecondRunStartsWithAnEmptyGeoidTable) {
   // header (listing kind 3) has neither the preliminary nor the final line.
   Scratch scratch;
   copy_fixtures({"forward.dat", "forward_plain.dat"});
-  const std::string screen = run_program(
-      forward_run("forward.dat\nfirst.lis\n0404,2702\n1\nGPS-1234\nY\n") +
-      forward_run("forward_plain.dat\nsecond.lis\n0404 2702\n3\nSECOND\nN\n"));
+  const std::string screen =
+      run_program(forward_run("forward.dat\nfirst.lis\n0404,2702\n1\nGPS-1234\nY\n") +
+                  forward_run("forward_plain.dat\nsecond.lis\n0404 2702\n3\nSECOND\nN\n"));
   const std::string run = forward_screen() + kAnother;
   EXPECT_TRUE(same_lines(run + run + kEnd, screen));
   EXPECT_TRUE(same_bytes(golden("forward.lis"), read_file("first.lis")));
@@ -86,8 +88,8 @@ TEST(BatchForward, MissingInputFileTryAgainYesThenAGoodName) {
   const std::string screen = run_program(
       forward_run("missing.dat\nY\nforward.dat\nforward.lis\n0404,2702\n1\nGPS-1234\nN\n"));
   const std::string want = kMenu + kForwardStart + kInputName + kTryAgain +
-                           forward_screen().substr(kMenu.size() + kForwardStart.size()) +
-                           kAnother + kEnd;
+                           forward_screen().substr(kMenu.size() + kForwardStart.size()) + kAnother +
+                           kEnd;
   EXPECT_TRUE(same_lines(want, screen));
   EXPECT_TRUE(same_bytes(golden("forward.lis"), read_file("forward.lis")));
 }
@@ -108,8 +110,8 @@ TEST(BatchForward, WriteOverQuestionNoAsksForANameYesWritesOver) {
   copy_fixtures({"forward.dat"});
   const std::string old = std::string(20000, '#') + "\n";
   write_file("old.lis", old);
-  const std::string screen = run_program(
-      forward_run("forward.dat\nold.lis\nN\nold.lis\nY\n0404,2702\n1\nGPS-1234\nN\n"));
+  const std::string screen =
+      run_program(forward_run("forward.dat\nold.lis\nN\nold.lis\nY\n0404,2702\n1\nGPS-1234\nN\n"));
   const std::string want = kMenu + kForwardStart + kInputName + kListingName + kWriteOver +
                            kListingName + kWriteOver + kZones + kListingKind + kProjectNumber +
                            kExecuting + kForwardEnd + kAnother + kEnd;
@@ -120,19 +122,19 @@ TEST(BatchForward, WriteOverQuestionNoAsksForANameYesWritesOver) {
 TEST(BatchForward, ListingNamedAsTheInputFileIsRefused) {
   // The same file through its own name, another path, a symbolic link and a
   // hard link: each refused before any write-over question, input unchanged.
-  for (const std::string name : {"forward.dat", "./forward.dat", "link.dat", "hard.dat",
-                                 "sub/../forward.dat"}) {
+  for (const std::string name :
+       {"forward.dat", "./forward.dat", "link.dat", "hard.dat", "sub/../forward.dat"}) {
     SCOPED_TRACE(name);
     Scratch scratch;
     copy_fixtures({"forward.dat"});
     std::filesystem::create_symlink("forward.dat", "link.dat");
     std::filesystem::create_hard_link("forward.dat", "hard.dat");
     std::filesystem::create_directory("sub");
-    const std::string screen = run_program(
-        forward_run("forward.dat\n" + name + "\nout.lis\n0404,2702\n1\nGPS-1234\nN\n"));
+    const std::string screen =
+        run_program(forward_run("forward.dat\n" + name + "\nout.lis\n0404,2702\n1\nGPS-1234\nN\n"));
     const std::string want = kMenu + kForwardStart + kInputName + kListingName + kThatIsInput +
-                             kListingName + kZones + kListingKind + kProjectNumber +
-                             kExecuting + kForwardEnd + kAnother + kEnd;
+                             kListingName + kZones + kListingKind + kProjectNumber + kExecuting +
+                             kForwardEnd + kAnother + kEnd;
     EXPECT_TRUE(same_lines(want, screen));
     EXPECT_TRUE(same_bytes(golden("forward.dat"), read_file("forward.dat")));
     EXPECT_TRUE(same_bytes(golden("forward.lis"), read_file("out.lis")));
@@ -152,17 +154,27 @@ TEST(BatchForward, EndOfKeyboardInputInsideTheDialogue) {
   const std::string asked = kForwardStart + kInputName + kListingName;
   const std::vector<Case> cases{
       {"input file name", "1\nN\n", kForwardStart + kInputName, {"forward.dat", "old.lis"}},
-      {"try again", "1\nN\nmissing.dat\n", kForwardStart + kInputName + kTryAgain,
+      {"try again",
+       "1\nN\nmissing.dat\n",
+       kForwardStart + kInputName + kTryAgain,
        {"forward.dat", "old.lis"}},
       {"listing name", "1\nN\nforward.dat\n", asked, {"forward.dat", "old.lis"}},
-      {"write over", "1\nN\nforward.dat\nold.lis\n", asked + kWriteOver,
+      {"write over",
+       "1\nN\nforward.dat\nold.lis\n",
+       asked + kWriteOver,
        {"forward.dat", "old.lis"}},
-      {"zones", "1\nN\nforward.dat\nnew.lis\n", asked + kZones,
+      {"zones",
+       "1\nN\nforward.dat\nnew.lis\n",
+       asked + kZones,
        {"forward.dat", "new.lis", "old.lis"}},
-      {"listing kind", "1\nN\nforward.dat\nnew.lis\n0404\n", asked + kZones + kListingKind,
+      {"listing kind",
+       "1\nN\nforward.dat\nnew.lis\n0404\n",
+       asked + kZones + kListingKind,
        {"forward.dat", "new.lis", "old.lis"}},
-      {"project number", "1\nN\nforward.dat\nnew.lis\n0404\n1\n",
-       asked + kZones + kListingKind + kProjectNumber, {"forward.dat", "new.lis", "old.lis"}},
+      {"project number",
+       "1\nN\nforward.dat\nnew.lis\n0404\n1\n",
+       asked + kZones + kListingKind + kProjectNumber,
+       {"forward.dat", "new.lis", "old.lis"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
