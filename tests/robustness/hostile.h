@@ -49,6 +49,18 @@ inline ::testing::AssertionResult records_well_formed(const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
+inline std::size_t count_of(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The number of records in a well-formed file of field records.
+inline std::size_t records_of_file(const std::string& text) {
+  EXPECT_TRUE(records_well_formed(text));
+  return count_of(text, "\n");
+}
+
 // An 80-column record from (first column, text) pieces; every other column blank.
 inline std::string record(std::initializer_list<std::pair<int, std::string_view>> pieces) {
   std::string text(kRecordColumns, ' ');
@@ -83,11 +95,6 @@ inline std::string lines(std::initializer_list<std::string_view> items, std::str
   return text;
 }
 
-inline std::size_t count_of(std::string_view text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 inline bool present(const std::filesystem::path& path) {
   std::error_code ignored;

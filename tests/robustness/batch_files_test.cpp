@@ -1,0 +1,261 @@
+// Hostile batch input files, fed to both batch runs of the real program:
+// empty, binary, NUL bytes, one line of 1 MB, CRLF line ends, no final line
+// end, 200,000 *84* records, and station records with every numeric field
+// unreadable in turn. Each run must end in order with the input unchanged
+// and the listing and record files well formed; the inverse run's output
+// must hold every record of the input in its place.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "robustness/hostile.h"
+
+namespace korvan::testing {
+namespace {
+
+struct BatchResult {
+  std::string screen;
+  std::string listing;
+  std::string records;  // the inverse run's output file
+};
+
+const std::string kForwardKeys = "1\nN\nIN.DAT\nGP.LST\n0404,0405\n1\nG-1\nN\n";
+const std::string kInverseKeys = "2\nN\nIN.DAT\nOUT.DAT\nY\nPC.LST\n1\nG-1\nN\n";
+
+BatchResult run_batch(const std::string& keys, const std::string& input, const char* listing_name) {
+  Folder f;
+  f.make("IN.DAT", input);
+  const ProcessResult r = run_korvan(keys);
+  EXPECT_TRUE(ended_in_order(r));
+  EXPECT_TRUE(f.unchanged());
+  BatchResult b{r.screen, f.read(listing_name), f.has("OUT.DAT") ? f.read("OUT.DAT") : ""};
+  EXPECT_TRUE(f.has(listing_name));
+  EXPECT_TRUE(listing_well_formed(b.listing));
+  EXPECT_TRUE(records_well_formed(b.records));
+  return b;
+}
+
+BatchResult forward(const std::string& input) { return run_batch(kForwardKeys, input, "GP.LST"); }
+BatchResult inverse(const std::string& input) { return run_batch(kInverseKeys, input, "PC.LST"); }
+
+// The records of a file as the runs read them: a carriage return before the
+// line end dropped, a last line without its end still a line, each cut or
+// filled to 80 columns.
+std::vector<std::string> records_of(const std::string& text) {
+  std::vector<std::string> records;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.resize(kRecordColumns, ' ');
+    records.push_back(line);
+    start = end + 1;
+  }
+  return records;
+}
+
+std::string as_file(const std::vector<std::string>& records) {
+  std::string text;
+  for (const std::string& r : records) (text += r) += '\n';
+  return text;
+}
+
+std::string random_bytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text(size, ' ');
+  for (char& c : text) c = static_cast<char>(random() & 0xff);
+  return text;
+}
+
+// A station line of the forward listing starts with a blank and the name.
+bool lists_station(const std::string& listing, const std::string& name) {
+  return listing.find("\n " + name) != std::string::npos;
+}
+
+TEST(HostileBatchFile, EmptyFileGivesExplanationAndHeaderOnly) {
+  const BatchResult f = forward("");
+  EXPECT_EQ(count_of(f.listing, "EXPLANATION OF DATA"), 1u);
+  EXPECT_EQ(count_of(f.listing, "GP TO PC PROGRAM"), 1u);
+  EXPECT_EQ(f.listing.substr(f.listing.size() - 2), "\n\n");  // ends with the header's empty lines
+  const BatchResult i = inverse("");
+  EXPECT_EQ(i.records, "");
+  EXPECT_EQ(count_of(i.listing, "PC TO GP PROGRAM"), 1u);
+}
+
+// Nothing in these files is a station record: the forward listing holds no
+// station, and the inverse output is the input, record for record.
+TEST(HostileBatchFile, BinaryFilesAreCopiedRecordForRecord) {
+  const std::vector<std::pair<const char*, std::string>> files{
+      {"random bytes", random_bytes(20000, 1)},
+      {"random bytes, no line end at all", [] {
+         std::string t = random_bytes(5000, 2);
+         std::erase(t, '\n');
+         return t;
+       }()},
+      {"NUL bytes", std::string(4096, '\0')},
+      {"NUL lines", std::string("\0\0\0\n\0\n\n\0\0*80*\0\n", 14)},
+      {"one line of 1 MB", std::string(1 << 20, 'x')},
+      {"only line ends", std::string(1000, '\n')},
+      {"only carriage returns", std::string(1000, '\r')},
+  };
+  for (const auto& [what, text] : files) {
+    SCOPED_TRACE(what);
+    const BatchResult f = forward(text);
+    EXPECT_EQ(count_of(f.listing, "GP TO PC PROGRAM"), 1u);
+    const BatchResult i = inverse(text);
+    EXPECT_EQ(i.records, as_file(records_of(text)));
+  }
+}
+
+TEST(HostileBatchFile, NulBytesInsideStationRecords) {
+  std::string named = kStation1;
+  named[20] = '\0';
+  std::string grid = kGrid1;
+  grid[20] = '\0';
+  grid[2] = '\0';
+  const BatchResult f = forward(lines({named, kStation2}));
+  EXPECT_EQ(count_of(f.listing, "SIERRA AZ MK"), 1u);
+  EXPECT_EQ(count_of(f.listing, std::string("PINE C\0EEK", 10)), 1u);
+  const BatchResult i = inverse(lines({grid, kGrid3}));
+  const std::vector<std::string> out = records_of(i.records);
+  ASSERT_EQ(out.size(), 2u);
+  std::string converted = grid;
+  converted.replace(6, 4, "*80*");
+  EXPECT_EQ(out[0].substr(0, 44), converted.substr(0, 44));  // the NULs pass through
+  EXPECT_EQ(out[1].substr(6, 4), "*80*");
+}
+
+TEST(HostileBatchFile, StationAtTheStartOfOneLineOfOneMegabyte) {
+  const std::string tail(1 << 20, '9');
+  const BatchResult f = forward(kStation1 + tail);
+  EXPECT_TRUE(lists_station(f.listing, "PINE CREEK RM 3")) << f.listing;
+  const BatchResult i = inverse(kGrid1 + tail);
+  const std::vector<std::string> out = records_of(i.records);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0].substr(0, 44), kGrid1.substr(0, 6) + "*80*" + kGrid1.substr(10, 34));
+  EXPECT_EQ(out[0].substr(69), kGrid1.substr(69));
+}
+
+// A file made on Windows, and one whose last line has no line end, read
+// exactly as the plain file.
+TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
+  const std::vector<std::string> forward_records{kHeight1, kStation1, kOther, kStation2, kStation3};
+  const std::vector<std::string> inverse_records{kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3};
+  const BatchResult f = forward(lines({kHeight1, kStation1, kOther, kStation2, kStation3}));
+  const BatchResult i = inverse(lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}));
+  EXPECT_TRUE(lists_station(f.listing, "THIRD STATION"));
+  EXPECT_EQ(count_of(i.records, "*80*"), 4u);
+  EXPECT_EQ(count_of(i.records, "*81*"), 1u);  // zone 9999 kept unchanged in its place
+  for (const char* end : {"\r\n", "\r\r\n"}) {
+    SCOPED_TRACE(end == std::string("\r\n") ? "CRLF" : "CR CR LF");
+    const std::string crlf_forward = lines({kHeight1, kStation1, kOther, kStation2, kStation3}, end);
+    const std::string crlf_inverse = lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}, end);
+    if (std::string(end) == "\r\n") {
+      EXPECT_EQ(forward(crlf_forward).listing, f.listing);
+      EXPECT_EQ(inverse(crlf_inverse).records, i.records);
+      EXPECT_EQ(inverse(crlf_inverse).listing, i.listing);
+    } else {  // only one carriage return is a line end's; the other is a character of the record
+      EXPECT_TRUE(lists_station(forward(crlf_forward).listing, "THIRD STATION"));
+      EXPECT_TRUE(records_well_formed(inverse(crlf_inverse).records));
+    }
+  }
+  std::string unended_forward = lines({kHeight1, kStation1, kOther, kStation2, kStation3});
+  unended_forward.pop_back();
+  std::string unended_inverse = lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}, "\r\n");
+  unended_inverse.resize(unended_inverse.size() - 2);
+  EXPECT_EQ(forward(unended_forward).listing, f.listing);
+  EXPECT_EQ(inverse(unended_inverse).records, i.records);
+}
+
+TEST(HostileBatchFile, TwoHundredThousandGeoidRecords) {
+  std::string heights;
+  heights.reserve(200001 * 81);
+  for (int n = 0; n < 200000; ++n) {
+    heights += record({{7, "*84*"}, {11, std::to_string(100 + n % 900)}, {72, "  123"}});
+    heights += '\n';
+  }
+  const BatchResult f = forward(heights + kStation1 + "\n");
+  EXPECT_TRUE(lists_station(f.listing, "PINE CREEK RM 3"));
+  const BatchResult i = inverse(heights + kGrid1 + "\n");
+  EXPECT_EQ(i.records.size(), 200001 * 81u);  // every record kept, in its place
+  EXPECT_TRUE(i.records.starts_with(heights));
+  EXPECT_EQ(i.records.substr(200000 * 81 + 6, 4), "*80*");
+  EXPECT_EQ(count_of(i.listing, "CA FOUR"), 1u);
+}
+
+struct UnreadableField {
+  const char* field;
+  int column;        // where the X goes
+  bool ends_run;     // a position or grid field: the run stops at this record
+  const char* says;  // the message on the screen
+};
+
+// The second of three *80* records with an X in one field: a position field
+// ends the run after the first station, a serial number or elevation only
+// leaves that column out.
+TEST(HostileBatchFile, ForwardRecordWithEveryFieldUnreadableInTurn) {
+  static constexpr UnreadableField fields[]{
+      {"serial number", 12, false, " SERIAL NUMBER CANNOT BE READ, NO GEOID HEIGHT: "},
+      {"latitude degrees", 45, true, "  ERROR IN KESTRAN INPUT RECORD \n"},
+      {"latitude minutes", 48, true, "  ERROR IN KESTRAN INPUT RECORD \n"},
+      {"latitude seconds", 51, true, "  ERROR IN KESTRAN INPUT RECORD \n"},
+      {"longitude degrees", 58, true, "  ERROR IN KESTRAN INPUT RECORD \n"},
+      {"longitude minutes", 61, true, "  ERROR IN KESTRAN INPUT RECORD \n"},
+      {"longitude seconds", 68, true, "  ERROR IN KESTRAN INPUT RECORD \n"},
+      {"elevation", 72, false, " ELEVATION CANNOT BE READ, NOT LISTED: "},
+  };
+  for (const UnreadableField& u : fields) {
+    SCOPED_TRACE(u.field);
+    std::string faulty = kStation2;
+    faulty[static_cast<std::size_t>(u.column - 1)] = 'X';
+    const BatchResult f = forward(lines({kStation1, faulty, kStation3}));
+    EXPECT_NE(f.screen.find(u.says + faulty + "\n"), std::string::npos) << f.screen;
+    EXPECT_TRUE(lists_station(f.listing, "PINE CREEK RM 3"));
+    EXPECT_EQ(lists_station(f.listing, "SIERRA AZ MK"), !u.ends_run);
+    EXPECT_EQ(lists_station(f.listing, "THIRD STATION"), !u.ends_run);
+  }
+}
+
+TEST(HostileBatchFile, InverseRecordWithEveryFieldUnreadableInTurn) {
+  static constexpr UnreadableField fields[]{
+      {"serial number", 13, false, " SERIAL NUMBER CANNOT BE READ, NO GEOID HEIGHT: "},
+      {"easting", 46, true, "0 ERROR IN KESTRAN INPUT RECORD \n"},
+      {"northing", 64, true, "0 ERROR IN KESTRAN INPUT RECORD \n"},
+      {"zone code", 68, true, "0 ERROR IN KESTRAN INPUT RECORD \n"},
+      {"elevation (taken as text)", 71, false, ""},
+  };
+  for (const UnreadableField& u : fields) {
+    SCOPED_TRACE(u.field);
+    std::string faulty = kGrid2;
+    faulty[static_cast<std::size_t>(u.column - 1)] = 'X';
+    const BatchResult i = inverse(lines({kGrid1, faulty, kGrid3}));
+    if (*u.says) {
+      EXPECT_NE(i.screen.find(u.says + faulty + "\n"), std::string::npos) << i.screen;
+    }
+    const std::vector<std::string> out = records_of(i.records);
+    ASSERT_EQ(out.size(), u.ends_run ? 1u : 3u) << i.records;
+    for (const std::string& r : out) EXPECT_EQ(r.substr(6, 4), "*80*");
+    EXPECT_EQ(count_of(i.listing, "NEVADA C"), u.ends_run ? 0u : 1u);
+  }
+}
+
+TEST(HostileBatchFile, UnreadableGeoidRecords) {
+  const std::string bad_serial = record({{7, "*84*"}, {11, " X1"}, {72, " -285"}});
+  const std::string bad_height = record({{7, "*84*"}, {11, "  1"}, {72, "ABCDE"}});
+  const BatchResult f = forward(lines({bad_serial, bad_height, kStation1}));
+  EXPECT_NE(f.screen.find(" SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: " + bad_serial), std::string::npos);
+  EXPECT_TRUE(lists_station(f.listing, "PINE CREEK RM 3"));
+  const std::size_t line = f.listing.find(" PINE CREEK RM 3");
+  const std::string station = f.listing.substr(line, f.listing.find('\n', line) - line);
+  ASSERT_GT(station.size(), 126u);
+  EXPECT_EQ(station.substr(126).find_first_not_of(' '), std::string::npos)
+      << "a geoid height that is no number is left out: [" << station << "]";
+  const BatchResult i = inverse(lines({bad_serial, bad_height, kGrid1}));
+  EXPECT_EQ(records_of(i.records).size(), 3u);
+}
+
+}  // namespace
+}  // namespace korvan::testing
