@@ -6,7 +6,7 @@ columns, and two form feeds end the print-out.
 
 The station values: 33 00 00 N, 086 00 00 W in AL E is the worked example of
 the forward formatting; 32 30 00 N, 086 30 00 W was converted with PROJ's
-proj -V (tmerc, lat_0 30.5, lon_0 -85.8333333333, k 0.99996, x_0 200000).
+cs2cs (EPSG:4269 to EPSG:26929) and proj -V for the convergence and scale.
 """
 import pathlib
 
@@ -70,7 +70,7 @@ def station(name, lat, lon, north, east, conv, scale, elev, geoid):
 
 first = station("BIRMINGHAM SOUTH", "33  0  0.00000", "086 00  0.00000", " 277207.560",
                 " 184425.078", "-0  5 26.78", "0.99996299", " 123.45", "-28.50")
-second = station("CENTREVILLE", "32 30  0.00000", "086 30  0.00000", " 221943.270",
+second = station("CENTREVILLE", "32 30  0.00000", "086 30  0.00000", " 221943.269",
                  " 137350.730", "-0 21 29.56", "1.00000838", "       ", "      ")
 listing = claim() + header() + [first, second] + header() + [first]
 
