@@ -2,8 +2,9 @@
 # The program as a user gets it: installed with `cmake --install` (mode
 # install) or from the Debian package that cpack builds, unpacked with
 # dpkg-deb -x into a scratch root (mode deb). The installed program runs the
-# installed example scripts: a batch run, then menu choice 3 on its listing,
-# with KORVAN_PRINTER naming a file that stands in for the printer.
+# installed example scripts: a batch run (and, installed, the interactive
+# example), then menu choice 3 on the listing, with KORVAN_PRINTER naming a
+# file that stands in for the printer.
 #
 #   installed_test.sh install BUILD_DIR CMAKE
 #   installed_test.sh deb BUILD_DIR CPACK
@@ -72,6 +73,10 @@ printed() {
 }
 
 if [ "$mode" = install ]; then
+  # The README's dialogue: 34 20 00 N, 118 30 00 W in CA 5.
+  run interactive interactive.keys
+  grep -qx '  592551.834 1953991.376  CA 5  -0 17  6.02   0.99994854' interactive.screen ||
+    fail "the interactive example does not show its result line"
   run forward forward.keys
   # Station 1 is 33 00 00 N, 086 00 00 W, which in AL E is 277207.560 N, 184425.078 E.
   grep -q '^ BIRMINGHAM SOUTH .* 277207\.560  184425\.078 AL E ' forward.lst ||
