@@ -321,16 +321,24 @@ def columns(record, first, last):
     return record.ljust(80)[first - 1:last]
 
 
+class Unreadable(ValueError):
+    """A numeric field that the input rules cannot read."""
+
+
 def read_int(text):
     """Iw input: blanks ignored, blank is zero."""
     t = text.replace(" ", "")
-    return int(t) if t else 0
+    if not re.fullmatch(r"[+-]?\d*", t):
+        raise Unreadable(text)
+    return int(t) if t.strip("+-") else 0
 
 
 def read_real(text, d):
     """Fw.d input: blanks ignored; without a point the last d digits are decimals."""
     t = text.replace(" ", "")
-    if not t:
+    if not re.fullmatch(r"[+-]?(\d+\.?\d*|\.\d+)?", t):
+        raise Unreadable(text)
+    if not t.strip("+-"):
         return 0.0
     if "." in t:
         return float(t)
@@ -539,15 +547,19 @@ def forward_station_lines(report, geoids, record, zones, lines):
         lines.append(line.text())
 
 
-def forward_listing(records, zones, report, upto=None):
-    """Explanation page, first header and the lines of the first `upto` *80* records (all
-    when None)."""
+def forward_listing(records, zones, report):
+    """Explanation page, first header and the lines of every *80* record up to the first
+    whose position cannot be read; the screen lines of the run."""
     geoids = geoid_table(records)
     lines = claim() + hdgp(report.iprint, report.title)
-    stations = [r for r in records if has_code(r, "*80*")]
-    for record in stations[:upto]:
-        forward_station_lines(report, geoids, record, zones, lines)
-    return lines
+    for record in records:
+        if not has_code(record, "*80*"):
+            continue
+        try:
+            forward_station_lines(report, geoids, record, zones, lines)
+        except Unreadable:
+            return lines, ["  ERROR IN KESTRAN INPUT RECORD ", record.ljust(80)]
+    return lines, []
 
 
 def inverse_result(record):
@@ -583,21 +595,31 @@ def converted_record(record, what, lat, lon_w):
     return "".join(r)
 
 
+UNAVAILABLE = {5300}  # zones whose constants are not available
+
+
 def inverse_run(records, report, listing):
-    """Output records, listing lines (or screen blocks) of a batch inverse run."""
+    """Output records, listing lines and screen lines (messages, or the screen blocks
+    without a listing) of a batch inverse run."""
     geoids = geoid_table(records)
-    out, lines = [], []
+    out, lines, screen = [], [], []
     if listing:
         lines = claim() + hdpc(report.iprint, report.title)
     for record in records:
         if not has_code(record, "*81*"):
             out.append(record.ljust(80)[:80])
             continue
-        east, north, zone = inverse_result(record)
+        try:
+            east, north, zone = inverse_result(record)
+        except Unreadable:
+            screen += ["0 ERROR IN KESTRAN INPUT RECORD ", record.ljust(80)]
+            break
         if zone not in ZONES:
-            # The driver's message goes to the screen only; the record keeps its place.
-            if not listing:
-                lines.append(f"0IMPROPER STATE ZONE CODE-{fmt_i(zone, 4)}")
+            # The driver's message; the record keeps its place in the output unchanged.
+            if zone in UNAVAILABLE:
+                screen.append(f"0THE ZONE CONSTANTS ARE NOT YET AVAILABLE FOR -{fmt_i(zone, 4)}")
+            else:
+                screen.append(f"0IMPROPER STATE ZONE CODE-{fmt_i(zone, 4)}")
             out.append(record.ljust(80)[:80])
             continue
         lat, lon_w, gamma, k = inverse(zone, north, east)
@@ -618,18 +640,18 @@ def inverse_run(records, report, listing):
             line.put(119, inverse_elevation(record)).put(127, geoid_text(geoids, serial))
             lines.append(line.text())
         else:
-            lines.append(Line().put(1, "0  LATITUDE").put(20, "LONGITUDE").put(37, "ZONE   ")
-                         .put(45, "CONVERGENCE    SCALE FACTOR").text())
-            lines.append(Line().put(4, "NORTH").put(20, "WEST").text())
-            lines.append("")
+            screen.append(Line().put(1, "0  LATITUDE").put(20, "LONGITUDE").put(37, "ZONE   ")
+                          .put(45, "CONVERGENCE    SCALE FACTOR").text())
+            screen.append(Line().put(4, "NORTH").put(20, "WEST").text())
+            screen.append("")
             line = Line().put(2, fmt_i(pd, 2, 2)).put(5, fmt_i(pm, 2, 2))
             line.put(8, fmt_f(ps, 8, 5)).put(19, fmt_i(ld, 3, 3)).put(23, fmt_i(lm, 2, 2))
             line.put(26, fmt_f(ls, 8, 5)).put(37, ZONES[zone][0]).put(45, sign + fmt_i(cd, 1))
             line.put(48, fmt_i(cm, 2)).put(51, fmt_f(cs, 5, 2)).put(62, fmt_f(k, 10, 8))
-            lines.append(line.text())
+            screen.append(line.text())
         report.count += 1
         out.append(converted_record(record, what, lat, lon_w))
-    return out, lines
+    return out, lines, screen
 
 
 # ---------------------------------------------------------------------------------------------
@@ -680,8 +702,16 @@ INVERSE = [
               trailing="4"),
     station81("25", "SAGEHEN", "  470123.7", "06301234567", 2702, "012345", "M", trailing="2"),
     geoid84("25", "053"),
+    station81("27", "NO CONSTANTS YET", "0500000000", "00200000000", 5300, "000100", "B"),
     station81("26", "BLACK CANYON", "2127000611", "00640124124", 404, "  1234", "T"),
 ]
+
+# An X in the northing columns of the third record: the run ends there, the output holds
+# the two records before it, the listing the one station before it (with the geoid height
+# of the *84* record that follows, read in the first pass).
+INVERSE_FAULTY = INVERSE[:2] + [
+    station81("28", "FAULTY NORTHING", "2089584601", "006299X1297", 404, "012345", "B"),
+    INVERSE[2], INVERSE[4]]
 
 # The typed station of the interactive listing after the forward.dat run.
 TYPED = ("TYPED STATION", (36, 40, 12.34567), (118, 21, 45.67891), 404)
@@ -712,21 +742,34 @@ def outputs():
     # Read the input files back as the program reads them.
     forward_records = files["forward.dat"].splitlines()
     report = Report(1, "GPS-1234")
-    files["forward.lis"] = text_of(forward_listing(forward_records, (404, 2702, 0), report))
+    listing, screen = forward_listing(forward_records, (404, 2702, 0), report)
+    assert not screen
+    files["forward.lis"] = text_of(listing)
     files["interactive.lis"] = text_of(typed_listing(forward_records, report))
     report = Report(3, "SECOND  ")
-    files["forward_plain.lis"] = text_of(
-        forward_listing(files["forward_plain.dat"].splitlines(), (404, 2702, 0), report))
+    listing, screen = forward_listing(files["forward_plain.dat"].splitlines(), (404, 2702, 0),
+                                      report)
+    files["forward_plain.lis"] = text_of(listing)
     report = Report(2, "G-12345 ")
-    files["faulty.lis"] = text_of(
-        forward_listing(files["faulty.dat"].splitlines(), (404, 0, 0), report, upto=2))
+    listing, screen = forward_listing(files["faulty.dat"].splitlines(), (404, 0, 0), report)
+    assert report.count == 2 and screen[1] == FAULTY[2].ljust(80)
+    files["faulty.lis"] = text_of(listing)
+
     inverse_records = files["inverse.dat"].splitlines()
-    out, listing = inverse_run(inverse_records, Report(2, "GPS-1234"), True)
+    out, listing, screen = inverse_run(inverse_records, Report(2, "GPS-1234"), True)
     files["inverse.out"] = text_of(out)
     files["inverse.lis"] = text_of(listing)
-    out2, screen = inverse_run(inverse_records, Report(2, "GPS-1234"), False)
+    files["inverse_messages.txt"] = text_of(screen)
+    out2, _, screen = inverse_run(inverse_records, Report(2, "GPS-1234"), False)
     assert out2 == out
     files["inverse_screen.txt"] = text_of(screen)
+
+    files["inverse_faulty.dat"] = text_of(INVERSE_FAULTY)
+    out, listing, screen = inverse_run(INVERSE_FAULTY, Report(1, "FAULT 81"), True)
+    assert len(out) == 2 and screen[-1] == INVERSE_FAULTY[2].ljust(80)
+    files["inverse_faulty.out"] = text_of(out)
+    files["inverse_faulty.lis"] = text_of(listing)
+    files["inverse_faulty_messages.txt"] = text_of(screen)
     return files
 
 

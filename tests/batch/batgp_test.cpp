@@ -69,6 +69,37 @@ TEST(BatchForward, SecondRunStartsWithAnEmptyGeoidTable) {
   EXPECT_TRUE(same_bytes(golden("forward_plain.lis"), read_file("second.lis")));
 }
 
+TEST(BatchForward, EveryRunStartsItsListingOnAFreshPage) {
+  // Eight runs of forward.dat's seven stations in one program run: had the
+  // listing line counter carried over, the eighth listing would break its page
+  // after one station.
+  Scratch scratch;
+  copy_fixtures({"forward.dat"});
+  std::string keyboard;
+  for (int run = 1; run <= 8; ++run) {
+    keyboard += forward_run("forward.dat\nrun" + std::to_string(run) +
+                            ".lis\n0404,2702\n1\nGPS-1234\n" + (run < 8 ? "Y\n" : "N\n"));
+  }
+  run_program(keyboard);
+  for (int run = 1; run <= 8; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_TRUE(same_bytes(golden("forward.lis"), read_file("run" + std::to_string(run) + ".lis")));
+  }
+}
+
+TEST(BatchForward, UnreadableZonesAndListingKindAreAskedAgain) {
+  Scratch scratch;
+  copy_fixtures({"forward.dat"});
+  const std::string screen = run_program(
+      forward_run("forward.dat\nforward.lis\n04o4,2702\n0404,2702\nP\n1\nGPS-1234\nN\n"));
+  const std::string unreadable = "0 THE ANSWER IS NOT A NUMBER, PLEASE TYPE IT AGAIN\n";
+  const std::string want = kMenu + kForwardStart + kInputName + kListingName + kZones + unreadable +
+                           kZones + kListingKind + unreadable + kListingKind + kProjectNumber +
+                           kExecuting + kForwardEnd + kAnother + kEnd;
+  EXPECT_TRUE(same_lines(want, screen));
+  EXPECT_TRUE(same_bytes(golden("forward.lis"), read_file("forward.lis")));
+}
+
 TEST(BatchForward, InteractiveListingAfterABatchRunShowsThatRunsProjectNumber) {
   // The header shows the run's preliminary kind and GPS-1234; the typed
   // station (serial number 0) meets forward.dat's *84* record with blank serial

@@ -21,8 +21,11 @@ using testing::write_file;
 
 // inverse.dat: an *80* record, *81* records in CA 4 and NV C with elevation
 // codes B, R, E (trailing code 4), M and T, *84* records after their stations,
-// a *99* record, and an *81* record in zone 9999.
-const std::string kZone9999 = "0IMPROPER STATE ZONE CODE-9999\n";
+// a *99* record, an *81* record in zone 9999 and one in zone 5300 (no constants).
+// The driver's messages for the last two, in file order:
+std::string zone_messages() {
+  return golden("inverse_messages.txt");
+}
 
 // Menu choice 2, batch, the answers of a run, then no other function.
 std::string inverse_run(const std::string& answers) {
@@ -43,25 +46,40 @@ TEST(BatchInverse, OutputRecordsInInputOrderAndListingWithGeoidHeights) {
   Scratch scratch;
   copy_fixtures({"inverse.dat"});
   const std::string screen = run_program(inverse_run(kWithListing));
-  EXPECT_TRUE(same_lines(inverse_screen(kNamesAccepted, kZone9999), screen));
+  EXPECT_TRUE(same_lines(inverse_screen(kNamesAccepted, zone_messages()), screen));
   EXPECT_TRUE(same_bytes(golden("inverse.out"), read_file("inverse.out")));
   EXPECT_TRUE(same_bytes(golden("inverse.lis"), read_file("inverse.lis")));
   EXPECT_TRUE(same_bytes(golden("inverse.dat"), read_file("inverse.dat")));
 }
 
-TEST(BatchInverse, RecordWithAnImproperZoneIsKeptUnchangedInItsPlace) {
-  // Mended fault: leaving the zone-9999 record out of the output lost the
-  // station from the data set. It stays, unchanged, between its neighbours.
+TEST(BatchInverse, RecordsWithAnImproperOrUnavailableZoneAreKeptUnchangedInTheirPlaces) {
+  // Mended fault: leaving such a record out of the output lost the station
+  // from the data set. It stays, unchanged, between its neighbours.
   Scratch scratch;
   copy_fixtures({"inverse.dat"});
   run_program(inverse_run(kWithListing));
   const auto in = records_of(golden("inverse.dat"));
   const auto out = testing::lines_of(read_file("inverse.out"));
   ASSERT_EQ(out.size(), in.size());
-  ASSERT_EQ(in[3].substr(65, 4), "9999");
-  EXPECT_EQ(out[3], in[3]);
-  EXPECT_EQ(out[2].substr(6, 4), "*84*");
-  EXPECT_EQ(out[4].substr(6, 4), "*80*");
+  for (const std::size_t i : {3u, 9u}) {
+    ASSERT_EQ(in[i].substr(6, 4), "*81*");
+    EXPECT_EQ(out[i], in[i]) << "record " << i + 1 << " in zone " << in[i].substr(65, 4);
+    EXPECT_EQ(out[i - 1], in[i - 1]) << "the *84* record before it";
+    EXPECT_EQ(out[i + 1].substr(6, 4), "*80*") << "the converted record after it";
+  }
+}
+
+TEST(BatchInverse, FaultyThirdRecordEndsTheRunWithTheRecordsBeforeIt) {
+  // inverse_faulty.dat: an *80* record, an *81* record, an *81* record with an
+  // X in its northing, then an *84* record for the second and one more *81*.
+  Scratch scratch;
+  copy_fixtures({"inverse_faulty.dat"});
+  const std::string screen =
+      run_program(inverse_run("inverse_faulty.dat\nout.dat\nY\nout.lis\n1\nFAULT 81\nN\n"));
+  EXPECT_TRUE(
+      same_lines(inverse_screen(kNamesAccepted, golden("inverse_faulty_messages.txt")), screen));
+  EXPECT_TRUE(same_bytes(golden("inverse_faulty.out"), read_file("out.dat")));
+  EXPECT_TRUE(same_bytes(golden("inverse_faulty.lis"), read_file("out.lis")));
 }
 
 TEST(BatchInverse, WithoutAListingEachStationShowsItsScreenBlock) {
@@ -76,12 +94,34 @@ TEST(BatchInverse, WithoutAListingEachStationShowsItsScreenBlock) {
   EXPECT_EQ(files_here(), (std::vector<std::string>{"inverse.dat", "inverse.out"}));
 }
 
+TEST(BatchInverse, EveryRunStartsItsListingOnAFreshPage) {
+  // Ten runs of inverse.dat's five converted stations in one program run: had
+  // the listing line counter carried over, the tenth listing would break its
+  // page after three lines.
+  Scratch scratch;
+  copy_fixtures({"inverse.dat"});
+  std::string keyboard;
+  for (int run = 1; run <= 10; ++run) {
+    const std::string name = "run" + std::to_string(run);
+    keyboard += inverse_run("inverse.dat\n" + name + ".out\nY\n" + name + ".lis\n2\nGPS-1234\n" +
+                            (run < 10 ? "Y\n" : "N\n"));
+  }
+  run_program(keyboard);
+  for (int run = 1; run <= 10; ++run) {
+    SCOPED_TRACE(run);
+    const std::string name = "run" + std::to_string(run);
+    EXPECT_TRUE(same_bytes(golden("inverse.out"), read_file(name + ".out")));
+    EXPECT_TRUE(same_bytes(golden("inverse.lis"), read_file(name + ".lis")));
+  }
+}
+
 TEST(BatchInverse, MissingInputFileTryAgainYesThenAGoodName) {
   Scratch scratch;
   copy_fixtures({"inverse.dat"});
   const std::string screen = run_program(inverse_run("missing.dat\ny\n" + kWithListing));
   EXPECT_TRUE(same_lines(
-      inverse_screen(kInverseInputName + kInverseTryAgain + kNamesAccepted, kZone9999), screen));
+      inverse_screen(kInverseInputName + kInverseTryAgain + kNamesAccepted, zone_messages()),
+      screen));
   EXPECT_TRUE(same_bytes(golden("inverse.out"), read_file("inverse.out")));
   EXPECT_TRUE(same_bytes(golden("inverse.lis"), read_file("inverse.lis")));
 }
@@ -109,7 +149,7 @@ TEST(BatchInverse, WriteOverQuestionsNoAsksForTheNameAgainYesWritesOver) {
   const std::string names = kInverseInputName + kOutputName + kInverseWriteOver + kOutputName +
                             kInverseWriteOver + kListingWanted + kInverseListingName +
                             kInverseWriteOver + kInverseListingName + kInverseWriteOver;
-  EXPECT_TRUE(same_lines(inverse_screen(names, kZone9999), screen));
+  EXPECT_TRUE(same_lines(inverse_screen(names, zone_messages()), screen));
   EXPECT_TRUE(same_bytes(golden("inverse.out"), read_file("old.out")));
   EXPECT_TRUE(same_bytes(golden("inverse.lis"), read_file("old.lis")));
 }
@@ -148,7 +188,7 @@ TEST(BatchInverse, OutputOrListingNamedAsAnotherFileOfTheRunIsRefused) {
     std::filesystem::create_symlink("inverse.dat", "link.dat");
     std::filesystem::create_hard_link("inverse.dat", "hard.dat");
     const std::string screen = run_program(inverse_run(c.keyboard));
-    EXPECT_TRUE(same_lines(inverse_screen(c.names, kZone9999), screen));
+    EXPECT_TRUE(same_lines(inverse_screen(c.names, zone_messages()), screen));
     EXPECT_TRUE(same_bytes(golden("inverse.dat"), read_file("inverse.dat")));
     EXPECT_TRUE(same_bytes(golden("inverse.out"), read_file("inverse.out")));
     EXPECT_TRUE(same_bytes(golden("inverse.lis"), read_file("inverse.lis")));
