@@ -60,7 +60,7 @@ void batgp() {
     convert_positions(icode);
   }
   close(kInput);
-  close(kListing);
+  close_output(kListing);
 }
 
 }  // namespace korvan

@@ -66,8 +66,8 @@ void batpc() {
     convert_grid_records(listing);
   }
   close(kInput);
-  close(kListing);
-  close(kRecords);
+  close_output(kListing);
+  close_output(kRecords);
 }
 
 }  // namespace korvan

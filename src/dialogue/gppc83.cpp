@@ -82,7 +82,7 @@ void intgp() {
     const char answer = read_answer();
     if (answer == 'N' || answer == 'n') break;
   }
-  if (listing == 1) close(kListing);
+  if (listing == 1) close_output(kListing);
 }
 
 void gppc83() {

@@ -85,4 +85,11 @@ void open_output(int unit, const Layout& prompt, const Layout& write_over) {
   }
 }
 
+void close_output(int unit) {
+  static const Layout not_written("('0 FILE WAS NOT WRITTEN IN FULL: ',A)");
+  const std::string name = channels.unit[static_cast<std::size_t>(unit)].path.string();
+  if (close(unit)) return;
+  write(kScreen, not_written, {name + ": " + upper(channels.last_error)});
+}
+
 }  // namespace korvan

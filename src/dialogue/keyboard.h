@@ -35,4 +35,9 @@ std::string ask_file_name(const Layout& prompt);
 // is refused with a message and the name asked again.
 void open_output(int unit, const Layout& prompt, const Layout& write_over);
 
+// Closes an output channel, keeping its file. A file that could not be
+// written in full (a full disk) is named on the screen with the reason, so
+// that nothing is lost without the user knowing.
+void close_output(int unit);
+
 }  // namespace korvan

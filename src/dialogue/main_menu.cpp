@@ -49,7 +49,11 @@ void MAIN() {
     while (run_choice(read_choice())) {
     }
   } catch (const EndOfInput&) {
-    // The keyboard input ended: close what is open, keeping what was written.
+    // The keyboard input ended: close what is open, keeping what was written,
+    // and tell of any output that could not be written in full.
+    close(kInput);
+    close_output(kListing);
+    close_output(kRecords);
   }
   write(kScreen, closing);
   close_all();

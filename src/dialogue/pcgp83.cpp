@@ -68,8 +68,8 @@ void intpc() {
     const char answer = read_answer();
     if (answer == 'N' || answer == 'n') break;
   }
-  if (listing == 1) close(kListing);
-  if (recordfile == 1) close(kRecords);
+  if (listing == 1) close_output(kListing);
+  if (recordfile == 1) close_output(kRecords);
 }
 
 void pcgp83() {

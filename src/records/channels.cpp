@@ -41,6 +41,12 @@ bool fail(std::string reason) {
 
 bool fail_errno() { return fail(std::strerror(errno)); }
 
+// Keeps the reason of the first write to a file that failed: a stream that
+// has failed once writes nothing more, so later errno values tell nothing.
+void note_write(Channel& c, const std::ostream& out) {
+  if (c.error == 0 && !out) c.error = errno != 0 ? errno : EIO;
+}
+
 // Creates the file only if it does not exist yet (NEW) or in any case (UNKNOWN),
 // leaving an existing file's content alone.
 bool create(const std::filesystem::path& path, bool exclusive) {
@@ -117,19 +123,21 @@ bool close(int unit) {
     if (c.out) c.out->flush();
     return true;
   }
-  bool ok = true;
   if (c.out) {
     c.out->flush();
-    ok = static_cast<bool>(*c.out);
+    note_write(c, *c.out);
   }
   const std::streamoff end = c.out && c.written ? static_cast<std::streamoff>(c.out->tellp()) : 0;
   c.owned.reset();
-  // A file written over ends after its last line; one never written keeps its old content.
-  if (c.truncate_at_close && c.written && end >= 0) {
-    std::error_code error;
+  // A file written over ends after its last line; one never written keeps its
+  // old content. A device written over (/dev/null) has no end to cut.
+  std::error_code error;
+  if (c.truncate_at_close && c.written && end >= 0 && std::filesystem::is_regular_file(c.path, error)) {
     std::filesystem::resize_file(c.path, static_cast<std::uintmax_t>(end), error);
-    ok = ok && !error;
+    if (error && c.error == 0) c.error = error.value();
   }
+  bool ok = c.error == 0;
+  if (!ok) channels.last_error = std::strerror(c.error);
   if (c.on_close) ok = c.on_close() && ok;
   c = Channel{};
   return ok;
@@ -156,6 +164,7 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
   c.buffer.clear();
   render(layout, std::span<const Value>(values.begin(), values.size()), c.buffer);
   out->write(c.buffer.data(), static_cast<std::streamsize>(c.buffer.size()));
+  note_write(c, *out);
   c.written = true;
 }
 
@@ -167,6 +176,7 @@ void write_line(int unit, std::string_view text) {
   c.buffer += text;
   c.buffer += '\n';
   out->write(c.buffer.data(), static_cast<std::streamsize>(c.buffer.size()));
+  note_write(c, *out);
   c.written = true;
 }
 

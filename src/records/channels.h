@@ -47,6 +47,7 @@ struct Channel {
   std::filesystem::path path;            // the file's name, empty for a bound stream
   bool truncate_at_close = false;        // UNKNOWN: the file ends after the last line written
   bool written = false;
+  int error = 0;       // errno of the first write that failed (a full disk, say)
   std::string buffer;  // the lines of the write in progress
   std::string line;    // the last line read
 };
@@ -74,7 +75,8 @@ void open_stream(int unit, std::unique_ptr<std::iostream> stream, std::function<
 bool is_open(int unit);
 void rewind(int unit);
 // Closes a channel and keeps its file; a channel that is not open is left alone.
-// Returns false if the last of the writing failed (a full disk, say).
+// Returns false if any of the writing failed (a full disk, say), with the
+// reason in channels.last_error.
 bool close(int unit);
 void close_all();
 

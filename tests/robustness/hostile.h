@@ -136,7 +136,7 @@ class Folder {
 #define KORVAN_RUN_AS_NOBODY(folder, keyboard, result)                                  \
   (folder).open_to_all();                                                              \
   const ::korvan::testing::ProcessResult result = ::korvan::testing::run_korvan(       \
-      (keyboard), ::korvan::testing::ProcessOptions{{}, ::geteuid() == 0, 120});        \
+      (keyboard), ::korvan::testing::ProcessOptions{{}, {}, ::geteuid() == 0, 120});        \
   if (result.exit_status == ::korvan::testing::kCannotExecute && result.screen.empty()) \
   GTEST_SKIP() << "the program cannot be run without root's rights here"
 

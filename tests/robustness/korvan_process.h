@@ -24,6 +24,7 @@ namespace korvan::testing {
 
 struct ProcessOptions {
   std::vector<std::pair<std::string, std::string>> environment;  // set for the program only
+  std::vector<std::string> unset;                                // taken out for the program only
   bool as_nobody = false;  // drop root's rights, so file permissions hold
   int timeout_seconds = 120;
 };
@@ -84,6 +85,7 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    for (const std::string& name : options.unset) ::unsetenv(name.c_str());
     if (options.as_nobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(kCannotExecute);

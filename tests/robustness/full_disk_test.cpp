@@ -1,0 +1,67 @@
+// Output files on a device that is full (/dev/full takes no byte): nothing
+// can be saved there, but what is lost must not be lost in silence. Every
+// listing and record file that could not be written in full is named on the
+// screen with the reason when it is closed, also at the end of the keyboard
+// input; a file written over that is no plain file (/dev/null) is no fault.
+//
+// Regression: these runs used to end as if the listing had been written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "robustness/hostile.h"
+
+namespace korvan::testing {
+namespace {
+
+const std::string kLost = "0 FILE WAS NOT WRITTEN IN FULL: /dev/full: NO SPACE LEFT ON DEVICE\n";
+
+class FullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    folder_.make("IN.DAT", lines({kStation1, kGrid1, kStation2, kGrid3}));
+  }
+  ProcessResult run(const std::string& keys) {
+    const ProcessResult r = run_korvan(keys);
+    EXPECT_TRUE(ended_in_order(r));
+    EXPECT_TRUE(folder_.unchanged());
+    return r;
+  }
+  Folder folder_;
+};
+
+TEST_F(FullDisk, BatchForwardListing) {
+  const ProcessResult r = run("1\nN\nIN.DAT\n/dev/full\nY\n0404\n1\nT\nN\n");
+  EXPECT_NE(r.screen.find(kLost + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos) << r.screen;
+}
+
+TEST_F(FullDisk, BatchInverseOutputAndListing) {
+  const ProcessResult records = run("2\nN\nIN.DAT\n/dev/full\nY\nY\nPC.LST\n1\nT\nN\n");
+  EXPECT_EQ(count_of(records.screen, kLost), 1u) << records.screen;
+  EXPECT_EQ(count_of(folder_.read("PC.LST"), "NEVADA C"), 1u);
+  const ProcessResult listing = run("2\nN\nIN.DAT\nOUT.DAT\nY\n/dev/full\nY\n1\nT\nN\n");
+  EXPECT_EQ(count_of(listing.screen, kLost), 1u) << listing.screen;
+  EXPECT_EQ(records_of_file(folder_.read("OUT.DAT")), 4u);
+}
+
+TEST_F(FullDisk, InteractiveListingAndRecordFile) {
+  const ProcessResult forward = run("1\nY\nY\n/dev/full\nY\nS\n34 20 00\n118 30 00\nW\n0405\nN\nN\n");
+  EXPECT_NE(forward.screen.find(kLost + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos) << forward.screen;
+  const ProcessResult inverse = run("2\nY\nN\nY\n/dev/full\nY\n600000.0\n1950000.0\n0405\nN\nN\n");
+  EXPECT_NE(inverse.screen.find(kLost + "0END OF ROUTINE SPC TO GP\n"), std::string::npos) << inverse.screen;
+}
+
+TEST_F(FullDisk, EndOfInputWithTheListingOpen) {
+  const ProcessResult r = run("1\nY\nY\n/dev/full\nY\nS\n34 20 00\n118 30 00\nW\n0405\n");
+  EXPECT_TRUE(r.screen.ends_with(kLost + "0END OF PROGRAM KORVAN\n")) << r.screen;
+}
+
+TEST_F(FullDisk, WritingOverDevNullIsNoFault) {
+  const ProcessResult r = run("1\nN\nIN.DAT\n/dev/null\nY\n0404\n1\nT\nN\n");
+  EXPECT_EQ(r.screen.find("NOT WRITTEN IN FULL"), std::string::npos) << r.screen;
+}
+
+}  // namespace
+}  // namespace korvan::testing
