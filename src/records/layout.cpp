@@ -242,18 +242,57 @@ void edit_non_finite(int width, double value, LineBuilder& line) {
   right_aligned(width, "", 0, word, line);
 }
 
+// The magnitude x with exactly d decimals, rounded to nearest with ties to
+// even, as the correctly rounded conversion of std::to_chars gives it; false
+// where this short path does not apply. x * 10^d is split exactly into
+// hi + lo (a two-product with fma), so the rounding sees the exact value.
+bool fixed_point(double x, int d, char* out, std::size_t& length) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+  constexpr double kExactIntegers = 4503599627370496.0;  // 2^52: hi keeps its fraction bits
+  if (d < 0 || d > 10) return false;
+  const double power = kPowers[d];
+  const double hi = x * power;
+  if (!(hi < kExactIntegers)) return false;
+  const double lo = std::fma(x, power, -hi);
+  const double whole = std::floor(hi);
+  // Its sign is exact: near the half the subtraction is exact (Sterbenz), and a
+  // non-zero result is then at least a unit of hi, more than |lo| can be; so lo
+  // decides only when hi lies on the half, and ties go to the even neighbour.
+  const double above_half = (hi - whole) - 0.5;
+  const bool odd = std::fmod(whole, 2) != 0;
+  const bool up = above_half > 0 || (above_half == 0 && (lo > 0 || (lo == 0 && odd)));
+  const auto units = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
+  std::array<char, 24> digits{};
+  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), units).ptr;
+  const auto count = static_cast<std::size_t>(end - digits.data());
+  const auto decimals = static_cast<std::size_t>(d);
+  // At least one digit before the point: zeros in front of a short number.
+  const std::size_t zeros = count <= decimals ? decimals + 1 - count : 0;
+  const std::size_t before_point = zeros + count - decimals;
+  length = 0;
+  for (std::size_t k = 0; k < zeros + count; ++k) {
+    if (k == before_point) out[length++] = '.';
+    out[length++] = k < zeros ? '0' : digits[k - zeros];
+  }
+  if (decimals == 0) out[length++] = '.';
+  return true;
+}
+
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
 // before the point. A sign on a text of zeros is dropped; a field one column
 // short loses its leading zero ("-.50"); anything wider is w asterisks.
 void edit_real(const DataEdit& edit, double value, LineBuilder& line) {
   if (!std::isfinite(value)) return edit_non_finite(edit.width, value, line);
   const bool negative = value < 0;  // a negative zero counts as zero
-  std::array<char, 640> buffer{};
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
-                                          std::fabs(value), std::chars_format::fixed, edit.digits);
-  if (error != std::errc{}) return asterisks(edit.width, line);
-  std::size_t length = static_cast<std::size_t>(end - buffer.data());
-  if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
+  std::array<char, 640> buffer;
+  std::size_t length = 0;
+  if (!fixed_point(std::fabs(value), edit.digits, buffer.data(), length)) {
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
+                                            std::fabs(value), std::chars_format::fixed, edit.digits);
+    if (error != std::errc{}) return asterisks(edit.width, line);
+    length = static_cast<std::size_t>(end - buffer.data());
+    if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
+  }
   const std::string_view text(buffer.data(), length);
   const bool all_zero = text.find_first_not_of("0.") == std::string_view::npos;
   const std::string_view sign = negative && !all_zero ? "-" : "";
@@ -310,22 +349,29 @@ std::string_view numeric_field(std::string_view line, std::size_t& column, int w
   return field;
 }
 
-// Blanks are ignored wherever they stand in a numeric field.
-std::string without_blanks(std::string_view field) {
-  std::string compact;
-  compact.reserve(field.size());
-  for (const char c : field) {
-    if (c != ' ') compact += c;
+// A numeric field with its blanks taken out: blanks are ignored wherever they
+// stand. Held on the stack, since a field is at most kMaxWidth columns.
+class Compact {
+ public:
+  explicit Compact(std::string_view field) {
+    for (const char c : field) {
+      if (c != ' ') chars_[size_++] = c;
+    }
   }
-  return compact;
-}
+  std::string_view text() const { return {chars_.data(), size_}; }
+
+ private:
+  std::array<char, kMaxWidth> chars_;
+  std::size_t size_ = 0;
+};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Iw: optional sign and digits; an empty field is 0; anything else, or more
 // than a 32-bit integer holds, is unreadable.
 bool read_integer(std::string_view field, int& value) {
-  const std::string text = without_blanks(field);
+  const Compact compact(field);
+  const std::string_view text = compact.text();
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
@@ -343,7 +389,7 @@ bool read_integer(std::string_view field, int& value) {
 
 // Reads "[+-]digits" from text at i into exponent, saturating far beyond any
 // double's range; false if no digit follows.
-bool read_exponent(const std::string& text, std::size_t& i, int& exponent) {
+bool read_exponent(std::string_view text, std::size_t& i, int& exponent) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i >= text.size() || !is_digit(text[i])) return false;
@@ -359,15 +405,18 @@ bool read_exponent(const std::string& text, std::size_t& i, int& exponent) {
 // digits are decimals; a typed point overrides d. The exponent is a letter
 // E, e, D or d with optional sign and digits, or just a sign and digits.
 bool read_real(std::string_view field, int decimals, double& value) {
-  const std::string text = without_blanks(field);
+  const Compact compact(field);
+  const std::string_view text = compact.text();
   std::size_t i = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
-  std::string digits;
+  // The digits and a power of ten go to from_chars, which rounds once, correctly.
+  std::array<char, kMaxWidth + 16> number;
+  std::size_t digits = 0;
   int after_point = -1;
   for (; i < text.size(); ++i) {
     if (is_digit(text[i])) {
-      digits += text[i];
+      number[digits++] = text[i];
       if (after_point >= 0) ++after_point;
     } else if (text[i] == '.' && after_point < 0) {
       after_point = 0;
@@ -380,18 +429,16 @@ bool read_real(std::string_view field, int decimals, double& value) {
     if (std::string_view("EeDd").find(text[i]) != std::string_view::npos) ++i;
     if (!read_exponent(text, i, exponent) || i != text.size()) return false;
   }
-  if (digits.empty()) return value = 0.0, true;
-  // Exact decimal scaling: the digits and a power of ten go to from_chars,
-  // which rounds once, correctly.
+  if (digits == 0) return value = 0.0, true;
   const int scale = exponent - (after_point >= 0 ? after_point : decimals);
-  digits += 'e';
-  digits += std::to_string(scale);
+  number[digits++] = 'e';
+  const char* end = std::to_chars(number.data() + digits, number.data() + number.size(), scale).ptr;
   double parsed = 0;
-  const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+  const auto [ptr, error] = std::from_chars(number.data(), end, parsed);
   if (error == std::errc::result_out_of_range) {
     if (scale > 0) return false;  // too large for a double
     parsed = 0.0;                 // below the smallest double
-  } else if (error != std::errc{} || ptr != digits.data() + digits.size()) {
+  } else if (error != std::errc{} || ptr != end) {
     return false;
   }
   value = negative ? -parsed : parsed;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -77,6 +80,31 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
     std::string out;
     render(Layout(c.layout), c.values, out);
     EXPECT_EQ(out, c.want) << c.layout;
+  }
+}
+
+// The fixed-point digits must be those of the correctly rounded conversion
+// for every magnitude and decimal count, ties and near-ties included.
+TEST(LayoutWrite, FixedPointDigitsAreCorrectlyRounded) {
+  std::mt19937_64 random(1983);
+  std::uniform_real_distribution<double> exponent(-12.0, 16.0);
+  std::uniform_int_distribution<int> decimals(0, 10);
+  std::vector<double> values{0.125, 2.5, 0.5, 1.5, 0.005, 0.015, 1e15, 4503599627370495.5};
+  for (int i = 0; i < 200000; ++i) values.push_back(std::pow(10.0, exponent(random)));
+  for (int i = 0; i < 20000; ++i) values.push_back(std::ldexp(double(random() % 100000), -(i % 20)));
+  for (const double value : values) {
+    const int d = decimals(random);
+    std::array<char, 700> want{};
+    const auto end = std::to_chars(want.data(), want.data() + want.size(), value,
+                                   std::chars_format::fixed, d).ptr;
+    std::string expected(want.data(), end);
+    if (d == 0) expected += '.';
+    const std::string layout = "(F60." + std::to_string(d) + ")";
+    std::string got;
+    const Value v[] = {value};
+    render(Layout(layout), v, got);
+    const auto first = got.find_first_not_of(' ');
+    ASSERT_EQ(got.substr(first, got.size() - first - 1), expected) << value << " " << layout;
   }
 }
 
