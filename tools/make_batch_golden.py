@@ -17,12 +17,18 @@ must make of them, byte for byte:
                       (serial number 0) with the geoid height of forward.dat's blank serial
   faulty.dat          five *80* records, the third with an X in its latitude seconds
   faulty.lis          final listing "FOR G-12345" in zone 0404: the first two stations
-  inverse.dat         *80*, *81*, *84* and other records; one *81* record in zone 9999
+  inverse.dat         *80*, *81*, *84* and other records; an *81* record in zone 9999 (no
+                      such zone) and one in zone 5300 (no constants)
   inverse.out         the output file: every record in its place, each *81* record replaced by
-                      its converted *80* record, the zone-9999 record unchanged
+                      its converted *80* record, the records in zones 9999 and 5300 unchanged
   inverse.lis         its final listing "FOR GPS-1234", with elevations and geoid heights
+  inverse_messages.txt  the screen lines of that run: the driver's two zone messages
   inverse_screen.txt  the screen of the same run without a listing: a screen block per
-                      converted station and the improper-zone message in its place
+                      converted station and the zone messages in their places
+  inverse_faulty.dat  *80*, *81*, an *81* record with an X in its northing, *84*, *81*
+  inverse_faulty.out  the two records before the faulty one
+  inverse_faulty.lis  preliminary listing "FOR FAULT 81" with the one station before it
+  inverse_faulty_messages.txt  the error message and the faulty record
 
 Every northing and easting comes from PROJ's cs2cs between NAD83 (EPSG:4269) and the
 zone's EPSG system (CA 4: EPSG:26944; NV C: EPSG:32108), checked against PROJ's proj/invproj
@@ -48,11 +54,11 @@ import sys
 
 DATA = pathlib.Path(__file__).resolve().parent.parent / "tests" / "batch" / "data"
 
-RHOSEC = 206264.8062471           # seconds of arc per radian, as the angle splitting holds it
 RECORD_ADDEND = 0.4999989867210388  # the converted record's seconds rounding addend
-STEP_DEG = 1e-3                   # finite-difference step for convergence and scale factor
+STEP_DEG = 1e-3  # finite-difference step for convergence and scale factor
 
 WARNINGS = []
+CLOSEST = [1.0, ""]  # the nearest approach to a rounding boundary, in rounding units
 
 
 def dm(degrees, minutes=0.0):
@@ -191,6 +197,8 @@ def watch(what, value, decimals, boundary=0.5):
     rounding boundary (by default halfway between two printed values)."""
     scaled = abs(value) * 10 ** decimals
     frac = scaled - math.floor(scaled)
+    if abs(frac - boundary) < CLOSEST[0]:
+        CLOSEST[:] = [abs(frac - boundary), what]
     if abs(frac - boundary) < 0.1:
         WARNINGS.append(f"{what}: {value!r} lies within a tenth of a rounding unit of a "
                         f"boundary at {decimals} decimals")
@@ -668,7 +676,7 @@ FORWARD = [
               hemisphere="S"),
     geoid84("13", "-290"),
     station80("14", "LONE PINE", (36, 35, 52.85955), (118, 5, 20.24102), "001234", "P"),
-    station80("15", "INYO CRATER", (37, 41, 3.05716), (118, 57, 27.38469), "250075", "M",
+    station80("15", "INYO CRATER", (37, 41, 3.62734), (118, 57, 28.27155), "250075", "M",
               direction="e"),
     make_record("*81*", "18", "GRID RECORD PASSED OVER",
                 [(45, "2089584390"), (55, "00629921160"), (66, "0404")]),
@@ -789,7 +797,8 @@ def main():
             path.write_text(text)
     if check and stale:
         sys.exit("out of date: " + ", ".join(stale))
-    print(("checked " if check else "wrote ") + f"{len(files)} files in {DATA}")
+    print(("checked " if check else "wrote ") + f"{len(files)} files in {DATA}; closest "
+          f"approach to a rounding boundary: {CLOSEST[0]:.3f} unit ({CLOSEST[1]})")
     return 1 if WARNINGS else 0
 
 
