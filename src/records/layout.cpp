@@ -169,12 +169,12 @@ class LineBuilder {
     out_.append(chars.data() + overlap, chars.size() - overlap);
     column_ += chars.size();
   }
-  void fill(char c, std::size_t count) {
+  // The next `width` columns, for an editor to fill in place.
+  char* field(std::size_t width) {
     const std::size_t at = reach();
-    const std::size_t overlap = std::min(count, out_.size() - at);
-    for (std::size_t i = 0; i < overlap; ++i) out_[at + i] = c;
-    out_.append(count - overlap, c);
-    column_ += count;
+    if (out_.size() < at + width) out_.resize(at + width);
+    column_ += width;
+    return out_.data() + at;
   }
   void move_to(std::size_t column) { column_ = column; }
   void move_by(std::size_t columns) { column_ += columns; }
@@ -197,16 +197,22 @@ class LineBuilder {
   std::size_t column_ = 0;
 };
 
-void asterisks(int width, LineBuilder& line) { line.fill('*', static_cast<std::size_t>(width)); }
+void repeated(char c, int width, LineBuilder& line) {
+  const auto count = static_cast<std::size_t>(width);
+  std::fill_n(line.field(count), count, c);
+}
+
+void asterisks(int width, LineBuilder& line) { repeated('*', width, line); }
 
 // Blanks on the left, then the sign, leading zeros and digits.
 void right_aligned(int width, std::string_view sign, std::size_t zeros, std::string_view digits,
                    LineBuilder& line) {
-  const std::size_t used = sign.size() + zeros + digits.size();
-  line.fill(' ', static_cast<std::size_t>(width) - used);
-  line.put(sign);
-  line.fill('0', zeros);
-  line.put(digits);
+  const auto count = static_cast<std::size_t>(width);
+  char* field = line.field(count);
+  char* at = std::fill_n(field, count - sign.size() - zeros - digits.size(), ' ');
+  at = std::copy(sign.begin(), sign.end(), at);
+  at = std::fill_n(at, zeros, '0');
+  std::copy(digits.begin(), digits.end(), at);
 }
 
 // Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
@@ -218,7 +224,7 @@ void edit_integer(const DataEdit& edit, int value, LineBuilder& line) {
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
   const std::string_view own(digits.data(), static_cast<std::size_t>(end - digits.data()));
   const int min_digits = edit.digits < 0 ? 1 : edit.digits;
-  if (value == 0 && min_digits == 0) return line.fill(' ', static_cast<std::size_t>(edit.width));
+  if (value == 0 && min_digits == 0) return repeated(' ', edit.width, line);
   const std::size_t shown = std::max(own.size(), static_cast<std::size_t>(min_digits));
   const std::string_view sign = value < 0 ? "-" : "";
   if (shown + sign.size() > static_cast<std::size_t>(edit.width)) {
@@ -259,9 +265,10 @@ bool fixed_point(double x, int d, char* out, std::size_t& length) {
   // non-zero result is then at least a unit of hi, more than |lo| can be; so lo
   // decides only when hi lies on the half, and ties go to the even neighbour.
   const double above_half = (hi - whole) - 0.5;
-  const bool odd = std::fmod(whole, 2) != 0;
+  const auto below = static_cast<std::uint64_t>(whole);
+  const bool odd = (below & 1) != 0;
   const bool up = above_half > 0 || (above_half == 0 && (lo > 0 || (lo == 0 && odd)));
-  const auto units = static_cast<std::uint64_t>(whole) + (up ? 1 : 0);
+  const std::uint64_t units = below + (up ? 1 : 0);
   std::array<char, 24> digits{};
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), units).ptr;
   const auto count = static_cast<std::size_t>(end - digits.data());
@@ -294,7 +301,7 @@ void edit_real(const DataEdit& edit, double value, LineBuilder& line) {
     if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
   }
   const std::string_view text(buffer.data(), length);
-  const bool all_zero = text.find_first_not_of("0.") == std::string_view::npos;
+  const bool all_zero = std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
   const std::string_view sign = negative && !all_zero ? "-" : "";
   const std::size_t need = text.size() + sign.size();
   const auto width = static_cast<std::size_t>(edit.width);
@@ -310,8 +317,8 @@ void edit_real(const DataEdit& edit, double value, LineBuilder& line) {
 void edit_text(const DataEdit& edit, std::string_view value, LineBuilder& line) {
   if (edit.width < 0) return line.put(value);
   const auto width = static_cast<std::size_t>(edit.width);
-  if (width > value.size()) line.fill(' ', width - value.size());
-  line.put(value.substr(0, width));
+  if (width <= value.size()) return line.put(value.substr(0, width));
+  right_aligned(edit.width, "", 0, value, line);
 }
 
 [[noreturn]] void wrong_value(const DataEdit& edit) {
