@@ -69,6 +69,20 @@ TEST(BatchForward, SecondRunStartsWithAnEmptyGeoidTable) {
   EXPECT_TRUE(same_bytes(golden("forward_plain.lis"), read_file("second.lis")));
 }
 
+TEST(BatchForward, EmptyZoneAnswerListsNoStation) {
+  // All three codes are 0: every *80* record is read and none converted, so
+  // the listing is the explanation page and the plain header (listing kind 3)
+  // that open forward_plain.lis.
+  Scratch scratch;
+  copy_fixtures({"forward.dat"});
+  const std::string screen = run_program(forward_run("forward.dat\nempty.lis\n\n3\n\nN\n"));
+  EXPECT_TRUE(same_lines(forward_screen() + kAnother + kEnd, screen));
+  const auto plain = testing::lines_of(golden("forward_plain.lis"));
+  std::string want;
+  for (std::size_t i = 0; i < 26 + 14; ++i) want += plain.at(i) + "\n";
+  EXPECT_TRUE(same_bytes(want, read_file("empty.lis")));
+}
+
 TEST(BatchForward, EveryRunStartsItsListingOnAFreshPage) {
   // Eight runs of forward.dat's seven stations in one program run: had the
   // listing line counter carried over, the eighth listing would break its page
