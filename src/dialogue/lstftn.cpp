@@ -1,4 +1,5 @@
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,22 @@ void copy_listing() {
   write(kPrinter, page_line, {page});
 }
 
+// Opens the listing on channel 3; false with the reason when it cannot be
+// read. A listing is a plain file: a named pipe would keep the open waiting
+// for a writer, and a device such as /dev/zero never ends.
+bool open_listing(const std::string& name, std::string& why) {
+  std::error_code error;
+  const auto status = std::filesystem::status(name, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_directory(status)) {
+    why = "IT IS NOT A PLAIN FILE";
+    return false;
+  }
+  if (open(kListing, name, OpenStatus::old)) return true;
+  why = upper(channels.last_error);
+  return false;
+}
+
 }  // namespace
 
 void lstftn() {
@@ -69,8 +86,8 @@ void lstftn() {
   // The print job starts only once the listing is open, so a mistyped name
   // never sends an empty job to the printer.
   const std::string name = ask_listing_name();
-  if (!open(kListing, name, OpenStatus::old)) {
-    write(kScreen, cannot_read, {upper(channels.last_error)});
+  if (std::string why; !open_listing(name, why)) {
+    write(kScreen, cannot_read, {why});
     return;
   }
   const auto why = std::make_shared<std::string>();

@@ -2,6 +2,7 @@
 // that stands in for the printer device: the screen is compared line by line
 // and the printer's bytes exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -131,12 +132,17 @@ TEST_F(ListingPrinter, FailuresGiveOneLineAndNoJob) {
   };
   write_bytes(listing, "0ONE\n");
   const std::string missing = folder / "missing";
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   const Case cases[] = {
       {"a listing file that does not exist", printer, missing,
        "0 FILE CANNOT BE READ: NO SUCH FILE OR DIRECTORY\n"},
       {"a folder typed as the listing", printer, folder.path().string(),
        "0 FILE CANNOT BE READ: IT IS A DIRECTORY\n"},
       {"an empty name", printer, "", "0 FILE CANNOT BE READ: NO FILE NAME GIVEN\n"},
+      // A named pipe kept the open waiting for a writer that never came.
+      {"a named pipe typed as the listing", printer, pipe,
+       "0 FILE CANNOT BE READ: IT IS NOT A PLAIN FILE\n"},
       {"a printer path in a folder that does not exist", missing + "/lp0", listing,
        "0 PRINTER CANNOT BE REACHED: " + missing + "/lp0: NO SUCH FILE OR DIRECTORY\n"},
       {"the listing itself named as the printer", listing, listing,
