@@ -48,9 +48,10 @@ void note_write(Channel& c, const std::ostream& out) {
 }
 
 // Creates the file only if it does not exist yet (NEW) or in any case (UNKNOWN),
-// leaving an existing file's content alone.
+// leaving an existing file's content alone. The probe does not wait: a named
+// pipe that nobody reads is refused (ENXIO) instead of blocking for ever.
 bool create(const std::filesystem::path& path, bool exclusive) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : 0);
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (exclusive ? O_EXCL : 0);
   const int fd = ::open(path.c_str(), flags, 0666);
   if (fd < 0) return fail_errno();
   ::close(fd);
@@ -60,6 +61,12 @@ bool create(const std::filesystem::path& path, bool exclusive) {
 bool open_file(Channel& c, const std::filesystem::path& path, OpenStatus status) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return fail("IT IS A DIRECTORY");
+  // A file read is read to its end, and a batch input twice: a pipe or a
+  // device (/dev/zero, one endless line) would wait or read for ever.
+  if (status == OpenStatus::old && std::filesystem::exists(path, error) &&
+      !std::filesystem::is_regular_file(path, error)) {
+    return fail("IT IS NOT A PLAIN FILE");
+  }
   if (status != OpenStatus::old && !create(path, status == OpenStatus::new_)) return false;
   if (status == OpenStatus::old && ::access(path.c_str(), R_OK) != 0) return fail_errno();
   const auto mode = status == OpenStatus::old ? std::ios::in | std::ios::binary

@@ -81,6 +81,38 @@ TEST(HostileFileName, InputWithoutReadPermissionAsksToTryAgain) {
   EXPECT_TRUE(converted_into(f, "GP.LST"));
 }
 
+// Regression: a named pipe without a writer as the input made the program
+// wait for ever at the open, and /dev/zero (one endless line) made it read
+// until memory ran out. A batch input is read twice, so it must be a plain
+// file; anything else gets the try-again question.
+TEST(HostileFileName, InputThatIsNoPlainFileAsksToTryAgain) {
+  Folder f;
+  make_input(f);
+  ASSERT_EQ(::mkfifo((f.dir() / "PIPE").c_str(), 0666), 0);
+  for (const std::string name : {"PIPE", "/dev/zero", "/dev/null"}) {
+    SCOPED_TRACE(name);
+    const ProcessResult r = run_korvan(forward_keys(name + "\nY\nIN.DAT\n", "GP.LST\n"), {{}, {}, false, 30});
+    EXPECT_TRUE(ended_in_order(r));
+    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + kTryAgain), std::string::npos) << r.screen;
+    EXPECT_TRUE(converted_into(f, "GP.LST"));
+    std::filesystem::remove(f.dir() / "GP.LST");
+  }
+}
+
+// Regression: a named pipe that nobody reads, written over as the listing,
+// made the program wait for ever at the open.
+TEST(HostileFileName, ListingThatIsAPipeNobodyReadsIsAskedAgain) {
+  Folder f;
+  make_input(f);
+  ASSERT_EQ(::mkfifo((f.dir() / "PIPE").c_str(), 0666), 0);
+  const ProcessResult r = run_korvan(forward_keys("IN.DAT\n", "PIPE\nY\nGP.LST\n"), {{}, {}, false, 30});
+  EXPECT_TRUE(ended_in_order(r));
+  EXPECT_NE(r.screen.find(kWriteOver + "0 FILE CANNOT BE WRITTEN: NO SUCH DEVICE OR ADDRESS\n" + kListingPrompt),
+            std::string::npos)
+      << r.screen;
+  EXPECT_TRUE(converted_into(f, "GP.LST"));
+}
+
 TEST(HostileFileName, DecliningToTryAgainEndsTheRunWithoutAListing) {
   Folder f;
   const ProcessResult r = run_korvan("1\nN\nNOFILE.DAT\nN\nN\n");

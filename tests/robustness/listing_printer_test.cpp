@@ -3,6 +3,8 @@
 // as its own printer, and listings that are no listing at all. Each ends
 // with a one-line message and the menu's question, or prints every line as
 // 133 columns; the listing is never changed.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -46,6 +48,22 @@ TEST(HostilePrinter, ListingThatCannotBeRead) {
     const ProcessResult r = print(f, c.name, (f.dir() / "PRN.OUT").string());
     EXPECT_NE(r.screen.find(" \n" + c.says + kAnother), std::string::npos) << r.screen;
     EXPECT_FALSE(f.has("PRN.OUT")) << "no print job for a listing that cannot be read";
+  }
+}
+
+// Regression: a named pipe without a writer as the listing made the program
+// wait for ever at the open.
+TEST(HostilePrinter, ListingThatIsNoPlainFile) {
+  Folder f;
+  ASSERT_EQ(::mkfifo((f.dir() / "PIPE").c_str(), 0666), 0);
+  for (const char* name : {"PIPE", "/dev/zero"}) {
+    SCOPED_TRACE(name);
+    ProcessOptions options{{{"KORVAN_PRINTER", (f.dir() / "PRN.OUT").string()}}, {}, false, 30};
+    const ProcessResult r = run_korvan("3\n" + std::string(name) + "\nN\n", options);
+    EXPECT_TRUE(ended_in_order(r));
+    EXPECT_NE(r.screen.find("0 FILE CANNOT BE READ: IT IS NOT A PLAIN FILE\n" + kAnother), std::string::npos)
+        << r.screen;
+    EXPECT_FALSE(f.has("PRN.OUT"));
   }
 }
 
