@@ -259,15 +259,18 @@ bool fixed_point(double x, int d, char* out, std::size_t& length) {
   const double power = kPowers[d];
   const double hi = x * power;
   if (!(hi < kExactIntegers)) return false;
-  const double lo = std::fma(x, power, -hi);
-  const double whole = std::floor(hi);
+  const auto below = static_cast<std::uint64_t>(hi);  // truncation: floor of a positive hi
+  const auto whole = static_cast<double>(below);
   // Its sign is exact: near the half the subtraction is exact (Sterbenz), and a
-  // non-zero result is then at least a unit of hi, more than |lo| can be; so lo
-  // decides only when hi lies on the half, and ties go to the even neighbour.
+  // non-zero result is then at least a unit of hi, more than the rounding error
+  // lo of the product can be; so lo decides only when hi lies on the half, and
+  // an exact tie goes to the even neighbour.
   const double above_half = (hi - whole) - 0.5;
-  const auto below = static_cast<std::uint64_t>(whole);
-  const bool odd = (below & 1) != 0;
-  const bool up = above_half > 0 || (above_half == 0 && (lo > 0 || (lo == 0 && odd)));
+  bool up = above_half > 0;
+  if (above_half == 0) {
+    const double lo = std::fma(x, power, -hi);
+    up = lo > 0 || (lo == 0 && (below & 1) != 0);
+  }
   const std::uint64_t units = below + (up ? 1 : 0);
   std::array<char, 24> digits{};
   const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), units).ptr;
