@@ -9,6 +9,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace korvan {
 
@@ -58,6 +59,25 @@ bool create(const std::filesystem::path& path, bool exclusive) {
   return true;
 }
 
+// A file stream with a large buffer of its own: a batch run moves many
+// megabytes, and the default few kilobytes would cost a system call each.
+class FileStream : public std::fstream {
+ public:
+  FileStream(const std::filesystem::path& path, std::ios::openmode mode)
+      : buffer_(kBufferSize) {
+    rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    open(path, mode);
+  }
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
+  // The file is closed, and the buffer flushed, while the buffer still exists.
+  ~FileStream() override { close(); }
+
+ private:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  std::vector<char> buffer_;
+};
+
 bool open_file(Channel& c, const std::filesystem::path& path, OpenStatus status) {
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) return fail("IT IS A DIRECTORY");
@@ -71,7 +91,7 @@ bool open_file(Channel& c, const std::filesystem::path& path, OpenStatus status)
   if (status == OpenStatus::old && ::access(path.c_str(), R_OK) != 0) return fail_errno();
   const auto mode = status == OpenStatus::old ? std::ios::in | std::ios::binary
                                               : std::ios::in | std::ios::out | std::ios::binary;
-  auto stream = std::make_unique<std::fstream>(path, mode);
+  auto stream = std::make_unique<FileStream>(path, mode);
   if (!stream->is_open()) return fail_errno();
   c.in = stream.get();
   c.out = status == OpenStatus::old ? nullptr : stream.get();
