@@ -61,6 +61,23 @@ inline std::size_t records_of_file(const std::string& text) {
   return count_of(text, "\n");
 }
 
+// Two screens compared line by line, the first difference shown.
+inline ::testing::AssertionResult same_screen(const std::string& want, const std::string& got) {
+  std::size_t a = 0;
+  std::size_t b = 0;
+  for (std::size_t number = 1; a < want.size() || b < got.size(); ++number) {
+    const std::size_t ea = std::min(want.find('\n', a), want.size());
+    const std::size_t eb = std::min(got.find('\n', b), got.size());
+    if (want.compare(a, ea - a, got, b, eb - b) != 0) {
+      return ::testing::AssertionFailure() << "line " << number << " differs\n  want: [" << want.substr(a, ea - a)
+                                           << "]\n  got:  [" << got.substr(b, std::min<std::size_t>(eb - b, 200)) << "]";
+    }
+    a = ea + 1;
+    b = eb + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // An 80-column record from (first column, text) pieces; every other column blank.
 inline std::string record(std::initializer_list<std::pair<int, std::string_view>> pieces) {
   std::string text(kRecordColumns, ' ');
