@@ -1,5 +1,7 @@
 #include "records/geoid.h"
 
+#include <algorithm>
+
 #include "records/channels.h"
 #include "records/layout.h"
 
@@ -40,7 +42,9 @@ void add_geoid(std::string_view record) {
   std::string height(kGeoidTextLength, ' ');
   read_text(record, kHeight, {&height});
   geods.gdnum.push_back(serial);
-  geods.gdval.push_back(std::move(height));
+  GeoidText text{};
+  std::copy(height.begin(), height.end(), text.begin());
+  geods.gdval.push_back(text);
   if (const int slot = serial_slot(serial); slot >= 0) {
     geods.last_entry[static_cast<std::size_t>(slot)] = donum();
   }
@@ -51,8 +55,9 @@ std::string find_geoid(int serial) {
   // table came from a three-column field, so one outside that range has none.
   const int slot = serial_slot(serial);
   const int entry = slot < 0 ? 0 : geods.last_entry[static_cast<std::size_t>(slot)];
-  return entry > 0 ? geods.gdval[static_cast<std::size_t>(entry - 1)]
-                   : std::string(kGeoidTextLength, ' ');
+  if (entry == 0) return std::string(kGeoidTextLength, ' ');
+  const GeoidText& text = geods.gdval[static_cast<std::size_t>(entry - 1)];
+  return std::string(text.begin(), text.end());
 }
 
 }  // namespace korvan

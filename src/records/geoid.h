@@ -8,11 +8,14 @@
 
 namespace korvan {
 
+// A geoid-height text: columns 72-76 of an *84* record.
+using GeoidText = std::array<char, 5>;
+
 // Serial numbers (as reals) and five-character geoid-height texts, in file
 // order. Emptied and filled by the batch runs; read by formgp and formpc.
 struct GeodsBlock {
   std::vector<double> gdnum;
-  std::vector<std::string> gdval;
+  std::vector<GeoidText> gdval;
   // For each serial number a three-column field can hold (-99 to 999), the
   // entry that a scan of the whole table would end on, plus one (0: none);
   // it makes a look-up one step instead of a pass over every entry.
