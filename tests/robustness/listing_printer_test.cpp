@@ -103,6 +103,21 @@ TEST(HostilePrinter, PrinterThatCannotBeOpened) {
   }
 }
 
+// DISABLED: open fault in src/dialogue/printer.cpp (open_device), which is
+// being worked on by its owner. A named pipe that nobody reads, set as the
+// printer, makes the printer's open wait for ever (the program hangs after
+// "TYPE NAME:"); an open with O_NONBLOCK would refuse it with ENXIO. Enable
+// once mended.
+TEST(HostilePrinter, DISABLED_PrinterThatIsAPipeNobodyReads) {
+  Folder f;
+  f.make("LIST.TXT", kListing);
+  ASSERT_EQ(::mkfifo((f.dir() / "PIPE").c_str(), 0666), 0);
+  ProcessOptions options{{{"KORVAN_PRINTER", (f.dir() / "PIPE").string()}}, {}, false, 20};
+  const ProcessResult r = run_korvan("3\nLIST.TXT\nN\n", options);
+  EXPECT_TRUE(ended_in_order(r));
+  EXPECT_NE(r.screen.find("0 PRINTER CANNOT BE REACHED: "), std::string::npos) << r.screen;
+}
+
 TEST(HostilePrinter, NoPrintCommand) {
   Folder f;
   f.make("LIST.TXT", kListing);
