@@ -31,37 +31,33 @@ printf '2\nN\ninverse.dat\ninverse.out\nY\ninverse.lis\n1\nBENCH\nN\n' >inverse.
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# time_run NAME COMMAND...: median seconds over $runs runs, peak kilobytes of one.
+# time_run NAME COMMAND: median seconds over $runs runs of the shell command,
+# and the peak resident kilobytes of one more run, which leaves its outputs.
 declare -A seconds memory
 time_run() {
-  local name=$1
-  shift
+  local name=$1 command=$2
   local samples=()
   for _ in $(seq "$runs"); do
     rm -f forward1.lis forward3.lis inverse.out inverse.lis
     local start end
     start=$(date +%s.%N)
-    "$@"
+    bash -c "$command"
     end=$(date +%s.%N)
     samples+=("$(echo "$end - $start" | bc -l)")
   done
   seconds[$name]=$(printf '%s\n' "${samples[@]}" | median)
   rm -f forward1.lis forward3.lis inverse.out inverse.lis
-  memory[$name]=$(/usr/bin/time -v "$@" 2>&1 >/dev/null | awk '/Maximum resident/ { print $NF }')
+  memory[$name]=$(/usr/bin/time -f '%M' bash -c "exec $command" 2>&1 >/dev/null | tail -1)
 }
 
-run_korvan() { "$korvan" <"$1" >/dev/null; }
-cs2cs_forward() { cs2cs -f %.3f EPSG:4269 EPSG:26944 <latlon.txt >cs2cs.forward; }
-cs2cs_inverse() { cs2cs -f %.9f EPSG:26944 EPSG:4269 <grid.txt >cs2cs.inverse; }
-
-time_run "forward, 1 zone" run_korvan forward1.key
+time_run "forward, 1 zone" "'$korvan' <forward1.key >/dev/null"
 sum_forward1=$(md5sum forward1.lis | cut -c1-32)
-time_run "forward, 3 zones" run_korvan forward3.key
+time_run "forward, 3 zones" "'$korvan' <forward3.key >/dev/null"
 sum_forward3=$(md5sum forward3.lis | cut -c1-32)
-time_run "inverse" run_korvan inverse.key
+time_run "inverse" "'$korvan' <inverse.key >/dev/null"
 sum_inverse=$(cat inverse.out inverse.lis | md5sum | cut -c1-32)
-time_run "cs2cs forward" cs2cs_forward
-time_run "cs2cs inverse" cs2cs_inverse
+time_run "cs2cs forward" "cs2cs -f %.3f EPSG:4269 EPSG:26944 <latlon.txt >cs2cs.forward"
+time_run "cs2cs inverse" "cs2cs -f %.9f EPSG:26944 EPSG:4269 <grid.txt >cs2cs.inverse"
 
 row() {  # name, reference name, checksum
   local s=${seconds[$1]}
