@@ -248,15 +248,18 @@ void edit_non_finite(int width, double value, LineBuilder& line) {
   right_aligned(width, "", 0, word, line);
 }
 
-// The magnitude x with exactly d decimals, rounded to nearest with ties to
-// even, as the correctly rounded conversion of std::to_chars gives it; false
-// where this short path does not apply. x * 10^d is split exactly into
-// hi + lo (a two-product with fma), so the rounding sees the exact value.
-bool fixed_point(double x, int d, char* out, std::size_t& length) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+constexpr int kShortPathDecimals = 10;
+constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,
+                                          10000,     100000,     1000000,     10000000,
+                                          100000000, 1000000000, 10000000000};
+
+// The magnitude x in units of 10^-d, rounded to nearest with ties to even, as
+// the correctly rounded conversion of std::to_chars rounds; false where this
+// short path does not apply.
+bool units_of(double x, int d, std::uint64_t& units) {
   constexpr double kExactIntegers = 4503599627370496.0;  // 2^52: hi keeps its fraction bits
-  if (d < 0 || d > 10) return false;
-  const double power = kPowers[d];
+  if (d < 0 || d > kShortPathDecimals) return false;
+  const auto power = static_cast<double>(kPowersOfTen[d]);
   const double hi = x * power;
   if (!(hi < kExactIntegers)) return false;
   const auto below = static_cast<std::uint64_t>(hi);  // truncation: floor of a positive hi
@@ -271,21 +274,34 @@ bool fixed_point(double x, int d, char* out, std::size_t& length) {
     const double lo = std::fma(x, power, -hi);
     up = lo > 0 || (lo == 0 && (below & 1) != 0);
   }
-  const std::uint64_t units = below + (up ? 1 : 0);
-  std::array<char, 24> digits{};
-  const char* end = std::to_chars(digits.data(), digits.data() + digits.size(), units).ptr;
-  const auto count = static_cast<std::size_t>(end - digits.data());
-  const auto decimals = static_cast<std::size_t>(d);
-  // At least one digit before the point: zeros in front of a short number.
-  const std::size_t zeros = count <= decimals ? decimals + 1 - count : 0;
-  const std::size_t before_point = zeros + count - decimals;
-  length = 0;
-  for (std::size_t k = 0; k < zeros + count; ++k) {
-    if (k == before_point) out[length++] = '.';
-    out[length++] = k < zeros ? '0' : digits[k - zeros];
-  }
-  if (decimals == 0) out[length++] = '.';
+  units = below + (up ? 1 : 0);
   return true;
+}
+
+// Fw.d of a value given in units of 10^-d, written from the right of its
+// field: decimals, point, whole digits (at least one), sign, blanks.
+void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, LineBuilder& line) {
+  const auto decimals = static_cast<std::size_t>(edit.digits);
+  const std::uint64_t whole = units / kPowersOfTen[edit.digits];
+  std::size_t whole_digits = 1;
+  for (std::uint64_t rest = whole / 10; rest != 0; rest /= 10) ++whole_digits;
+  const bool sign = negative && units != 0;  // no sign on a text of zeros
+  const std::size_t need = whole_digits + 1 + decimals + (sign ? 1 : 0);
+  const auto width = static_cast<std::size_t>(edit.width);
+  const bool drop_zero = need == width + 1 && whole == 0;  // "-.50"
+  if (need > width && !drop_zero) return asterisks(edit.width, line);
+  char* field = line.field(width);
+  char* at = field + width;
+  for (std::size_t k = 0; k < decimals; ++k, units /= 10) *--at = static_cast<char>('0' + units % 10);
+  *--at = '.';
+  if (!drop_zero) {
+    do {
+      *--at = static_cast<char>('0' + units % 10);
+      units /= 10;
+    } while (units != 0);
+  }
+  if (sign) *--at = '-';
+  std::fill(field, at, ' ');
 }
 
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
@@ -294,17 +310,18 @@ bool fixed_point(double x, int d, char* out, std::size_t& length) {
 void edit_real(const DataEdit& edit, double value, LineBuilder& line) {
   if (!std::isfinite(value)) return edit_non_finite(edit.width, value, line);
   const bool negative = value < 0;  // a negative zero counts as zero
-  std::array<char, 640> buffer;
-  std::size_t length = 0;
-  if (!fixed_point(std::fabs(value), edit.digits, buffer.data(), length)) {
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
-                                            std::fabs(value), std::chars_format::fixed, edit.digits);
-    if (error != std::errc{}) return asterisks(edit.width, line);
-    length = static_cast<std::size_t>(end - buffer.data());
-    if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
+  if (std::uint64_t units = 0; units_of(std::fabs(value), edit.digits, units)) {
+    return edit_units(edit, negative, units, line);
   }
+  std::array<char, 640> buffer;
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
+                                          std::fabs(value), std::chars_format::fixed, edit.digits);
+  if (error != std::errc{}) return asterisks(edit.width, line);
+  auto length = static_cast<std::size_t>(end - buffer.data());
+  if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
   const std::string_view text(buffer.data(), length);
-  const bool all_zero = std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
+  const bool all_zero =
+      std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
   const std::string_view sign = negative && !all_zero ? "-" : "";
   const std::size_t need = text.size() + sign.size();
   const auto width = static_cast<std::size_t>(edit.width);
@@ -349,14 +366,11 @@ void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line) {
 // consumed) or by the end of the line (which never is).
 std::string_view numeric_field(std::string_view line, std::size_t& column, int width) {
   if (column >= line.size()) return {};
-  std::string_view field = line.substr(column, static_cast<std::size_t>(width));
-  const std::size_t comma = field.find(',');
-  if (comma != std::string_view::npos) {
-    column += comma + 1;
-    return field.substr(0, comma);
-  }
-  column += field.size();
-  return field;
+  const std::string_view field = line.substr(column, static_cast<std::size_t>(width));
+  std::size_t length = 0;
+  while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
+  column += length < field.size() ? length + 1 : length;
+  return field.substr(0, length);
 }
 
 // A numeric field with its blanks taken out: blanks are ignored wherever they
