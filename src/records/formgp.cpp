@@ -217,23 +217,13 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
 }
 
 void hdgp() {
-  static const Layout kPreliminary(
-      "('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
-  static const Layout kFinal("('1',/,T54,'FINAL COORDINATE LISTING ',/,T60,'FOR ',A8,/,/)");
-  static const Layout kPlain("('1',/,/,/,/,/)");
   static const Layout kCaption(
       "(T54,'VARNEMOOR',/,T58,'GP TO PC PROGRAM',T120,'VERSION 1.0',/,T61,'1983 DATUM',/,/,1X,"
       "' STATION NAME',T34,'LATITUDE',T50,'LONGITUDE',T68,'NORTHING(Y)',T80,'EASTING(X)',T91,"
       "'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'(NORTH)',T50,"
       "'(WEST)',T68,'METER',T80,'METER',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',"
       "T128,'HT(M)',/,/)");
-  if (report.iprint == 1) {
-    write(kListing, kPreliminary, {std::string_view(report.title)});
-  } else if (report.iprint == 2) {
-    write(kListing, kFinal, {std::string_view(report.title)});
-  } else {
-    write(kListing, kPlain);
-  }
+  listing_kind_lines();
   write(kListing, kCaption);
 }
 

@@ -180,23 +180,13 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
 }
 
 void hdpc() {
-  static const Layout kPreliminary(
-      "('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
-  static const Layout kFinal("('1',/,T54,'FINAL COORDINATE LISTING ',/,T60,'FOR ',A8,/,/)");
-  static const Layout kPlain("('1',/,/,/,/,/)");
   static const Layout kCaption(
       "(T54,'VARNEMOOR',/,T58,'PC TO GP PROGRAM',T120,'VERSION 2.0',/,T61,'1983 DATUM',/,/,1X,"
       "' STATION NAME',T34,'NORTHING (Y)',T48,'EASTING(X)',T61,'LATITUDE',T78,'LONGITUDE',T91,"
       "'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'METER',T48,'METER',"
       "T61,'(NORTH)',T78,'(WEST)',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,"
       "'HT(M)',/,/)");
-  if (report.iprint == 1) {
-    write(kListing, kPreliminary, {std::string_view(report.title)});
-  } else if (report.iprint == 2) {
-    write(kListing, kFinal, {std::string_view(report.title)});
-  } else {
-    write(kListing, kPlain);
-  }
+  listing_kind_lines();
   write(kListing, kCaption);
 }
 

@@ -53,14 +53,22 @@ class LayoutParser {
     if (at_end()) fail("layout ends inside an item");
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
     switch (letter) {
-      case 'X': return add(make_edit('X', count < 0 ? 1 : count));
-      case 'H': return hollerith(count);
-      case 'T': return add(make_edit('T', std::max(1, required_number())));
-      case '/': return repeat(count, make_edit('/'));
-      case 'I': return repeat(count, integer_edit());
-      case 'F': return repeat(count, real_edit());
-      case 'A': return repeat(count, text_edit());
-      default: fail("unknown descriptor");
+      case 'X':
+        return add(make_edit('X', count < 0 ? 1 : count));
+      case 'H':
+        return hollerith(count);
+      case 'T':
+        return add(make_edit('T', std::max(1, required_number())));
+      case '/':
+        return repeat(count, make_edit('/'));
+      case 'I':
+        return repeat(count, integer_edit());
+      case 'F':
+        return repeat(count, real_edit());
+      case 'A':
+        return repeat(count, text_edit());
+      default:
+        fail("unknown descriptor");
     }
   }
 
@@ -202,7 +210,9 @@ void repeated(char c, int width, LineBuilder& line) {
   std::fill_n(line.field(count), count, c);
 }
 
-void asterisks(int width, LineBuilder& line) { repeated('*', width, line); }
+void asterisks(int width, LineBuilder& line) {
+  repeated('*', width, line);
+}
 
 // Blanks on the left, then the sign, leading zeros and digits.
 void right_aligned(int width, std::string_view sign, std::size_t zeros, std::string_view digits,
@@ -249,9 +259,8 @@ void edit_non_finite(int width, double value, LineBuilder& line) {
 }
 
 constexpr int kShortPathDecimals = 10;
-constexpr std::uint64_t kPowersOfTen[] = {1,         10,         100,         1000,
-                                          10000,     100000,     1000000,     10000000,
-                                          100000000, 1000000000, 10000000000};
+constexpr std::uint64_t kPowersOfTen[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
 
 // The magnitude x in units of 10^-d, rounded to nearest with ties to even, as
 // the correctly rounded conversion of std::to_chars rounds; false where this
@@ -292,7 +301,8 @@ void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, LineBu
   if (need > width && !drop_zero) return asterisks(edit.width, line);
   char* field = line.field(width);
   char* at = field + width;
-  for (std::size_t k = 0; k < decimals; ++k, units /= 10) *--at = static_cast<char>('0' + units % 10);
+  for (std::size_t k = 0; k < decimals; ++k, units /= 10)
+    *--at = static_cast<char>('0' + units % 10);
   *--at = '.';
   if (!drop_zero) {
     do {
@@ -389,7 +399,9 @@ class Compact {
   std::size_t size_ = 0;
 };
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Iw: optional sign and digits; an empty field is 0; anything else, or more
 // than a 32-bit integer holds, is unreadable.
@@ -537,10 +549,18 @@ void render(const Layout& layout, std::span<const Value> values, std::string& ou
       continue;
     }
     switch (edit.descriptor) {
-      case '\'': line.put(edit.text); break;
-      case 'X': line.move_by(static_cast<std::size_t>(edit.width)); break;
-      case 'T': line.move_to(static_cast<std::size_t>(edit.width - 1)); break;
-      case '/': line.end_line(); break;
+      case '\'':
+        line.put(edit.text);
+        break;
+      case 'X':
+        line.move_by(static_cast<std::size_t>(edit.width));
+        break;
+      case 'T':
+        line.move_to(static_cast<std::size_t>(edit.width - 1));
+        break;
+      case '/':
+        line.end_line();
+        break;
     }
   }
   line.end_line();
@@ -558,9 +578,15 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
       continue;
     }
     switch (edit.descriptor) {
-      case '\'': column += edit.text.size(); break;
-      case 'X': column += static_cast<std::size_t>(edit.width); break;
-      case 'T': column = static_cast<std::size_t>(edit.width - 1); break;
+      case '\'':
+        column += edit.text.size();
+        break;
+      case 'X':
+        column += static_cast<std::size_t>(edit.width);
+        break;
+      case 'T':
+        column = static_cast<std::size_t>(edit.width - 1);
+        break;
       case '/':
         if (!source.next(line)) return ReadStatus::end;
         column = 0;

@@ -5,6 +5,7 @@
 #include "records/channels.h"
 #include "records/geoid.h"
 #include "records/layout.h"
+#include "records/report.h"
 
 namespace korvan {
 
@@ -41,6 +42,20 @@ void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view recor
     write(kScreen, kSerial, {record});
   } else if (!elevation_ok) {
     write(kScreen, kElevation, {record});
+  }
+}
+
+void listing_kind_lines() {
+  static const Layout kPreliminary(
+      "('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
+  static const Layout kFinal("('1',/,T54,'FINAL COORDINATE LISTING ',/,T60,'FOR ',A8,/,/)");
+  static const Layout kPlain("('1',/,/,/,/,/)");
+  if (report.iprint == 1) {
+    write(kListing, kPreliminary, {std::string_view(report.title)});
+  } else if (report.iprint == 2) {
+    write(kListing, kFinal, {std::string_view(report.title)});
+  } else {
+    write(kListing, kPlain);
   }
 }
 

@@ -11,6 +11,10 @@ namespace korvan {
 // of zero or below; six blanks when the station has no readable height.
 std::string geoid_text(int serial);
 
+// The first lines of a page header by the listing kind: "1", then the
+// preliminary or final listing line with the project number, or empty lines.
+void listing_kind_lines();
+
 // Tells on the screen, in one line that shows the record, that the station's
 // serial number or elevation (or both) cannot be read and is left out.
 void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record);

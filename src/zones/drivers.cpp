@@ -1,5 +1,7 @@
 #include "zones/drivers.h"
 
+#include <optional>
+
 #include "dialogue/constants.h"
 #include "projections/lambert.h"
 #include "projections/oblique_mercator.h"
@@ -165,6 +167,22 @@ Geodetic oblique_inverse(const Zone& z) {
   return p;
 }
 
+// The zone of a requested code; an improper code, or a zone whose constants
+// are not available, gets its message on the screen instead.
+std::optional<Zone> requested_zone(int code, const Layout& improper, const Layout& unavailable) {
+  const int slot = find_slot(code);
+  if (slot == kNotFound) {
+    write(kScreen, improper, {code});
+    return std::nullopt;
+  }
+  const Zone z = zone_of(slot);
+  if (z.type == 'N') {
+    write(kScreen, unavailable, {code});
+    return std::nullopt;
+  }
+  return z;
+}
+
 }  // namespace
 
 void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east) {
@@ -178,30 +196,23 @@ void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int 
   for (int j = 0; j < 3; ++j) {
     const int code = icode[static_cast<std::size_t>(j)];
     if (code == 0) return;
-    const int slot = find_slot(code);
-    if (slot == kNotFound) {
-      write(kScreen, kImproper, {code});
-      continue;
-    }
-    const Zone z = zone_of(slot);
+    const auto z = requested_zone(code, kImproper, kUnavailable);
+    if (!z) continue;
     Grid g;
-    switch (z.type) {
-      case 'N':
-        write(kScreen, kUnavailable, {code});
-        continue;
+    switch (z->type) {
       case 'L':
-        g = lambert_forward(z, phi, lam);
+        g = lambert_forward(*z, phi, lam);
         break;
       case 'T':
-        g = tm_forward(z, phi, lam);
+        g = tm_forward(*z, phi, lam);
         break;
       case 'O':
-        g = oblique_forward(z, phi, lam);
+        g = oblique_forward(*z, phi, lam);
         break;
       default:
         continue;
     }
-    formgp(record, g.north, g.east, g.gamma, g.k, z.name, listing, j + 1);
+    formgp(record, g.north, g.east, g.gamma, g.k, z->name, listing, j + 1);
   }
 }
 
@@ -211,30 +222,23 @@ void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int lis
   for (int j = 0; j < 3; ++j) {
     const int code = icode[static_cast<std::size_t>(j)];
     if (code == 0) return;
-    const int slot = find_slot(code);
-    if (slot == kNotFound) {
-      write(kScreen, kImproper, {code});
-      continue;
-    }
-    const Zone z = zone_of(slot);
+    const auto z = requested_zone(code, kImproper, kUnavailable);
+    if (!z) continue;
     Geodetic p;
-    switch (z.type) {
-      case 'N':
-        write(kScreen, kUnavailable, {code});
-        continue;
+    switch (z->type) {
       case 'L':
-        p = lambert_inverse(z);
+        p = lambert_inverse(*z);
         break;
       case 'T':
-        p = tm_inverse(z);
+        p = tm_inverse(*z);
         break;
       case 'O':
-        p = oblique_inverse(z);
+        p = oblique_inverse(*z);
         break;
       default:
         continue;
     }
-    formpc(record, p.phi, p.lam, recordfile, j + 1, listing, z.name, p.gamma, p.k);
+    formpc(record, p.phi, p.lam, recordfile, j + 1, listing, z->name, p.gamma, p.k);
   }
 }
 
