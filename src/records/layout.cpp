@@ -487,10 +487,11 @@ void read_text_field(std::string_view line, std::size_t& column, int width, char
                      std::size_t length) {
   const auto w = static_cast<std::size_t>(width < 0 ? static_cast<int>(length) : width);
   const std::size_t skip = w >= length ? w - length : 0;
-  for (std::size_t k = 0; k < length; ++k) {
-    const std::size_t at = column + skip + k;
-    text[k] = (k < w && at < line.size()) ? line[at] : ' ';
-  }
+  const std::size_t first = column + skip;  // the line column of text[0]
+  const std::size_t wanted = std::min(w, length);
+  const std::size_t present = first < line.size() ? std::min(wanted, line.size() - first) : 0;
+  if (present > 0) std::copy_n(line.data() + first, present, text);
+  std::fill(text + present, text + length, ' ');
   column += w;
 }
 

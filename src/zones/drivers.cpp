@@ -19,13 +19,13 @@ namespace {
 constexpr int kNotFound = -1;
 constexpr double kFullTurnDegrees = 360.0;
 
-// The slot of a zone code; the last match counts, as every slot is compared.
+// The slot of a zone code. Were a code in several slots, the last would count,
+// so the search runs from the end.
 int find_slot(int code) {
-  int slot = kNotFound;
-  for (int s = 0; s < kZoneSlots; ++s) {
-    if (tab.izc[static_cast<std::size_t>(s)] == code) slot = s;
+  for (int s = kZoneSlots - 1; s >= 0; --s) {
+    if (tab.izc[static_cast<std::size_t>(s)] == code) return s;
   }
-  return slot;
+  return kNotFound;
 }
 
 // The defining constants of a slot, in the table's degrees, metres and scale denominators.
