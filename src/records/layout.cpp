@@ -437,6 +437,22 @@ bool read_exponent(std::string_view text, std::size_t& i, int& exponent) {
   return true;
 }
 
+// The value of decimal digits times 10^scale where both the integer of the
+// digits and the power of ten are exact doubles: one multiplication or
+// division then rounds once, correctly, as from_chars would. False otherwise.
+bool exact_quotient(std::string_view digits, int scale, double& value) {
+  constexpr std::size_t kExactDigits = 15;  // below 2^53
+  constexpr int kExactPowers = 22;          // 10^22 is the largest exact power of ten
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (digits.size() > kExactDigits || scale < -kExactPowers || scale > 0) return false;
+  std::uint64_t integer = 0;
+  for (const char c : digits) integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
+  value = static_cast<double>(integer) / kPowers[-scale];
+  return true;
+}
+
 // Fw.d: [sign] digits [point digits] [exponent]. Without a point the last d
 // digits are decimals; a typed point overrides d. The exponent is a letter
 // E, e, D or d with optional sign and digits, or just a sign and digits.
@@ -467,6 +483,10 @@ bool read_real(std::string_view field, int decimals, double& value) {
   }
   if (digits == 0) return value = 0.0, true;
   const int scale = exponent - (after_point >= 0 ? after_point : decimals);
+  if (exact_quotient(std::string_view(number.data(), digits), scale, value)) {
+    if (negative) value = -value;
+    return true;
+  }
   number[digits++] = 'e';
   const char* end = std::to_chars(number.data() + digits, number.data() + number.size(), scale).ptr;
   double parsed = 0;
@@ -607,14 +627,22 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
       static_cast<std::size_t>(first_col - 1 + length) > text.size()) {
     throw std::invalid_argument("column range outside the text");
   }
-  std::string lines;
-  render(layout, std::span<const Value>(values.begin(), values.size()), lines);
-  lines.pop_back();  // the final line end
-  if (lines.find('\n') != std::string::npos) {
+  // The line is built after the end of the text itself, then moved into its
+  // columns, so no buffer is made for it.
+  const std::size_t end = text.size();
+  render(layout, std::span<const Value>(values.begin(), values.size()), text);
+  const std::size_t built = text.size() - 1 - end;  // without the final line end
+  if (text.find('\n', end) != text.size() - 1) {
+    text.resize(end);
     throw std::invalid_argument("an in-memory text holds one line");
   }
-  lines.resize(static_cast<std::size_t>(length), ' ');
-  text.replace(static_cast<std::size_t>(first_col - 1), lines.size(), lines);
+  const auto first = static_cast<std::size_t>(first_col - 1);
+  const auto columns = static_cast<std::size_t>(length);
+  const std::size_t kept = std::min(built, columns);
+  std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(end), kept,
+              text.begin() + static_cast<std::ptrdiff_t>(first));
+  std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(first + kept), columns - kept, ' ');
+  text.resize(end);
 }
 
 ReadStatus read_text(std::string_view text, const Layout& layout,

@@ -242,6 +242,29 @@ TEST(LayoutRead, NumericFields) {
   }
 }
 
+// A read real must be the correctly rounded value of the decimal typed, for
+// every digit count, decimal count and typed point.
+TEST(LayoutRead, RealsAreCorrectlyRounded) {
+  std::mt19937_64 random(84);
+  for (int i = 0; i < 100000; ++i) {
+    const int length = 1 + static_cast<int>(random() % 19);
+    std::string digits;
+    for (int k = 0; k < length; ++k) digits += static_cast<char>('0' + random() % 10);
+    const int d = static_cast<int>(random() % 12);
+    const bool point = random() % 3 == 0;
+    const std::size_t at = random() % (digits.size() + 1);
+    const std::string field = point ? digits.substr(0, at) + "." + digits.substr(at) : digits;
+    const int after = point ? static_cast<int>(digits.size() - at) : d;
+    const std::string exact = digits + "e-" + std::to_string(after);
+    double want = 0;
+    std::from_chars(exact.data(), exact.data() + exact.size(), want);
+    double got = -1;
+    const std::string layout = "(F25." + std::to_string(d) + ")";
+    ASSERT_EQ(read_text(field, Layout(layout), {&got}), ReadStatus::ok) << field;
+    ASSERT_EQ(got, want) << layout << " on " << field;
+  }
+}
+
 TEST(LayoutRead, TextFields) {
   struct Case {
     const char* layout;
