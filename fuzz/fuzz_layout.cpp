@@ -4,8 +4,12 @@
 // The layout is parsed (a malformed text must be refused with
 // std::invalid_argument, nothing else); the input lines are read by it; the
 // values read are written back by it; and every data descriptor is checked
-// alone: a field is exactly w columns wide, and what it wrote reads back as
-// the value (to d decimals for Fw.d) unless it wrote asterisks.
+// alone: a field is exactly w columns wide, it is the text that the output
+// rules give (with std::to_chars as the oracle of the rounding), and what it
+// wrote reads back as the value (to d decimals for Fw.d) unless it wrote
+// asterisks.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -74,10 +78,42 @@ bool all_asterisks(std::string_view field) {
   return field.find_first_not_of('*') == std::string_view::npos;
 }
 
+// Fw.d by the output rules, from the correctly rounded conversion of
+// std::to_chars: the oracle of the engine's own (faster) editor.
+std::string reference_real(int w, int d, double value) {
+  const auto width = static_cast<std::size_t>(w);
+  std::string text(700, ' ');
+  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), std::fabs(value),
+                                          std::chars_format::fixed, d);
+  if (error != std::errc{}) return std::string(width, '*');
+  text.resize(static_cast<std::size_t>(end - text.data()));
+  if (d == 0) text += '.';
+  const bool all_zero = text.find_first_not_of("0.") == std::string::npos;
+  const std::string sign = value < 0 && !all_zero ? "-" : "";
+  const std::size_t need = text.size() + sign.size();
+  if (need <= width) return std::string(width - need, ' ') + sign + text;
+  if (need == width + 1 && text.starts_with("0.")) return sign + text.substr(1);
+  return std::string(width, '*');
+}
+
+std::string reference_integer(int w, int m, int value) {
+  const auto width = static_cast<std::size_t>(w);
+  const std::int64_t wide = value;
+  std::string digits = std::to_string(wide < 0 ? -wide : wide);
+  const std::size_t least = m < 0 ? 1 : static_cast<std::size_t>(m);
+  if (value == 0 && least == 0) return std::string(width, ' ');
+  if (digits.size() < least) digits.insert(0, least - digits.size(), '0');
+  if (value < 0) digits.insert(0, 1, '-');
+  if (digits.size() > width) return std::string(width, '*');
+  return std::string(width - digits.size(), ' ') + digits;
+}
+
 void integer_round_trip(const DataEdit& e, int value) {
   const Layout single(edit_text(e));
   const std::string field = field_of(single, value);
   require(field.size() == static_cast<std::size_t>(e.width), "Iw writes w columns", field);
+  require(field == reference_integer(e.width, e.digits, value), "Iw.m as the output rules give it",
+          field + "] want [" + reference_integer(e.width, e.digits, value));
   if (all_asterisks(field)) return;
   int back = 0;
   const Layout reader("(I" + std::to_string(e.width) + ")");
@@ -89,6 +125,10 @@ void real_round_trip(const DataEdit& e, double value) {
   const Layout single(edit_text(e));
   const std::string field = field_of(single, value);
   require(field.size() == static_cast<std::size_t>(e.width), "Fw.d writes w columns", field);
+  if (std::isfinite(value)) {
+    require(field == reference_real(e.width, e.digits, value), "Fw.d as the output rules give it",
+            field + "] want [" + reference_real(e.width, e.digits, value));
+  }
   if (all_asterisks(field) || !std::isfinite(value)) return;
   double back = 0;
   require(read_text(field, single, {&back}) == ReadStatus::ok, "Fw.d output reads back", field);
@@ -210,6 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       real_round_trip(e, reals[r++]);
       real_round_trip(e, raw);
       real_round_trip(e, -raw);
+      // Next to a half unit of the last decimal, where rounding is decided.
+      const double half = (std::trunc(std::fmod(raw, 1e12)) + 0.5) / std::pow(10.0, std::min(e.digits, 30));
+      if (std::isfinite(half)) {
+        for (const double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) real_round_trip(e, v);
+      }
     }
     if (e.descriptor == 'A') text_round_trip(e, texts[t++]);
   }
