@@ -6,7 +6,9 @@
 // every operation that a batch run applies to it: record code, the *80*
 // position and the *81* grid reads, both drivers with the listing, the screen
 // and the record file, and the result formatting with whatever the grid
-// fields hold as raw numbers. Checked: listing and screen lines are ended
+// fields hold as raw numbers. Checked: a geoid look-up of every serial
+// number gives what a scan of the whole table gives; listing and screen
+// lines are ended
 // and at most 133 columns; each converted record is 80 columns, *80*, its
 // position columns digits or asterisks with N/S and W/E, and columns 1-6,
 // 11-44 and 70-80 those of the record it came from.
@@ -54,6 +56,16 @@ void check_converted(std::string_view written, const std::string& original) {
   }
 }
 
+// The look-up by its definition: a scan of the whole table in file order,
+// the last entry of the serial number counting; five blanks for none.
+std::string scanned_geoid(int serial) {
+  std::string height(5, ' ');
+  for (std::size_t i = 0; i < geods.gdnum.size() && i < geods.gdval.size(); ++i) {
+    if (geods.gdnum[i] == serial) height.assign(std::begin(geods.gdval[i]), std::end(geods.gdval[i]));
+  }
+  return height;
+}
+
 struct Outputs {
   std::ostringstream screen;
   std::ostringstream listing;
@@ -93,6 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string height_record(lines[i].substr(0, kRecordLength));  // as read with (A80)
     height_record.resize(kRecordLength, ' ');
     if (has_code(height_record, "*84*")) add_geoid(height_record);
+  }
+  for (int serial = -120; serial <= 1020; ++serial) {
+    require(find_geoid(serial) == scanned_geoid(serial), "a geoid look-up finds the last entry of its serial",
+            find_geoid(serial) + "] want [" + scanned_geoid(serial));
   }
   // Start near the end of a page now and then, so page headers come in between.
   files.lines = size % 53;
