@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -142,6 +143,9 @@ void rewind(int unit) {
   if (!in) return;
   in->clear();
   in->seekg(0);
+  Channel& c = channel(unit);
+  c.ahead.clear();
+  c.ahead_at = 0;
 }
 
 bool close(int unit) {
@@ -207,11 +211,51 @@ void write_line(int unit, std::string_view text) {
   c.written = true;
 }
 
+namespace {
+
+void drop_carriage_return(std::string_view& line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+}
+
+// The next line of a file opened by name, cut from blocks read at once: a
+// batch run reads millions of lines, and a line at a time through the stream
+// costs several times as much. A last line without its line end is a line.
+bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  while (true) {
+    const std::size_t end = c.ahead.find('\n', c.ahead_at);
+    if (end != std::string::npos) {
+      line = std::string_view(c.ahead).substr(c.ahead_at, end - c.ahead_at);
+      c.ahead_at = end + 1;
+      drop_carriage_return(line);
+      return true;
+    }
+    c.ahead.erase(0, c.ahead_at);
+    c.ahead_at = 0;
+    const std::size_t kept = c.ahead.size();
+    c.ahead.resize(kept + kBlock);
+    const std::streamsize got =
+        in.rdbuf()->sgetn(c.ahead.data() + kept, static_cast<std::streamsize>(kBlock));
+    c.ahead.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+    if (got > 0) continue;
+    if (c.ahead.empty()) return false;
+    c.line.swap(c.ahead);
+    c.ahead.clear();
+    line = c.line;
+    drop_carriage_return(line);
+    return true;
+  }
+}
+
+}  // namespace
+
 bool read_line(int unit, std::string_view& line) {
   Channel& c = channel(unit);
   std::istream* in = input_of(unit);
   if (unit == kKeyboard) {
     if (std::ostream* screen = output_of(kScreen)) screen->flush();
+  } else if (c.owned && in) {
+    return next_file_line(c, *in, line);
   }
   if (!in || !std::getline(*in, c.line)) {
     if (unit == kKeyboard) throw EndOfInput{};

@@ -50,6 +50,8 @@ struct Channel {
   int error = 0;       // errno of the first write that failed (a full disk, say)
   std::string buffer;  // the lines of the write in progress
   std::string line;    // the last line read
+  std::string ahead;   // a file read in blocks: the lines not yet handed out
+  std::size_t ahead_at = 0;
 };
 
 struct ChannelTable {
