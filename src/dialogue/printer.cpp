@@ -136,12 +136,16 @@ bool open_device(int unit, const std::string& path, const std::shared_ptr<std::s
     return false;
   }
   // A printer keeps what it printed before: a plain file used as the
-  // printer collects the jobs one after the other.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
+  // printer collects the jobs one after the other. The open does not wait: a
+  // named pipe that nobody reads is refused at once (ENXIO) instead of
+  // hanging the program; the writes then wait for the device as usual.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     *why = path + ": " + reason(errno);
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   open_stream(unit, std::make_unique<DescriptorStream>(fd, why), [] { return true; });
   return true;
 }

@@ -103,12 +103,9 @@ TEST(HostilePrinter, PrinterThatCannotBeOpened) {
   }
 }
 
-// DISABLED: open fault in src/dialogue/printer.cpp (open_device), which is
-// being worked on by its owner. A named pipe that nobody reads, set as the
-// printer, makes the printer's open wait for ever (the program hangs after
-// "TYPE NAME:"); an open with O_NONBLOCK would refuse it with ENXIO. Enable
-// once mended.
-TEST(HostilePrinter, DISABLED_PrinterThatIsAPipeNobodyReads) {
+// A named pipe that nobody reads, set as the printer, made the printer's open
+// wait for ever (the program hung after "TYPE NAME:"); it is refused now.
+TEST(HostilePrinter, PrinterThatIsAPipeNobodyReads) {
   Folder f;
   f.make("LIST.TXT", kListing);
   ASSERT_EQ(::mkfifo((f.dir() / "PIPE").c_str(), 0666), 0);
