@@ -6,8 +6,9 @@
 // every operation that a batch run applies to it: record code, the *80*
 // position and the *81* grid reads, both drivers with the listing, the screen
 // and the record file, and the result formatting with whatever the grid
-// fields hold as raw numbers. Checked: a geoid look-up of every serial
-// number gives what a scan of the whole table gives; listing and screen
+// fields hold as raw numbers. Checked: a geoid look-up of each serial number
+// in the table, its neighbour and the ends of the range gives what a scan of
+// the whole table gives; listing and screen
 // lines are ended
 // and at most 133 columns; each converted record is 80 columns, *80*, its
 // position columns digits or asterisks with N/S and W/E, and columns 1-6,
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dialogue/constants.h"
 #include "fuzz_support.h"
@@ -106,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     height_record.resize(kRecordLength, ' ');
     if (has_code(height_record, "*84*")) add_geoid(height_record);
   }
-  for (int serial = -120; serial <= 1020; ++serial) {
+  std::vector<int> serials{-100, -99, -1, 0, 1, 998, 999, 1000, static_cast<int>(size) - 100};
+  for (const double n : geods.gdnum) serials.insert(serials.end(), {static_cast<int>(n), static_cast<int>(n) + 1});
+  for (const int serial : serials) {
     require(find_geoid(serial) == scanned_geoid(serial), "a geoid look-up finds the last entry of its serial",
             find_geoid(serial) + "] want [" + scanned_geoid(serial));
   }
