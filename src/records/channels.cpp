@@ -222,8 +222,11 @@ void drop_carriage_return(std::string_view& line) {
 // costs several times as much. A last line without its line end is a line.
 bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
   constexpr std::size_t kBlock = 64 * 1024;
+  // Each block is searched once: text already searched holds no line end, so
+  // a line of many blocks costs time in proportion to its length.
+  std::size_t from = c.ahead_at;
   while (true) {
-    const std::size_t end = c.ahead.find('\n', c.ahead_at);
+    const std::size_t end = c.ahead.find('\n', from);
     if (end != std::string::npos) {
       line = std::string_view(c.ahead).substr(c.ahead_at, end - c.ahead_at);
       c.ahead_at = end + 1;
@@ -233,6 +236,7 @@ bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
     c.ahead.erase(0, c.ahead_at);
     c.ahead_at = 0;
     const std::size_t kept = c.ahead.size();
+    from = kept;
     c.ahead.resize(kept + kBlock);
     const std::streamsize got =
         in.rdbuf()->sgetn(c.ahead.data() + kept, static_cast<std::streamsize>(kBlock));

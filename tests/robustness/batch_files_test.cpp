@@ -139,6 +139,45 @@ TEST(HostileBatchFile, StationAtTheStartOfOneLineOfOneMegabyte) {
   EXPECT_EQ(out[0].substr(69), kGrid1.substr(69));
 }
 
+// Regression: files are read in blocks of 64 KiB, and a line longer than a
+// block was searched for its end from its start again after every block, a
+// time that grows with the square of the line (minutes for a few hundred
+// MB). The search now resumes where it stopped; these lines put line ends
+// and carriage returns on, before and after the block boundaries, and every
+// record must still come out in its place.
+TEST(HostileBatchFile, LinesAcrossTheReadingBlocks) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::string text;
+  auto line_ending_at = [&text](std::size_t end_offset, const std::string& start, const std::string& end) {
+    std::string line = start;
+    line.resize(end_offset - text.size() - (end.size() - 1), 'y');
+    text += line + end;
+  };
+  line_ending_at(kBlock - 1, kOther, "\n");         // the line end is a block's last byte
+  line_ending_at(2 * kBlock, kGrid1, "\r\n");      // its carriage return is a block's last byte
+  line_ending_at(3 * kBlock, kOther, "\n");         // the line end is a block's first byte
+  line_ending_at(3 * kBlock + 1, kHeight11, "\n");  // an empty line
+  line_ending_at(6 * kBlock + 7, kGrid3, "\n");     // three blocks long
+  std::mt19937 random(7);
+  for (int n = 0; n < 40; ++n) {
+    line_ending_at(text.size() + random() % (2 * kBlock) + 1, n % 2 ? kGrid2 : kOther, n % 3 ? "\n" : "\r\n");
+  }
+  text += kGrid1;  // no line end after the last line
+  const std::vector<std::string> want = records_of(text);
+  const BatchResult i = inverse(text);
+  const std::vector<std::string> got = records_of(i.records);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t n = 0; n < want.size(); ++n) {
+    if (want[n].substr(6, 4) == "*81*") {
+      EXPECT_EQ(got[n].substr(6, 4), "*80*") << n;
+      EXPECT_EQ(got[n].substr(10, 34), want[n].substr(10, 34)) << n;
+    } else {
+      EXPECT_EQ(got[n], want[n]) << n;
+    }
+  }
+  EXPECT_EQ(count_of(i.listing, "NEVADA C"), 1u);
+}
+
 // A file made on Windows, and one whose last line has no line end, read
 // exactly as the plain file.
 TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
