@@ -7,7 +7,9 @@
 // alone: a field is exactly w columns wide, it is the text that the output
 // rules give (with std::to_chars as the oracle of the rounding), and what it
 // wrote reads back as the value (to d decimals for Fw.d) unless it wrote
-// asterisks.
+// asterisks. Every numeric field read from the first input line, at its
+// first columns, is the value that the input rules give through
+// std::from_chars, bit for bit, or unreadable exactly when they say so.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -106,6 +108,109 @@ std::string reference_integer(int w, int m, int value) {
   if (value < 0) digits.insert(0, 1, '-');
   if (digits.size() > width) return std::string(width, '*');
   return std::string(width - digits.size(), ' ') + digits;
+}
+
+// Fw.d and Iw input by the input rules, the digits and the power of ten
+// handed to std::from_chars in one piece: the oracle of the engine's readers.
+// Returns false for an unreadable field.
+std::string_view field_at(std::string_view line, std::size_t column, int width) {
+  if (column >= line.size()) return {};
+  std::string_view field = line.substr(column, static_cast<std::size_t>(width));
+  return field.substr(0, field.find(','));
+}
+
+std::string compact(std::string_view field) {
+  std::string text;
+  for (const char c : field) {
+    if (c != ' ') text += c;
+  }
+  return text;
+}
+
+bool reference_read_real(std::string_view field, int decimals, double& value) {
+  const std::string text = compact(field);
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::string digits;
+  int after_point = -1;
+  for (; i < text.size(); ++i) {
+    if (text[i] >= '0' && text[i] <= '9') {
+      digits += text[i];
+      if (after_point >= 0) ++after_point;
+    } else if (text[i] == '.' && after_point < 0) {
+      after_point = 0;
+    } else {
+      break;
+    }
+  }
+  long exponent = 0;
+  if (i < text.size()) {
+    if (std::string_view("EeDd").find(text[i]) != std::string_view::npos) ++i;
+    bool minus = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) minus = text[i++] == '-';
+    if (i >= text.size()) return false;
+    for (; i < text.size(); ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      exponent = std::min(exponent * 10 + (text[i] - '0'), 100000L);
+    }
+    if (minus) exponent = -exponent;
+  }
+  if (digits.empty()) return value = 0.0, true;
+  const long scale = exponent - (after_point >= 0 ? after_point : decimals);
+  digits += "e" + std::to_string(scale);
+  double parsed = 0;
+  const auto [ptr, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
+  if (error == std::errc::result_out_of_range) {
+    if (scale > 0) return false;
+    parsed = 0.0;
+  } else if (error != std::errc{}) {
+    return false;
+  }
+  value = negative ? -parsed : parsed;
+  return true;
+}
+
+bool reference_read_integer(std::string_view field, int& value) {
+  const std::string text = compact(field);
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::int64_t magnitude = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > (std::int64_t{1} << 31)) return false;
+  }
+  const std::int64_t v = negative ? -magnitude : magnitude;
+  if (v > std::numeric_limits<int>::max()) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+// Each numeric descriptor of the layout alone, at the first columns of a
+// line, against the oracle: the same value, bit for bit, or both unreadable.
+void check_numeric_reads(const DataEdit& e, std::string_view line) {
+  for (std::size_t column = 0; column < std::min<std::size_t>(line.size(), 12); ++column) {
+    const Layout single("(T" + std::to_string(column + 1) + "," + edit_text(e).substr(1));
+    const std::string_view field = field_at(line, column, e.width);
+    if (e.descriptor == 'F') {
+      double got = 0, want = 0;
+      const bool ok = read_text(line, single, {&got}) == ReadStatus::ok;
+      const bool want_ok = reference_read_real(field, e.digits, want);
+      require(ok == want_ok, "Fw.d read as the input rules say: readable or not", field);
+      if (ok) {
+        require(std::memcmp(&got, &want, sizeof got) == 0, "Fw.d read as the input rules say",
+                std::string(field) + "] " + std::to_string(got) + " want " + std::to_string(want) + " [");
+      }
+    } else if (e.descriptor == 'I') {
+      int got = 0, want = 0;
+      const bool ok = read_text(line, single, {&got}) == ReadStatus::ok;
+      const bool want_ok = reference_read_integer(field, want);
+      require(ok == want_ok, "Iw read as the input rules say: readable or not", field);
+      if (ok) require(got == want, "Iw read as the input rules say", field);
+    }
+  }
 }
 
 void integer_round_trip(const DataEdit& e, int value) {
@@ -235,6 +340,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t ends = 0;
   for (const char c : out) ends += c == '\n';
   require(ends == slashes + 1, "a write makes one line per '/' and one more", out);
+
+  if (!rest.empty()) {
+    const std::string_view first = split_lines(rest).front();
+    std::size_t numeric = 0;
+    for (const DataEdit& e : layout.edits()) {
+      if ((e.descriptor == 'F' || e.descriptor == 'I') && ++numeric <= 8) check_numeric_reads(e, first);
+    }
+  }
 
   // Each data descriptor alone, on what was read and on raw extremes.
   const double raw = raw_double(data, size);
