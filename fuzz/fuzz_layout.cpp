@@ -256,6 +256,23 @@ void text_round_trip(const DataEdit& e, const std::string& value) {
   require(back == want, "Aw output reads back as the text", field);
 }
 
+// An in-memory write replaces the whole text: its one line, cut or filled
+// with blanks to the text's length.
+void whole_write(const Layout& layout, std::initializer_list<Value> values, std::size_t length) {
+  std::string line;
+  render(layout, std::span<const Value>(values.begin(), values.size()), line);
+  line.pop_back();
+  std::string text(length, '#');
+  try {
+    write_text(text, layout, values);
+  } catch (const std::invalid_argument&) {
+    require(line.find('\n') != std::string::npos, "only a write of several lines is refused in memory", line);
+    return;
+  }
+  line.resize(length, ' ');
+  require(text == line, "an in-memory write is its line, cut or filled to the text's length", text);
+}
+
 // An in-memory write into a column range changes that range only.
 void range_write(const Layout& layout, std::initializer_list<Value> values, std::size_t seed) {
   std::string text(80, '#');
@@ -376,6 +393,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Value a = values.size() > 0 ? values[0] : none;
     const Value b = values.size() > 1 ? values[1] : none;
     const Value c = values.size() > 2 ? values[2] : none;
+    const std::size_t length = size % 150;
+    if (values.size() == 0) whole_write(layout, {}, length);
+    if (values.size() == 1) whole_write(layout, {a}, length);
+    if (values.size() == 2) whole_write(layout, {a, b}, length);
+    if (values.size() == 3) whole_write(layout, {a, b, c}, length);
     if (values.size() == 0) range_write(layout, {}, size * 31 + 7);
     if (values.size() == 1) range_write(layout, {a}, size * 31 + 7);
     if (values.size() == 2) range_write(layout, {a, b}, size * 31 + 7);
