@@ -51,9 +51,12 @@ class Lines : public LineSource {
 std::size_t columns_of(const Layout& layout) {
   std::size_t columns = 0;
   for (const DataEdit& e : layout.edits()) {
-    if (e.descriptor == '\'') columns += e.text.size();
-    else if (e.descriptor == 'A' && e.width < 0) columns += kUnsizedText;
-    else if (e.width > 0) columns += static_cast<std::size_t>(e.width);
+    if (e.descriptor == '\'')
+      columns += e.text.size();
+    else if (e.descriptor == 'A' && e.width < 0)
+      columns += kUnsizedText;
+    else if (e.width > 0)
+      columns += static_cast<std::size_t>(e.width);
   }
   return columns;
 }
@@ -201,7 +204,8 @@ void check_numeric_reads(const DataEdit& e, std::string_view line) {
       require(ok == want_ok, "Fw.d read as the input rules say: readable or not", field);
       if (ok) {
         require(std::memcmp(&got, &want, sizeof got) == 0, "Fw.d read as the input rules say",
-                std::string(field) + "] " + std::to_string(got) + " want " + std::to_string(want) + " [");
+                std::string(field) + "] " + std::to_string(got) + " want " + std::to_string(want) +
+                    " [");
       }
     } else if (e.descriptor == 'I') {
       int got = 0, want = 0;
@@ -266,7 +270,8 @@ void whole_write(const Layout& layout, std::initializer_list<Value> values, std:
   try {
     write_text(text, layout, values);
   } catch (const std::invalid_argument&) {
-    require(line.find('\n') != std::string::npos, "only a write of several lines is refused in memory", line);
+    require(line.find('\n') != std::string::npos,
+            "only a write of several lines is refused in memory", line);
     return;
   }
   line.resize(length, ' ');
@@ -286,7 +291,8 @@ void range_write(const Layout& layout, std::initializer_list<Value> values, std:
   require(text.size() == 80, "a range write keeps the text's length", text);
   for (int c = 1; c <= 80; ++c) {
     if (c >= first && c < first + length) continue;
-    require(text[static_cast<std::size_t>(c - 1)] == '#', "a range write keeps other columns", text);
+    require(text[static_cast<std::size_t>(c - 1)] == '#', "a range write keeps other columns",
+            text);
   }
 }
 
@@ -305,7 +311,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const std::size_t end = input.find('\n');
   const std::string_view text = input.substr(0, end);
-  const std::string_view rest = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
+  const std::string_view rest =
+      end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
 
   std::optional<Layout> parsed;
   try {
@@ -329,7 +336,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (e.descriptor == 'I') targets.emplace_back(&ints.emplace_back(0));
     if (e.descriptor == 'F') targets.emplace_back(&reals.emplace_back(0.0));
     if (e.descriptor == 'A') {
-      const std::size_t length = e.width > 0 ? static_cast<std::size_t>(e.width) % 97 + 1 : kUnsizedText;
+      const std::size_t length =
+          e.width > 0 ? static_cast<std::size_t>(e.width) % 97 + 1 : kUnsizedText;
       targets.emplace_back(&texts.emplace_back(length, ' '));
     }
   }
@@ -362,7 +370,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view first = split_lines(rest).front();
     std::size_t numeric = 0;
     for (const DataEdit& e : layout.edits()) {
-      if ((e.descriptor == 'F' || e.descriptor == 'I') && ++numeric <= 8) check_numeric_reads(e, first);
+      if ((e.descriptor == 'F' || e.descriptor == 'I') && ++numeric <= 8)
+        check_numeric_reads(e, first);
     }
   }
 
@@ -381,9 +390,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       real_round_trip(e, raw);
       real_round_trip(e, -raw);
       // Next to a half unit of the last decimal, where rounding is decided.
-      const double half = (std::trunc(std::fmod(raw, 1e12)) + 0.5) / std::pow(10.0, std::min(e.digits, 30));
+      const double half =
+          (std::trunc(std::fmod(raw, 1e12)) + 0.5) / std::pow(10.0, std::min(e.digits, 30));
       if (std::isfinite(half)) {
-        for (const double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) real_round_trip(e, v);
+        for (const double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)})
+          real_round_trip(e, v);
       }
     }
     if (e.descriptor == 'A') text_round_trip(e, texts[t++]);

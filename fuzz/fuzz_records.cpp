@@ -50,7 +50,8 @@ void check_converted(std::string_view written, const std::string& original) {
     require(line.substr(10, 34) == std::string_view(original).substr(10, 34), "columns 11-44 kept",
             line);
     require(line.substr(69) == std::string_view(original).substr(69), "columns 70-80 kept", line);
-    for (const auto& [first, length] : {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
+    for (const auto& [first, length] :
+         {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
       require(digits_or_asterisks(line.substr(first, length)), "position fields are digits", line);
     }
     require(line[55] == 'N' || line[55] == 'S', "column 56 is N or S", line);
@@ -63,7 +64,8 @@ void check_converted(std::string_view written, const std::string& original) {
 std::string scanned_geoid(int serial) {
   std::string height(5, ' ');
   for (std::size_t i = 0; i < geods.gdnum.size() && i < geods.gdval.size(); ++i) {
-    if (geods.gdnum[i] == serial) height.assign(std::begin(geods.gdval[i]), std::end(geods.gdval[i]));
+    if (geods.gdnum[i] == serial)
+      height.assign(std::begin(geods.gdval[i]), std::end(geods.gdval[i]));
   }
   return height;
 }
@@ -109,9 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (has_code(height_record, "*84*")) add_geoid(height_record);
   }
   std::vector<int> serials{-100, -99, -1, 0, 1, 998, 999, 1000, static_cast<int>(size) - 100};
-  for (const double n : geods.gdnum) serials.insert(serials.end(), {static_cast<int>(n), static_cast<int>(n) + 1});
+  for (const double n : geods.gdnum)
+    serials.insert(serials.end(), {static_cast<int>(n), static_cast<int>(n) + 1});
   for (const int serial : serials) {
-    require(find_geoid(serial) == scanned_geoid(serial), "a geoid look-up finds the last entry of its serial",
+    require(find_geoid(serial) == scanned_geoid(serial),
+            "a geoid look-up finds the last entry of its serial",
             find_geoid(serial) + "] want [" + scanned_geoid(serial));
   }
   // Start near the end of a page now and then, so page headers come in between.

@@ -52,7 +52,8 @@ inline std::vector<std::string_view> split_lines(std::string_view text) {
 
 // Every line of a written text is ended and at most `columns` long.
 inline void require_lines(std::string_view text, std::size_t columns, const char* what) {
-  require(text.empty() || text.back() == '\n', what, text.substr(text.size() > 200 ? text.size() - 200 : 0));
+  require(text.empty() || text.back() == '\n', what,
+          text.substr(text.size() > 200 ? text.size() - 200 : 0));
   for (const std::string_view line : split_lines(text)) {
     require(line.size() <= columns, what, line);
   }

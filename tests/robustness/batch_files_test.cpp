@@ -37,8 +37,12 @@ BatchResult run_batch(const std::string& keys, const std::string& input, const c
   return b;
 }
 
-BatchResult forward(const std::string& input) { return run_batch(kForwardKeys, input, "GP.LST"); }
-BatchResult inverse(const std::string& input) { return run_batch(kInverseKeys, input, "PC.LST"); }
+BatchResult forward(const std::string& input) {
+  return run_batch(kForwardKeys, input, "GP.LST");
+}
+BatchResult inverse(const std::string& input) {
+  return run_batch(kInverseKeys, input, "PC.LST");
+}
 
 // The records of a file as the runs read them: a carriage return before the
 // line end dropped, a last line without its end still a line, each cut or
@@ -90,7 +94,8 @@ TEST(HostileBatchFile, EmptyFileGivesExplanationAndHeaderOnly) {
 TEST(HostileBatchFile, BinaryFilesAreCopiedRecordForRecord) {
   const std::vector<std::pair<const char*, std::string>> files{
       {"random bytes", random_bytes(20000, 1)},
-      {"random bytes, no line end at all", [] {
+      {"random bytes, no line end at all",
+       [] {
          std::string t = random_bytes(5000, 2);
          std::erase(t, '\n');
          return t;
@@ -148,19 +153,21 @@ TEST(HostileBatchFile, StationAtTheStartOfOneLineOfOneMegabyte) {
 TEST(HostileBatchFile, LinesAcrossTheReadingBlocks) {
   constexpr std::size_t kBlock = 64 * 1024;
   std::string text;
-  auto line_ending_at = [&text](std::size_t end_offset, const std::string& start, const std::string& end) {
+  auto line_ending_at = [&text](std::size_t end_offset, const std::string& start,
+                                const std::string& end) {
     std::string line = start;
     line.resize(end_offset - text.size() - (end.size() - 1), 'y');
     text += line + end;
   };
   line_ending_at(kBlock - 1, kOther, "\n");         // the line end is a block's last byte
-  line_ending_at(2 * kBlock, kGrid1, "\r\n");      // its carriage return is a block's last byte
+  line_ending_at(2 * kBlock, kGrid1, "\r\n");       // its carriage return is a block's last byte
   line_ending_at(3 * kBlock, kOther, "\n");         // the line end is a block's first byte
   line_ending_at(3 * kBlock + 1, kHeight11, "\n");  // an empty line
   line_ending_at(6 * kBlock + 7, kGrid3, "\n");     // three blocks long
   std::mt19937 random(7);
   for (int n = 0; n < 40; ++n) {
-    line_ending_at(text.size() + random() % (2 * kBlock) + 1, n % 2 ? kGrid2 : kOther, n % 3 ? "\n" : "\r\n");
+    line_ending_at(text.size() + random() % (2 * kBlock) + 1, n % 2 ? kGrid2 : kOther,
+                   n % 3 ? "\n" : "\r\n");
   }
   text += kGrid1;  // no line end after the last line
   const std::vector<std::string> want = records_of(text);
@@ -182,7 +189,8 @@ TEST(HostileBatchFile, LinesAcrossTheReadingBlocks) {
 // exactly as the plain file.
 TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
   const std::vector<std::string> forward_records{kHeight1, kStation1, kOther, kStation2, kStation3};
-  const std::vector<std::string> inverse_records{kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3};
+  const std::vector<std::string> inverse_records{kStation1, kGrid1, kHeight11,
+                                                 kNoZone,   kGrid2, kGrid3};
   const BatchResult f = forward(lines({kHeight1, kStation1, kOther, kStation2, kStation3}));
   const BatchResult i = inverse(lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}));
   EXPECT_TRUE(lists_station(f.listing, "THIRD STATION"));
@@ -190,8 +198,10 @@ TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
   EXPECT_EQ(count_of(i.records, "*81*"), 1u);  // zone 9999 kept unchanged in its place
   for (const char* end : {"\r\n", "\r\r\n"}) {
     SCOPED_TRACE(end == std::string("\r\n") ? "CRLF" : "CR CR LF");
-    const std::string crlf_forward = lines({kHeight1, kStation1, kOther, kStation2, kStation3}, end);
-    const std::string crlf_inverse = lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}, end);
+    const std::string crlf_forward =
+        lines({kHeight1, kStation1, kOther, kStation2, kStation3}, end);
+    const std::string crlf_inverse =
+        lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}, end);
     if (std::string(end) == "\r\n") {
       EXPECT_EQ(forward(crlf_forward).listing, f.listing);
       EXPECT_EQ(inverse(crlf_inverse).records, i.records);
@@ -203,7 +213,8 @@ TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
   }
   std::string unended_forward = lines({kHeight1, kStation1, kOther, kStation2, kStation3});
   unended_forward.pop_back();
-  std::string unended_inverse = lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}, "\r\n");
+  std::string unended_inverse =
+      lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}, "\r\n");
   unended_inverse.resize(unended_inverse.size() - 2);
   EXPECT_EQ(forward(unended_forward).listing, f.listing);
   EXPECT_EQ(inverse(unended_inverse).records, i.records);
@@ -285,7 +296,8 @@ TEST(HostileBatchFile, UnreadableGeoidRecords) {
   const std::string bad_serial = record({{7, "*84*"}, {11, " X1"}, {72, " -285"}});
   const std::string bad_height = record({{7, "*84*"}, {11, "  1"}, {72, "ABCDE"}});
   const BatchResult f = forward(lines({bad_serial, bad_height, kStation1}));
-  EXPECT_NE(f.screen.find(" SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: " + bad_serial), std::string::npos);
+  EXPECT_NE(f.screen.find(" SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: " + bad_serial),
+            std::string::npos);
   EXPECT_TRUE(lists_station(f.listing, "PINE CREEK RM 3"));
   const std::size_t line = f.listing.find(" PINE CREEK RM 3");
   const std::string station = f.listing.substr(line, f.listing.find('\n', line) - line);

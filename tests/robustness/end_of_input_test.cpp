@@ -64,7 +64,8 @@ Run run(const Script& s, const std::string& keys) {
     f.may_change(name);
   }
   ProcessOptions options;
-  if (s.printer_file) options.environment.push_back({"KORVAN_PRINTER", (f.dir() / "PRN.OUT").string()});
+  if (s.printer_file)
+    options.environment.push_back({"KORVAN_PRINTER", (f.dir() / "PRN.OUT").string()});
   Run r{run_korvan(keys, options), {}};
   EXPECT_TRUE(ended_in_order(r.result)) << s.name << " on keyboard:\n" << keys;
   EXPECT_TRUE(f.unchanged()) << s.name << " on keyboard:\n" << keys;
@@ -74,16 +75,20 @@ Run run(const Script& s, const std::string& keys) {
     const std::string& text = *r.files[o.name];
     if (s.old.contains(o.name) && text == s.old.at(o.name)) continue;
     EXPECT_TRUE(o.kind == Kind::listing ? listing_well_formed(text) : records_well_formed(text))
-        << s.name << ": " << o.name << " on keyboard:\n" << keys;
+        << s.name << ": " << o.name << " on keyboard:\n"
+        << keys;
   }
   return r;
 }
 
-bool starts(const std::string& text, const std::string& head) { return text.starts_with(head); }
+bool starts(const std::string& text, const std::string& head) {
+  return text.starts_with(head);
+}
 
 void check_every_prefix(const Script& s) {
   const Run full = run(s, keyboard(s, s.answers.size()));
-  for (const Output& o : s.outputs) ASSERT_TRUE(full.files.at(o.name)) << s.name << ": no " << o.name;
+  for (const Output& o : s.outputs)
+    ASSERT_TRUE(full.files.at(o.name)) << s.name << ": no " << o.name;
   std::map<std::string, std::optional<std::string>> before;
   for (std::size_t k = 0; k <= s.answers.size(); ++k) {
     const Run cut = run(s, keyboard(s, k));
@@ -92,12 +97,14 @@ void check_every_prefix(const Script& s) {
       const bool is_old = s.old.contains(o.name) && now == s.old.at(o.name);
       if (!now || is_old) continue;
       // What a shorter script wrote, a longer one wrote too, and the whole script more.
-      EXPECT_TRUE(starts(*full.files.at(o.name), *now)) << s.name << ": " << o.name << " after " << k
-                                                        << " answers is no beginning of the whole run's";
+      EXPECT_TRUE(starts(*full.files.at(o.name), *now))
+          << s.name << ": " << o.name << " after " << k
+          << " answers is no beginning of the whole run's";
       const std::optional<std::string>& was = before[o.name];
       const bool was_old = was && s.old.contains(o.name) && was == s.old.at(o.name);
       if (was && !was_old) {
-        EXPECT_TRUE(starts(*now, *was)) << s.name << ": " << o.name << " lost lines after " << k << " answers";
+        EXPECT_TRUE(starts(*now, *was))
+            << s.name << ": " << o.name << " lost lines after " << k << " answers";
       }
       before[o.name] = now;
     }
@@ -123,8 +130,9 @@ const std::string kOldListing = [] {
 TEST(EndOfInput, InteractiveForwardAfterEveryAnswer) {
   check_every_prefix(Script{
       "forward dialogue",
-      {"1", "Y", "Y", "OUT.LST", "Y", "STATION ONE", "34 20 00.00000", "118 30 00.00000", "W", "0405,0404",
-       "Y", "STATION TWO", "45 30 15.12345", "096 30 15.5", "E", "5001 2702 3101", "N", "N"},
+      {"1", "Y", "Y", "OUT.LST", "Y", "STATION ONE", "34 20 00.00000", "118 30 00.00000", "W",
+       "0405,0404", "Y", "STATION TWO", "45 30 15.12345", "096 30 15.5", "E", "5001 2702 3101", "N",
+       "N"},
       {},
       {{"OUT.LST", kOldListing}},
       {{"OUT.LST", Kind::listing}},
@@ -135,12 +143,14 @@ TEST(EndOfInput, InteractiveForwardAfterEveryAnswer) {
 TEST(EndOfInput, InteractiveInverseAfterEveryAnswer) {
   check_every_prefix(Script{
       "inverse dialogue",
-      {"2", "Y", "Y", "PC.LST", "Y", "PC.DAT", "POINT ONE", "600000.0", "1950000.0", "0405", "Y", "POINT TWO",
-       "1234567123", "600000000", "0404,5001,2702", "N", "N"},
+      {"2", "Y", "Y", "PC.LST", "Y", "PC.DAT", "POINT ONE", "600000.0", "1950000.0", "0405", "Y",
+       "POINT TWO", "1234567123", "600000000", "0404,5001,2702", "N", "N"},
       {},
       {},
       {{"PC.LST", Kind::listing}, {"PC.DAT", Kind::records}},
-      {{10, "PC.LST", "POINT ONE"}, {10, "PC.DAT", "POINT ONE"}, {15, "PC.LST", "POINT TWO"},
+      {{10, "PC.LST", "POINT ONE"},
+       {10, "PC.DAT", "POINT ONE"},
+       {15, "PC.LST", "POINT TWO"},
        {15, "PC.DAT", "POINT TWO"}},
   });
 }

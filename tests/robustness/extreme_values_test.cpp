@@ -18,7 +18,8 @@ const std::string kThreeZones = "0404,5001,2702";
 
 std::vector<std::string> screen_lines_after(const std::string& screen, const std::string& caption) {
   std::vector<std::string> found;
-  for (std::size_t at = screen.find(caption); at != std::string::npos; at = screen.find(caption, at + 1)) {
+  for (std::size_t at = screen.find(caption); at != std::string::npos;
+       at = screen.find(caption, at + 1)) {
     const std::size_t start = screen.find('\n', at + caption.size() - 1) + 1;
     found.push_back(screen.substr(start, screen.find('\n', start) - start));
   }
@@ -34,10 +35,12 @@ bool digits_or_asterisks(std::string_view columns) {
 // asterisks, N or S and W or E.
 void expect_converted(const std::string& records) {
   EXPECT_TRUE(records_well_formed(records));
-  for (std::size_t start = 0; start + kRecordColumns < records.size() + 1; start += kRecordColumns + 1) {
+  for (std::size_t start = 0; start + kRecordColumns < records.size() + 1;
+       start += kRecordColumns + 1) {
     const std::string r = records.substr(start, kRecordColumns);
     EXPECT_EQ(r.substr(6, 4), "*80*") << r;
-    for (const auto& [first, length] : {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
+    for (const auto& [first, length] :
+         {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
       EXPECT_TRUE(digits_or_asterisks(r.substr(first, length))) << r;
     }
     EXPECT_TRUE(r[55] == 'N' || r[55] == 'S') << r;
@@ -65,14 +68,16 @@ TEST(ExtremeValues, TypedPositionsGiveFixedColumnsOnScreenAndListing) {
   for (const Typed& p : points) {
     SCOPED_TRACE(p.what);
     Folder f;
-    const ProcessResult screen = run_korvan("1\nY\nN\n" + p.first + "\n" + p.second + "\n" + p.direction +
-                                            "\n" + kThreeZones + "\nN\nN\n");
+    const ProcessResult screen = run_korvan("1\nY\nN\n" + p.first + "\n" + p.second + "\n" +
+                                            p.direction + "\n" + kThreeZones + "\nN\nN\n");
     ASSERT_TRUE(ended_in_order(screen));
-    const auto results = screen_lines_after(screen.screen, "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE\n");
+    const auto results =
+        screen_lines_after(screen.screen, "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE\n");
     ASSERT_EQ(results.size(), 3u) << screen.screen;
     for (const std::string& line : results) EXPECT_EQ(line.size(), 56u) << "[" << line << "]";
-    const ProcessResult listed = run_korvan("1\nY\nY\nX.LST\nEXTREME\n" + p.first + "\n" + p.second + "\n" +
-                                            p.direction + "\n" + kThreeZones + "\nN\nN\n");
+    const ProcessResult listed =
+        run_korvan("1\nY\nY\nX.LST\nEXTREME\n" + p.first + "\n" + p.second + "\n" + p.direction +
+                   "\n" + kThreeZones + "\nN\nN\n");
     ASSERT_TRUE(ended_in_order(listed));
     const std::string listing = f.read("X.LST");
     EXPECT_TRUE(listing_well_formed(listing));
@@ -91,14 +96,17 @@ TEST(ExtremeValues, TypedGridPointsGiveFixedColumnsAndWellFormedRecords) {
   for (const Typed& p : points) {
     SCOPED_TRACE(p.what);
     Folder f;
-    const ProcessResult screen = run_korvan("2\nY\nN\nN\n" + p.first + "\n" + p.second + "\n" + kThreeZones + "\nN\nN\n");
+    const ProcessResult screen =
+        run_korvan("2\nY\nN\nN\n" + p.first + "\n" + p.second + "\n" + kThreeZones + "\nN\nN\n");
     ASSERT_TRUE(ended_in_order(screen));
-    const auto results = screen_lines_after(
-        screen.screen, "0  LATITUDE        LONGITUDE        ZONE    CONVERGENCE    SCALE FACTOR\n   NORTH           WEST\n\n");
+    const auto results =
+        screen_lines_after(screen.screen,
+                           "0  LATITUDE        LONGITUDE        ZONE    CONVERGENCE    SCALE "
+                           "FACTOR\n   NORTH           WEST\n\n");
     ASSERT_EQ(results.size(), 3u) << screen.screen;
     for (const std::string& line : results) EXPECT_EQ(line.size(), 71u) << "[" << line << "]";
-    const ProcessResult listed = run_korvan("2\nY\nY\nX.LST\nY\nX.DAT\nEXTREME\n" + p.first + "\n" + p.second +
-                                            "\n" + kThreeZones + "\nN\nN\n");
+    const ProcessResult listed = run_korvan("2\nY\nY\nX.LST\nY\nX.DAT\nEXTREME\n" + p.first + "\n" +
+                                            p.second + "\n" + kThreeZones + "\nN\nN\n");
     ASSERT_TRUE(ended_in_order(listed));
     EXPECT_TRUE(listing_well_formed(f.read("X.LST")));
     EXPECT_EQ(count_of(f.read("X.LST"), "\nEXTREME "), 1u);
@@ -118,7 +126,8 @@ TEST(ExtremeValues, BatchRecordsFarOutsideEveryZone) {
   std::string grids;
   for (const char* zone : {"0404", "5001", "2702"}) {
     grids += record({{7, "*81*"}, {15, "NINES"}, {45, "999999999999999999999"}, {66, zone}}) + "\n";
-    grids += record({{7, "*81*"}, {15, "EXPONENTS"}, {45, "     1E300     -1D308"}, {66, zone}}) + "\n";
+    grids +=
+        record({{7, "*81*"}, {15, "EXPONENTS"}, {45, "     1E300     -1D308"}, {66, zone}}) + "\n";
     grids += record({{7, "*81*"}, {15, "ZERO"}, {66, zone}}) + "\n";
   }
   Folder f;

@@ -4,10 +4,9 @@
 // listing that names the input file or the other output, also through a
 // link. Each must get a clear message and the name asked again (or the
 // try-again question), never a crash, a hang, or a file written over.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -17,8 +16,10 @@
 namespace korvan::testing {
 namespace {
 
-const std::string kTryAgain = "  FILE DOES NOT EXITS, DO YOU WANT TO \n  TRY AGAIN (Y/N)\n  TYPE ANSWER \n\n";
-const std::string kWriteOver = "  FILE ALREADY EXIST, DO YOU WANT TO \n  WRITE OVER IT  (Y/N) \n  TYPE ANSWER : \n\n";
+const std::string kTryAgain =
+    "  FILE DOES NOT EXITS, DO YOU WANT TO \n  TRY AGAIN (Y/N)\n  TYPE ANSWER \n\n";
+const std::string kWriteOver =
+    "  FILE ALREADY EXIST, DO YOU WANT TO \n  WRITE OVER IT  (Y/N) \n  TYPE ANSWER : \n\n";
 const std::string kListingPrompt = " NAME OF OUTPUT FILE-\n";
 const std::string kTooLong = "0 FILE NAME LONGER THAN 30 CHARACTERS, TYPE ANOTHER NAME\n";
 const std::string kIsInput = "0 THAT IS THE INPUT FILE, TYPE ANOTHER NAME\n";
@@ -30,14 +31,17 @@ std::string forward_keys(const std::string& input_answers, const std::string& li
   return "1\nN\n" + input_answers + listing_answers + "0404\n1\nT\nN\n";
 }
 
-void make_input(Folder& f) { f.make("IN.DAT", lines({kStation1, kStation2})); }
+void make_input(Folder& f) {
+  f.make("IN.DAT", lines({kStation1, kStation2}));
+}
 
 // The run went on to list both stations of IN.DAT in `listing`.
 ::testing::AssertionResult converted_into(const Folder& f, const std::string& listing) {
   if (!f.has(listing)) return ::testing::AssertionFailure() << "no listing " << listing;
   const std::string text = f.read(listing);
   if (count_of(text, "PINE CREEK RM 3") != 1 || count_of(text, "SIERRA AZ MK") != 1) {
-    return ::testing::AssertionFailure() << "the stations are not listed in " << listing << ":\n" << text;
+    return ::testing::AssertionFailure() << "the stations are not listed in " << listing << ":\n"
+                                         << text;
   }
   return listing_well_formed(text);
 }
@@ -63,7 +67,8 @@ TEST(HostileFileName, InputThatCannotBeOpenedAsksToTryAgain) {
     std::filesystem::create_directory(f.dir() / "SUBDIR");
     const ProcessResult r = run_korvan(forward_keys(c.name + "\nY\nIN.DAT\n", "GP.LST\n"));
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + c.says + " NAME OF INPUT FILE-\n"), std::string::npos)
+    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + c.says + " NAME OF INPUT FILE-\n"),
+              std::string::npos)
         << r.screen;
     EXPECT_TRUE(f.unchanged());
     EXPECT_TRUE(converted_into(f, "GP.LST"));
@@ -91,7 +96,8 @@ TEST(HostileFileName, InputThatIsNoPlainFileAsksToTryAgain) {
   ASSERT_EQ(::mkfifo((f.dir() / "PIPE").c_str(), 0666), 0);
   for (const std::string name : {"PIPE", "/dev/zero", "/dev/null"}) {
     SCOPED_TRACE(name);
-    const ProcessResult r = run_korvan(forward_keys(name + "\nY\nIN.DAT\n", "GP.LST\n"), {{}, {}, false, 30});
+    const ProcessResult r =
+        run_korvan(forward_keys(name + "\nY\nIN.DAT\n", "GP.LST\n"), {{}, {}, false, 30});
     EXPECT_TRUE(ended_in_order(r));
     EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + kTryAgain), std::string::npos) << r.screen;
     EXPECT_TRUE(converted_into(f, "GP.LST"));
@@ -105,9 +111,11 @@ TEST(HostileFileName, ListingThatIsAPipeNobodyReadsIsAskedAgain) {
   Folder f;
   make_input(f);
   ASSERT_EQ(::mkfifo((f.dir() / "PIPE").c_str(), 0666), 0);
-  const ProcessResult r = run_korvan(forward_keys("IN.DAT\n", "PIPE\nY\nGP.LST\n"), {{}, {}, false, 30});
+  const ProcessResult r =
+      run_korvan(forward_keys("IN.DAT\n", "PIPE\nY\nGP.LST\n"), {{}, {}, false, 30});
   EXPECT_TRUE(ended_in_order(r));
-  EXPECT_NE(r.screen.find(kWriteOver + "0 FILE CANNOT BE WRITTEN: NO SUCH DEVICE OR ADDRESS\n" + kListingPrompt),
+  EXPECT_NE(r.screen.find(kWriteOver + "0 FILE CANNOT BE WRITTEN: NO SUCH DEVICE OR ADDRESS\n" +
+                          kListingPrompt),
             std::string::npos)
       << r.screen;
   EXPECT_TRUE(converted_into(f, "GP.LST"));
@@ -117,7 +125,8 @@ TEST(HostileFileName, DecliningToTryAgainEndsTheRunWithoutAListing) {
   Folder f;
   const ProcessResult r = run_korvan("1\nN\nNOFILE.DAT\nN\nN\n");
   EXPECT_TRUE(ended_in_order(r));
-  EXPECT_NE(r.screen.find(kTryAgain + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(kTryAgain + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos)
+      << r.screen;
   EXPECT_TRUE(std::filesystem::is_empty(f.dir()));
 }
 
@@ -126,7 +135,8 @@ TEST(HostileFileName, DecliningToTryAgainEndsTheRunWithoutAListing) {
 TEST(HostileFileName, ListingThatCannotBeWrittenIsAskedAgain) {
   const NameCase cases[]{
       {"a folder", "SUBDIR", "0 FILE CANNOT BE WRITTEN: IT IS A DIRECTORY\n"},
-      {"a path through a missing folder", "NODIR/OUT.LST", "0 FILE CANNOT BE WRITTEN: NO SUCH FILE OR DIRECTORY\n"},
+      {"a path through a missing folder", "NODIR/OUT.LST",
+       "0 FILE CANNOT BE WRITTEN: NO SUCH FILE OR DIRECTORY\n"},
       {"all blanks", std::string(30, ' '), "0 FILE CANNOT BE WRITTEN: NO FILE NAME GIVEN\n"},
       {"an empty line", "", "0 FILE CANNOT BE WRITTEN: NO FILE NAME GIVEN\n"},
   };
@@ -137,7 +147,8 @@ TEST(HostileFileName, ListingThatCannotBeWrittenIsAskedAgain) {
     std::filesystem::create_directory(f.dir() / "SUBDIR");
     const ProcessResult r = run_korvan(forward_keys("IN.DAT\n", c.name + "\nY\nGP.LST\n"));
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(kListingPrompt + kWriteOver + c.says + kListingPrompt), std::string::npos)
+    EXPECT_NE(r.screen.find(kListingPrompt + kWriteOver + c.says + kListingPrompt),
+              std::string::npos)
         << r.screen;
     EXPECT_TRUE(f.unchanged());
     EXPECT_TRUE(std::filesystem::is_empty(f.dir() / "SUBDIR"));
@@ -182,7 +193,8 @@ TEST(HostileFileName, ThirtyCharactersAndLonger) {
     make_input(f);
     const ProcessResult r = run_korvan(forward_keys("IN.DAT\n", longer + "\nGP.LST\n"));
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(kListingPrompt + kTooLong + kListingPrompt), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(kListingPrompt + kTooLong + kListingPrompt), std::string::npos)
+        << r.screen;
     EXPECT_FALSE(f.has(thirty)) << "a file under a name the user did not type";
     EXPECT_TRUE(converted_into(f, "GP.LST"));
   }
@@ -192,7 +204,8 @@ TEST(HostileFileName, ThirtyCharactersAndLonger) {
     make_input(f);
     const ProcessResult r = run_korvan(forward_keys(thirty + "IN.DAT\nIN.DAT\n", "GP.LST\n"));
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + kTooLong + " NAME OF INPUT FILE-\n"), std::string::npos);
+    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + kTooLong + " NAME OF INPUT FILE-\n"),
+              std::string::npos);
     EXPECT_TRUE(converted_into(f, "GP.LST"));
   }
 }
@@ -218,12 +231,14 @@ TEST(HostileFileName, ListingNamedAsTheInputIsRefused) {
   std::filesystem::create_symlink("../IN.DAT", f.dir() / "SUB" / "UP.DAT");
   const std::string absolute = (f.dir() / "IN.DAT").string();
   ASSERT_LE(absolute.size(), 30u);
-  const std::string names[]{"IN.DAT", "./IN.DAT", "SOFT.DAT", "HARD.DAT", "SUB/UP.DAT", "SUB/../IN.DAT", absolute};
+  const std::string names[]{"IN.DAT",     "./IN.DAT",      "SOFT.DAT", "HARD.DAT",
+                            "SUB/UP.DAT", "SUB/../IN.DAT", absolute};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const ProcessResult r = run_korvan(forward_keys("IN.DAT\n", name + "\nGP.LST\n"));
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(kListingPrompt + kIsInput + kListingPrompt), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(kListingPrompt + kIsInput + kListingPrompt), std::string::npos)
+        << r.screen;
     EXPECT_TRUE(f.unchanged());
     EXPECT_TRUE(converted_into(f, "GP.LST"));
     std::filesystem::remove(f.dir() / "GP.LST");
@@ -237,11 +252,13 @@ TEST(HostileFileName, InverseOutputsNamedAsTheInputOrEachOtherAreRefused) {
   Folder f;
   f.make("IN.DAT", lines({kGrid1, kHeight11}));
   std::filesystem::create_symlink("IN.DAT", f.dir() / "SOFT.DAT");
-  std::filesystem::create_symlink("OUT.DAT", f.dir() / "LATER.LNK");  // dangling until OUT.DAT is made
+  std::filesystem::create_symlink("OUT.DAT",
+                                  f.dir() / "LATER.LNK");  // dangling until OUT.DAT is made
   const std::string output_prompt = "0NAME OF KESTRAN OUTPUT FILE WITH *80* RECORDS-\n";
   const std::string listing_prompt = "0  OUTPUT FILE NAME: \n";
   const ProcessResult r = run_korvan(
-      "2\nN\nIN.DAT\nIN.DAT\nSOFT.DAT\nOUT.DAT\nY\nSOFT.DAT\nOUT.DAT\nLATER.LNK\nPC.LST\n1\nT\nN\n");
+      "2\nN\nIN.DAT\nIN.DAT\nSOFT.DAT\nOUT.DAT\nY\nSOFT.DAT\nOUT.DAT\nLATER.LNK\nPC."
+      "LST\n1\nT\nN\n");
   EXPECT_TRUE(ended_in_order(r));
   EXPECT_EQ(count_of(r.screen, output_prompt + kIsInput), 2u) << r.screen;
   EXPECT_EQ(count_of(r.screen, listing_prompt + kIsInput), 1u) << r.screen;
@@ -254,8 +271,8 @@ TEST(HostileFileName, InverseOutputsNamedAsTheInputOrEachOtherAreRefused) {
 // The interactive inverse dialogue: the record file named as its listing.
 TEST(HostileFileName, RecordFileNamedAsTheListingIsRefused) {
   Folder f;
-  const ProcessResult r =
-      run_korvan("2\nY\nY\nPC.LST\nY\nPC.LST\n./PC.LST\nPC.DAT\nP\n600000.0\n1950000.0\n0405\nN\nN\n");
+  const ProcessResult r = run_korvan(
+      "2\nY\nY\nPC.LST\nY\nPC.LST\n./PC.LST\nPC.DAT\nP\n600000.0\n1950000.0\n0405\nN\nN\n");
   EXPECT_TRUE(ended_in_order(r));
   EXPECT_EQ(count_of(r.screen, "0 TYPE FILE NAME:\n\n" + kIsOutput), 2u) << r.screen;
   EXPECT_TRUE(listing_well_formed(f.read("PC.LST")));

@@ -47,10 +47,13 @@ TEST_F(FullDisk, BatchInverseOutputAndListing) {
 }
 
 TEST_F(FullDisk, InteractiveListingAndRecordFile) {
-  const ProcessResult forward = run("1\nY\nY\n/dev/full\nY\nS\n34 20 00\n118 30 00\nW\n0405\nN\nN\n");
-  EXPECT_NE(forward.screen.find(kLost + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos) << forward.screen;
+  const ProcessResult forward =
+      run("1\nY\nY\n/dev/full\nY\nS\n34 20 00\n118 30 00\nW\n0405\nN\nN\n");
+  EXPECT_NE(forward.screen.find(kLost + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos)
+      << forward.screen;
   const ProcessResult inverse = run("2\nY\nN\nY\n/dev/full\nY\n600000.0\n1950000.0\n0405\nN\nN\n");
-  EXPECT_NE(inverse.screen.find(kLost + "0END OF ROUTINE SPC TO GP\n"), std::string::npos) << inverse.screen;
+  EXPECT_NE(inverse.screen.find(kLost + "0END OF ROUTINE SPC TO GP\n"), std::string::npos)
+      << inverse.screen;
 }
 
 TEST_F(FullDisk, EndOfInputWithTheListingOpen) {

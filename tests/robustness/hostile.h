@@ -2,9 +2,8 @@
 // every file the program wrote made of whole lines of the right width.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -21,13 +20,15 @@ inline constexpr std::size_t kRecordColumns = 80;
 
 // A listing: every line ended, none wider than 133 columns.
 inline ::testing::AssertionResult listing_well_formed(const std::string& text) {
-  if (!text.empty() && text.back() != '\n') return ::testing::AssertionFailure() << "last line not ended";
+  if (!text.empty() && text.back() != '\n')
+    return ::testing::AssertionFailure() << "last line not ended";
   std::size_t number = 0;
   for (std::size_t start = 0; start < text.size(); ++number) {
     const std::size_t end = text.find('\n', start);
     if (end - start > kListingColumns) {
-      return ::testing::AssertionFailure() << "line " << number + 1 << " has " << end - start
-                                           << " columns: [" << text.substr(start, end - start) << "]";
+      return ::testing::AssertionFailure()
+             << "line " << number + 1 << " has " << end - start << " columns: ["
+             << text.substr(start, end - start) << "]";
     }
     start = end + 1;
   }
@@ -36,13 +37,15 @@ inline ::testing::AssertionResult listing_well_formed(const std::string& text) {
 
 // A file of field records: every line ended and exactly 80 columns.
 inline ::testing::AssertionResult records_well_formed(const std::string& text) {
-  if (!text.empty() && text.back() != '\n') return ::testing::AssertionFailure() << "last line not ended";
+  if (!text.empty() && text.back() != '\n')
+    return ::testing::AssertionFailure() << "last line not ended";
   std::size_t number = 0;
   for (std::size_t start = 0; start < text.size(); ++number) {
     const std::size_t end = text.find('\n', start);
     if (end - start != kRecordColumns) {
-      return ::testing::AssertionFailure() << "record " << number + 1 << " has " << end - start
-                                           << " columns: [" << text.substr(start, end - start) << "]";
+      return ::testing::AssertionFailure()
+             << "record " << number + 1 << " has " << end - start << " columns: ["
+             << text.substr(start, end - start) << "]";
     }
     start = end + 1;
   }
@@ -51,7 +54,8 @@ inline ::testing::AssertionResult records_well_formed(const std::string& text) {
 
 inline std::size_t count_of(std::string_view text, std::string_view what) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    ++n;
   return n;
 }
 
@@ -69,8 +73,9 @@ inline ::testing::AssertionResult same_screen(const std::string& want, const std
     const std::size_t ea = std::min(want.find('\n', a), want.size());
     const std::size_t eb = std::min(got.find('\n', b), got.size());
     if (want.compare(a, ea - a, got, b, eb - b) != 0) {
-      return ::testing::AssertionFailure() << "line " << number << " differs\n  want: [" << want.substr(a, ea - a)
-                                           << "]\n  got:  [" << got.substr(b, std::min<std::size_t>(eb - b, 200)) << "]";
+      return ::testing::AssertionFailure()
+             << "line " << number << " differs\n  want: [" << want.substr(a, ea - a)
+             << "]\n  got:  [" << got.substr(b, std::min<std::size_t>(eb - b, 200)) << "]";
     }
     a = ea + 1;
     b = eb + 1;
@@ -81,37 +86,61 @@ inline ::testing::AssertionResult same_screen(const std::string& want, const std
 // An 80-column record from (first column, text) pieces; every other column blank.
 inline std::string record(std::initializer_list<std::pair<int, std::string_view>> pieces) {
   std::string text(kRecordColumns, ' ');
-  for (const auto& [column, piece] : pieces) text.replace(static_cast<std::size_t>(column - 1), piece.size(), piece);
+  for (const auto& [column, piece] : pieces)
+    text.replace(static_cast<std::size_t>(column - 1), piece.size(), piece);
   return text.substr(0, kRecordColumns);
 }
 
 // Real stations: two in CA 4 and CA 5 by position, the same two by grid, an
 // Alaska skew-axis point and a Nevada one, their geoid heights, and a record
 // of a code no run interprets.
-inline const std::string kStation1 = record({{1, "KV0001"}, {7, "*80*"}, {11, "  1"}, {15, "PINE CREEK RM 3"},
-                                             {45, "35123156789N118330512345W012355B"}, {79, "80"}});
-inline const std::string kStation2 = record({{1, "KV0002"}, {7, "*80*"}, {11, "  2"}, {15, "SIERRA AZ MK"},
-                                             {45, "34450000000N118000000000W-12.35R"}, {79, "80"}});
-inline const std::string kStation3 = record({{1, "KV0003"}, {7, "*80*"}, {11, "  3"}, {15, "THIRD STATION"},
+inline const std::string kStation1 = record({{1, "KV0001"},
+                                             {7, "*80*"},
+                                             {11, "  1"},
+                                             {15, "PINE CREEK RM 3"},
+                                             {45, "35123156789N118330512345W012355B"},
+                                             {79, "80"}});
+inline const std::string kStation2 = record({{1, "KV0002"},
+                                             {7, "*80*"},
+                                             {11, "  2"},
+                                             {15, "SIERRA AZ MK"},
+                                             {45, "34450000000N118000000000W-12.35R"},
+                                             {79, "80"}});
+inline const std::string kStation3 = record({{1, "KV0003"},
+                                             {7, "*80*"},
+                                             {11, "  3"},
+                                             {15, "THIRD STATION"},
                                              {45, "34200000000N118300000000W001200M"}});
-inline const std::string kGrid1 = record({{1, "CA0011"}, {7, "*81*"}, {11, " 11"}, {15, "CA FOUR"},
-                                          {45, "2000000000006000000000404012345B"}, {79, "80"}});
-inline const std::string kGrid2 = record({{1, "AK0012"}, {7, "*81*"}, {11, " 12"}, {15, "SKEW AXIS STATION"},
-                                          {45, "0738749389006315568885001045678R"}, {79, " 4"}});
-inline const std::string kGrid3 = record({{1, "NV0013"}, {7, "*81*"}, {11, " 13"}, {15, "NEVADA C"},
+inline const std::string kGrid1 = record({{1, "CA0011"},
+                                          {7, "*81*"},
+                                          {11, " 11"},
+                                          {15, "CA FOUR"},
+                                          {45, "2000000000006000000000404012345B"},
+                                          {79, "80"}});
+inline const std::string kGrid2 = record({{1, "AK0012"},
+                                          {7, "*81*"},
+                                          {11, " 12"},
+                                          {15, "SKEW AXIS STATION"},
+                                          {45, "0738749389006315568885001045678R"},
+                                          {79, " 4"}});
+inline const std::string kGrid3 = record({{1, "NV0013"},
+                                          {7, "*81*"},
+                                          {11, " 13"},
+                                          {15, "NEVADA C"},
                                           {45, "0500000000060000000002702000100E"}});
-inline const std::string kNoZone = record({{7, "*81*"}, {11, " 99"}, {15, "NO SUCH ZONE"},
-                                           {45, "0100000000001000000009999"}});
-inline const std::string kHeight1 = record({{1, "KV0001"}, {7, "*84*"}, {11, "  1"}, {72, " -285"}});
+inline const std::string kNoZone =
+    record({{7, "*81*"}, {11, " 99"}, {15, "NO SUCH ZONE"}, {45, "0100000000001000000009999"}});
+inline const std::string kHeight1 =
+    record({{1, "KV0001"}, {7, "*84*"}, {11, "  1"}, {72, " -285"}});
 inline const std::string kHeight11 = record({{7, "*84*"}, {11, " 11"}, {72, "  605"}});
 inline const std::string kOther = record({{7, "*82*"}, {11, "  7"}, {15, "NOT A STATION RECORD"}});
 
-inline std::string lines(std::initializer_list<std::string_view> items, std::string_view end = "\n") {
+inline std::string lines(std::initializer_list<std::string_view> items,
+                         std::string_view end = "\n") {
   std::string text;
   for (const std::string_view item : items) (text += item) += end;
   return text;
 }
-
 
 inline bool present(const std::filesystem::path& path) {
   std::error_code ignored;
@@ -151,9 +180,9 @@ class Folder {
 // Runs the program as root's rights allow, or as nobody where permissions
 // must hold; skips the test when the program cannot be run as nobody.
 #define KORVAN_RUN_AS_NOBODY(folder, keyboard, result)                                  \
-  (folder).open_to_all();                                                              \
-  const ::korvan::testing::ProcessResult result = ::korvan::testing::run_korvan(       \
-      (keyboard), ::korvan::testing::ProcessOptions{{}, {}, ::geteuid() == 0, 120});        \
+  (folder).open_to_all();                                                               \
+  const ::korvan::testing::ProcessResult result = ::korvan::testing::run_korvan(        \
+      (keyboard), ::korvan::testing::ProcessOptions{{}, {}, ::geteuid() == 0, 120});    \
   if (result.exit_status == ::korvan::testing::kCannotExecute && result.screen.empty()) \
   GTEST_SKIP() << "the program cannot be run without root's rights here"
 

@@ -14,9 +14,11 @@ namespace korvan::testing {
 namespace {
 
 // The typical forward request: one point in CA 5, no listing.
-const std::vector<std::string> kTypical{"1", "Y", "N", "34 20 00.00000", "118 30 00.00000", "W", "0405", "N", "N"};
+const std::vector<std::string> kTypical{"1",    "Y", "N", "34 20 00.00000", "118 30 00.00000", "W",
+                                        "0405", "N", "N"};
 
-std::string script(const std::vector<std::string>& answers, const std::string& after, const std::string& end) {
+std::string script(const std::vector<std::string>& answers, const std::string& after,
+                   const std::string& end) {
   std::string text;
   for (std::string a : answers) {
     a.resize(30, ' ');
@@ -29,12 +31,14 @@ TEST(HostileKeyboard, CrlfJunkAndNulAfterTheAnswersChangeNothing) {
   Folder f;
   const ProcessResult plain = run_korvan(script(kTypical, "", "\n"));
   ASSERT_TRUE(ended_in_order(plain));
-  ASSERT_NE(plain.screen.find("  592551.834 1953991.376  CA 5  -0 17  6.02   0.99994854\n"), std::string::npos);
+  ASSERT_NE(plain.screen.find("  592551.834 1953991.376  CA 5  -0 17  6.02   0.99994854\n"),
+            std::string::npos);
   const std::pair<const char*, std::string> variants[]{
       {"CRLF", script(kTypical, "", "\r\n")},
       {"a megabyte of junk after column 30", script(kTypical, std::string(1 << 20, 'x'), "\n")},
       {"NUL bytes after column 30", script(kTypical, std::string(100, '\0'), "\n")},
-      {"no line end after the last answer", script(kTypical, "", "\n").substr(0, script(kTypical, "", "\n").size() - 1)},
+      {"no line end after the last answer",
+       script(kTypical, "", "\n").substr(0, script(kTypical, "", "\n").size() - 1)},
   };
   for (const auto& [what, keys] : variants) {
     SCOPED_TRACE(what);

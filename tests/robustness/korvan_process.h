@@ -6,12 +6,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -43,7 +42,9 @@ inline constexpr int kCannotExecute = 127;
 
 namespace detail {
 
-inline int memory_file(const char* name) { return ::memfd_create(name, MFD_CLOEXEC); }
+inline int memory_file(const char* name) {
+  return ::memfd_create(name, MFD_CLOEXEC);
+}
 
 inline std::string contents(int fd) {
   std::string text;
@@ -93,7 +94,8 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
     ::execl(KORVAN_BINARY, KORVAN_BINARY, static_cast<char*>(nullptr));
     ::_exit(kCannotExecute);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int status = 0;
   while (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -120,17 +122,17 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
 inline ::testing::AssertionResult ended_in_order(const ProcessResult& r) {
   auto failure = [&r](const char* what) {
     const std::size_t tail = r.screen.size() > 600 ? r.screen.size() - 600 : 0;
-    return ::testing::AssertionFailure() << what << " (exit " << r.exit_status << ", signal "
-                                         << r.signal << ")\n--- errors:\n"
-                                         << r.errors.substr(0, 4000) << "\n--- screen ends:\n"
-                                         << r.screen.substr(tail);
+    return ::testing::AssertionFailure()
+           << what << " (exit " << r.exit_status << ", signal " << r.signal << ")\n--- errors:\n"
+           << r.errors.substr(0, 4000) << "\n--- screen ends:\n"
+           << r.screen.substr(tail);
   };
   if (!r.started) return failure("the program did not start");
   if (r.timed_out) return failure("the program hung and was killed");
   if (r.signal != 0) return failure("the program was ended by a signal");
   if (r.exit_status != 0) return failure("the exit status is not 0");
-  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error", "terminate called",
-                             "UndefinedBehaviorSanitizer"}) {
+  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error",
+                             "terminate called", "UndefinedBehaviorSanitizer"}) {
     if (r.errors.find(report) != std::string::npos) return failure("a sanitizer or runtime report");
   }
   if (!r.screen.ends_with("0END OF PROGRAM KORVAN\n")) {

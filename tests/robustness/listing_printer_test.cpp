@@ -3,9 +3,8 @@
 // as its own printer, and listings that are no listing at all. Each ends
 // with a one-line message and the menu's question, or prints every line as
 // 133 columns; the listing is never changed.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -39,7 +38,8 @@ TEST(HostilePrinter, ListingThatCannotBeRead) {
       {"no such file", "NOPE.LST", "0 FILE CANNOT BE READ: NO SUCH FILE OR DIRECTORY\n"},
       {"a folder", "SUBDIR", "0 FILE CANNOT BE READ: IT IS A DIRECTORY\n"},
       {"all blanks", std::string(80, ' '), "0 FILE CANNOT BE READ: NO FILE NAME GIVEN\n"},
-      {"a path through a missing folder", "NODIR/LIST.TXT", "0 FILE CANNOT BE READ: NO SUCH FILE OR DIRECTORY\n"},
+      {"a path through a missing folder", "NODIR/LIST.TXT",
+       "0 FILE CANNOT BE READ: NO SUCH FILE OR DIRECTORY\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,7 +61,8 @@ TEST(HostilePrinter, ListingThatIsNoPlainFile) {
     ProcessOptions options{{{"KORVAN_PRINTER", (f.dir() / "PRN.OUT").string()}}, {}, false, 30};
     const ProcessResult r = run_korvan("3\n" + std::string(name) + "\nN\n", options);
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find("0 FILE CANNOT BE READ: IT IS NOT A PLAIN FILE\n" + kAnother), std::string::npos)
+    EXPECT_NE(r.screen.find("0 FILE CANNOT BE READ: IT IS NOT A PLAIN FILE\n" + kAnother),
+              std::string::npos)
         << r.screen;
     EXPECT_FALSE(f.has("PRN.OUT"));
   }
@@ -72,11 +73,15 @@ TEST(HostilePrinter, ListingWithoutReadPermission) {
   f.make("LIST.TXT", kListing);
   ::chmod((f.dir() / "LIST.TXT").c_str(), 0);
   f.open_to_all();
-  ProcessOptions options{{{"KORVAN_PRINTER", (f.dir() / "PRN.OUT").string()}}, {}, ::geteuid() == 0, 120};
+  ProcessOptions options{
+      {{"KORVAN_PRINTER", (f.dir() / "PRN.OUT").string()}}, {}, ::geteuid() == 0, 120};
   const ProcessResult r = run_korvan("3\nLIST.TXT\nN\n", options);
-  if (r.exit_status == kCannotExecute && r.screen.empty()) GTEST_SKIP() << "cannot run without root's rights";
+  if (r.exit_status == kCannotExecute && r.screen.empty())
+    GTEST_SKIP() << "cannot run without root's rights";
   EXPECT_TRUE(ended_in_order(r));
-  EXPECT_NE(r.screen.find("0 FILE CANNOT BE READ: PERMISSION DENIED\n" + kAnother), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("0 FILE CANNOT BE READ: PERMISSION DENIED\n" + kAnother),
+            std::string::npos)
+      << r.screen;
   EXPECT_FALSE(f.has("PRN.OUT"));
 }
 
@@ -90,10 +95,13 @@ TEST(HostilePrinter, PrinterThatCannotBeOpened) {
     std::string says;
   };
   const Case cases[]{
-      {"/no/such/folder/prn", "0 PRINTER CANNOT BE REACHED: /no/such/folder/prn: NO SUCH FILE OR DIRECTORY\n"},
+      {"/no/such/folder/prn",
+       "0 PRINTER CANNOT BE REACHED: /no/such/folder/prn: NO SUCH FILE OR DIRECTORY\n"},
       {folder, "0 PRINTER CANNOT BE REACHED: " + folder + ": IS A DIRECTORY\n"},
-      {folder + "/LIST.TXT", "0 PRINTER CANNOT BE REACHED: " + folder + "/LIST.TXT: IT IS THE FILE BEING PRINTED\n"},
-      {folder + "/SOFT.TXT", "0 PRINTER CANNOT BE REACHED: " + folder + "/SOFT.TXT: IT IS THE FILE BEING PRINTED\n"},
+      {folder + "/LIST.TXT",
+       "0 PRINTER CANNOT BE REACHED: " + folder + "/LIST.TXT: IT IS THE FILE BEING PRINTED\n"},
+      {folder + "/SOFT.TXT",
+       "0 PRINTER CANNOT BE REACHED: " + folder + "/SOFT.TXT: IT IS THE FILE BEING PRINTED\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
@@ -121,7 +129,8 @@ TEST(HostilePrinter, NoPrintCommand) {
   ProcessOptions options{{{"PATH", "/nonexistent"}}, {"KORVAN_PRINTER"}, false, 120};
   const ProcessResult r = run_korvan("3\nLIST.TXT\nN\n", options);
   EXPECT_TRUE(ended_in_order(r));
-  EXPECT_NE(r.screen.find("0 PRINTER CANNOT BE REACHED: THE PRINT COMMAND lp IS NOT INSTALLED\n" + kAnother),
+  EXPECT_NE(r.screen.find("0 PRINTER CANNOT BE REACHED: THE PRINT COMMAND lp IS NOT INSTALLED\n" +
+                          kAnother),
             std::string::npos)
       << r.screen;
   EXPECT_TRUE(f.unchanged());
@@ -134,7 +143,9 @@ TEST(HostilePrinter, PrinterThatFailsWhilePrinting) {
   for (int i = 0; i < 2000; ++i) listing += " LINE OF A LONG LISTING\n";
   f.make("LIST.TXT", listing);
   const ProcessResult r = print(f, "LIST.TXT", "/dev/full");
-  EXPECT_NE(r.screen.find("0 PRINTING FAILED: NO SPACE LEFT ON DEVICE\n" + kAnother), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("0 PRINTING FAILED: NO SPACE LEFT ON DEVICE\n" + kAnother),
+            std::string::npos)
+      << r.screen;
   EXPECT_EQ(r.screen.find("JOB COMPLETED"), std::string::npos);
 }
 
