@@ -8,8 +8,10 @@
 // the screen in a string; the shared blocks are reset between runs.
 //
 // Checked: MAIN returns (no exception escapes it), the screen's last line is
-// "0END OF PROGRAM KORVAN", and every file in the folder is either as it was
-// made or a text of ended lines of at most 133 columns.
+// "0END OF PROGRAM KORVAN", screen lines are at most 133 columns, every file
+// in the folder is either as it was made or a text of ended lines of at most
+// 133 columns, and a second run of the same input gives the same screen and
+// the same files (no state left over from one run to the next).
 #include <unistd.h>
 
 #include <cstdint>
@@ -64,24 +66,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace korvan::fuzzing {
+namespace {
+
+// One run of the program in the emptied folder with the files made anew;
+// returns the screen and leaves the folder as the run left it.
+std::string run_once(const std::string& keyboard, const std::map<std::string, std::string>& made) {
   using namespace korvan;
-  using namespace korvan::fuzzing;
-  std::string_view input(reinterpret_cast<const char*>(data), size);
-  std::size_t cut = input.find(kSeparator);
-  std::string keyboard(input.substr(0, cut));
-  std::erase(keyboard, '/');
-
   empty_folder();
-  std::map<std::string, std::string> made;
-  for (const char* name : kNames) {
-    if (cut == std::string_view::npos) break;
-    input.remove_prefix(cut + kSeparator.size());
-    cut = input.find(kSeparator);
-    made[name] = std::string(input.substr(0, cut));
-    std::ofstream(folder / name, std::ios::binary) << made[name];
-  }
-
+  for (const auto& [name, text] : made) std::ofstream(folder / name, std::ios::binary) << text;
   reset_blocks();
   std::istringstream in(keyboard);
   std::ostringstream screen;
@@ -89,15 +82,46 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bind(kScreen, nullptr, &screen);
   MAIN();
   reset_blocks();
+  return screen.str();
+}
 
-  const std::string shown = screen.str();
+std::map<std::string, std::string> folder_contents() {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = read_all(entry.path());
+  }
+  return files;
+}
+
+}  // namespace
+}  // namespace korvan::fuzzing
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvan::fuzzing;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t cut = input.find(kSeparator);
+  std::string keyboard(input.substr(0, cut));
+  std::erase(keyboard, '/');
+  std::map<std::string, std::string> made;
+  for (const char* name : kNames) {
+    if (cut == std::string_view::npos) break;
+    input.remove_prefix(cut + kSeparator.size());
+    cut = input.find(kSeparator);
+    made[name] = std::string(input.substr(0, cut));
+  }
+
+  const std::string shown = run_once(keyboard, made);
   require(shown.ends_with(kEnd), "the screen ends with 0END OF PROGRAM KORVAN",
           std::string_view(shown).substr(shown.size() > 300 ? shown.size() - 300 : 0));
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    const std::string text = read_all(entry.path());
+  require_lines(shown, kListingColumns, "screen lines are ended and at most 133 columns");
+  const auto files = folder_contents();
+  for (const auto& [name, text] : files) {
     if (const auto it = made.find(name); it != made.end() && it->second == text) continue;
     require_lines(text, kListingColumns, "a written file holds ended lines of at most 133 columns");
   }
+  // The same run again gives the same screen and files: nothing of one run
+  // is left over in the next but what the shared blocks carry by design.
+  require(run_once(keyboard, made) == shown, "a second run shows the same screen");
+  require(folder_contents() == files, "a second run leaves the same files");
   return 0;
 }
