@@ -8,8 +8,6 @@ namespace korvan {
 
 namespace {
 
-constexpr int kNameColumns = 30;
-
 // An output must never be the batch input or the other output of the same
 // run: it would be written over while it is read or written.
 bool in_use(std::string_view name, int unit) {
@@ -23,12 +21,13 @@ bool in_use(std::string_view name, int unit) {
   return false;
 }
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 }  // namespace
+
+std::string in_capitals(std::string_view text) {
+  std::string capitals(text);
+  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return capitals;
+}
 
 void ask(const std::function<void()>& prompt, const Layout& answer,
          std::initializer_list<Target> targets) {
@@ -57,20 +56,22 @@ bool ask_yes(const Layout& prompt) {
   return answer == 'Y' || answer == 'y';
 }
 
-std::string ask_file_name(const Layout& prompt) {
-  static const Layout name_field("(A30)");
-  static const Layout too_long("('0 FILE NAME LONGER THAN 30 CHARACTERS, TYPE ANOTHER NAME')");
+std::string ask_file_name(const std::function<void()>& prompt, const Layout& name_field) {
+  static const Layout too_long("('0 FILE NAME LONGER THAN ',I2,' CHARACTERS, TYPE ANOTHER NAME')");
+  const int columns = name_field.edits().front().width;
   while (true) {
-    write(kScreen, prompt);
-    std::string name(kNameColumns, ' ');
+    prompt();
+    std::string name(static_cast<std::size_t>(columns), ' ');
     read(kKeyboard, name_field, {&name});
     const std::string& typed = channels.unit[kKeyboard].line;
-    if (typed.size() <= kNameColumns ||
-        typed.find_first_not_of(' ', kNameColumns) == std::string::npos) {
-      return name;
-    }
-    write(kScreen, too_long);
+    if (typed.find_first_not_of(' ', name.size()) == std::string::npos) return name;
+    write(kScreen, too_long, {columns});
   }
+}
+
+std::string ask_file_name(const Layout& prompt) {
+  static const Layout name_field("(A30)");
+  return ask_file_name([&prompt] { write(kScreen, prompt); }, name_field);
 }
 
 void open_output(int unit, const Layout& prompt, const Layout& write_over) {
@@ -81,7 +82,7 @@ void open_output(int unit, const Layout& prompt, const Layout& write_over) {
     if (open(unit, name, OpenStatus::new_)) return;
     if (!ask_yes(write_over)) continue;
     if (open(unit, name, OpenStatus::unknown)) return;
-    write(kScreen, cannot_write, {upper(channels.last_error)});
+    write(kScreen, cannot_write, {in_capitals(channels.last_error)});
   }
 }
 
@@ -89,7 +90,7 @@ void close_output(int unit) {
   static const Layout not_written("('0 FILE WAS NOT WRITTEN IN FULL: ',A)");
   const std::string name = channels.unit[static_cast<std::size_t>(unit)].path.string();
   if (close(unit)) return;
-  write(kScreen, not_written, {name + ": " + upper(channels.last_error)});
+  write(kScreen, not_written, {name + ": " + in_capitals(channels.last_error)});
 }
 
 }  // namespace korvan

@@ -24,9 +24,15 @@ bool ask_yes(const Layout& prompt);
 // of the typed line, a blank for an empty line.
 char read_answer();
 
-// Asks for a file name, read with (A30). A name longer than its 30 columns
-// is refused with a message and asked again, so no file is ever made under a
-// name the user did not type.
+// A system's reason for a failure, in the capitals of the screen messages.
+std::string in_capitals(std::string_view text);
+
+// Asks for a file name and reads it with `name_field`, (A30) or (A80). A name
+// longer than its columns is refused with a message and asked again, so no
+// file is ever made or read under a name the user did not type.
+std::string ask_file_name(const std::function<void()>& prompt, const Layout& name_field);
+
+// The same with a one-layout prompt and (A30).
 std::string ask_file_name(const Layout& prompt);
 
 // Asks for the name of an output file and opens it on `unit` as NEW; when

@@ -1,9 +1,9 @@
-#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "dialogue/dialogues.h"
+#include "dialogue/keyboard.h"
 #include "dialogue/printer.h"
 #include "records/channels.h"
 
@@ -12,13 +12,7 @@ namespace korvan {
 namespace {
 
 constexpr char kFormFeed = '\f';  // the page character, code 12
-constexpr int kNameColumns = 80;
 constexpr int kLineColumns = 133;
-
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 void show_note() {
   write_line(kScreen, std::string(13, ' '));
@@ -31,14 +25,14 @@ void show_note() {
 
 std::string ask_listing_name() {
   static const Layout name_field("(A80)");
-  write_line(kScreen, "   NAME OF INPUT FILE WRITTEN WITH ");
-  write_line(kScreen, "   FORTRAN OPTIONS.                ");
-  write_line(kScreen, std::string(35, ' '));
-  write_line(kScreen, "   TYPE NAME:    ");
-  write_line(kScreen, std::string(17, ' '));
-  std::string name(kNameColumns, ' ');
-  read(kKeyboard, name_field, {&name});
-  return file_name(name);
+  const auto prompt = [] {
+    write_line(kScreen, "   NAME OF INPUT FILE WRITTEN WITH ");
+    write_line(kScreen, "   FORTRAN OPTIONS.                ");
+    write_line(kScreen, std::string(35, ' '));
+    write_line(kScreen, "   TYPE NAME:    ");
+    write_line(kScreen, std::string(17, ' '));
+  };
+  return file_name(ask_file_name(prompt, name_field));
 }
 
 // Copies the listing on channel 3 to the printer: a "1" in column 1 starts a
@@ -72,7 +66,7 @@ bool open_listing(const std::string& name, std::string& why) {
     return false;
   }
   if (open(kListing, name, OpenStatus::old)) return true;
-  why = upper(channels.last_error);
+  why = in_capitals(channels.last_error);
   return false;
 }
 

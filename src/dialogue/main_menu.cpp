@@ -1,3 +1,5 @@
+#include <exception>
+
 #include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
@@ -31,12 +33,25 @@ bool run_choice(int choice) {
   static const Layout another(
       "('0  DO YOU WANT TO GO TO ANOTHER ',/,'   FUNCTION (Y/N) ',/,/,'  TYPE ANSWER ',/)");
   switch (choice) {
-    case 1: gppc83(); break;
-    case 2: pcgp83(); break;
-    case 3: lstftn(); break;
-    default: return ask_yes(wrong);
+    case 1:
+      gppc83();
+      break;
+    case 2:
+      pcgp83();
+      break;
+    case 3:
+      lstftn();
+      break;
+    default:
+      return ask_yes(wrong);
   }
   return ask_yes(another);
+}
+
+void close_open_files() {
+  close(kInput);
+  close_output(kListing);
+  close_output(kRecords);
 }
 
 }  // namespace
@@ -51,9 +66,13 @@ void MAIN() {
   } catch (const EndOfInput&) {
     // The keyboard input ended: close what is open, keeping what was written,
     // and tell of any output that could not be written in full.
-    close(kInput);
-    close_output(kListing);
-    close_output(kRecords);
+    close_open_files();
+  } catch (const std::exception& failure) {
+    // A failure no dialogue foresaw (memory exhausted, say): it is named, and
+    // the files are closed with what was written, as at the end of input.
+    static const Layout failed("('0 PROGRAM ERROR: ',A)");
+    write(kScreen, failed, {std::string_view(failure.what())});
+    close_open_files();
   }
   write(kScreen, closing);
   close_all();

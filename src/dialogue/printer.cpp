@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +14,7 @@
 #include <iostream>
 #include <streambuf>
 
+#include "dialogue/keyboard.h"
 #include "records/channels.h"
 
 extern char** environ;
@@ -26,13 +26,8 @@ namespace {
 constexpr int kNoChild = -1;
 constexpr std::size_t kBufferSize = 8192;
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string reason(int error) {
-  return upper(std::strerror(error));
+  return in_capitals(std::strerror(error));
 }
 
 // Writes all of [data, data + size) to `fd`. A printer command that has ended
@@ -139,8 +134,8 @@ bool open_device(int unit, const std::string& path, const std::shared_ptr<std::s
   // printer collects the jobs one after the other. The open does not wait: a
   // named pipe that nobody reads is refused at once (ENXIO) instead of
   // hanging the program; the writes then wait for the device as usual.
-  const int fd = ::open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) {
     *why = path + ": " + reason(errno);
     return false;
@@ -153,7 +148,11 @@ bool open_device(int unit, const std::string& path, const std::shared_ptr<std::s
 // lp's messages go to a file without a name, read back when lp has ended, so
 // lp can never block on a full pipe while the listing is still being written.
 int message_file() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "korvan-lp-XXXXXX").string();
+  // A TMPDIR that names no folder falls back to /tmp instead of failing.
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) folder = "/tmp";
+  std::string pattern = (folder / "korvan-lp-XXXXXX").string();
   const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd >= 0) ::unlink(pattern.c_str());
   return fd;

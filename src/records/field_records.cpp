@@ -12,9 +12,9 @@ namespace {
 constexpr std::size_t kCodeColumn = 7;
 constexpr std::size_t kCodeLength = 4;
 
-// Seconds are stored in units of 0.00001". The addend that rounds them is the
-// single-precision value of 0.499999, not one half: seconds a hair above half a
-// unit are still cut, which is how the records have always been written.
+// Seconds are stored in units of 0.00001". The addend that rounds them is
+// 0.499999 rounded to single precision, not one half: seconds a hair above
+// half a unit are still cut.
 constexpr double kSecondUnits = 100000.0;
 constexpr double kRoundingAddend = 0.4999989867210388;
 

@@ -15,8 +15,9 @@ namespace korvan {
 
 namespace {
 
-// A forward page holds 50 stations after its header.
-constexpr int kStationsPerPage = 49;
+// A forward page holds 50 stations after its header: a counter beyond this
+// value starts a new page.
+constexpr int kLastCountOnPage = 49;
 
 constexpr std::size_t kElevationWidth = 7;
 constexpr std::size_t kNameLength = 30;
@@ -154,18 +155,18 @@ void formgp(const std::string& record, double north, double east, double gamma, 
   todms(std::fabs(gamma), cd, cm, cs);
   if (listing == 0) {
     screen_block(north, east, zone, sign, cd, cm, cs, k);
-    ++files.lines;
+    count_listing_line();
     return;
   }
   // Continuation lines test the counter too, so the further zones of a page's
   // last station open the next page.
-  if (files.lines > kStationsPerPage) {
+  if (files.lines > kLastCountOnPage) {
     hdgp();
     files.lines = 0;
   }
   if (position == 1) {
     first_zone_line(record, north, east, zone, sign, cd, cm, cs, k);
-    ++files.lines;
+    count_listing_line();
   } else {
     continuation_line(north, east, zone, sign, cd, cm, cs, k);
   }

@@ -17,8 +17,8 @@ namespace korvan {
 namespace {
 
 // An inverse page holds 48 lines after its header, first-zone and
-// continuation lines together.
-constexpr int kLinesPerPage = 47;
+// continuation lines together: a counter beyond this value starts a new page.
+constexpr int kLastCountOnPage = 47;
 
 constexpr std::size_t kElevationWidth = 7;
 constexpr std::size_t kNameLength = 30;
@@ -164,7 +164,7 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
   if (listing == 0) {
     screen_block(lat, lon, zone, sign, conv, k);
   } else {
-    if (files.lines > kLinesPerPage) {
+    if (files.lines > kLastCountOnPage) {
       hdpc();
       files.lines = 0;
     }
@@ -176,7 +176,7 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
   }
   if (recordfile != 0) write_converted(record, phi, lam);
   // Every result counts, whatever it wrote.
-  ++files.lines;
+  count_listing_line();
 }
 
 void hdpc() {

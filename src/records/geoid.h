@@ -12,7 +12,9 @@ namespace korvan {
 using GeoidText = std::array<char, 5>;
 
 // Serial numbers (as reals) and five-character geoid-height texts, in file
-// order. Emptied and filled by the batch runs; read by formgp and formpc.
+// order, every *84* record of the file: the table has no fixed capacity, so
+// no geoid height is ever dropped. Emptied and filled by the batch runs; read
+// by formgp and formpc, through last_entry.
 struct GeodsBlock {
   std::vector<double> gdnum;
   std::vector<GeoidText> gdval;

@@ -437,9 +437,9 @@ bool read_exponent(std::string_view text, std::size_t& i, int& exponent) {
   return true;
 }
 
-// The value of decimal digits times 10^scale where both the integer of the
-// digits and the power of ten are exact doubles: one multiplication or
-// division then rounds once, correctly, as from_chars would. False otherwise.
+// The value of decimal digits times 10^scale (scale at most 0) where both the
+// integer of the digits and the power of ten are exact doubles: one division
+// then rounds once, correctly, as from_chars would. False otherwise.
 bool exact_quotient(std::string_view digits, int scale, double& value) {
   constexpr std::size_t kExactDigits = 15;  // below 2^53
   constexpr int kExactPowers = 22;          // 10^22 is the largest exact power of ten

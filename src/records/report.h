@@ -1,6 +1,7 @@
 // The state that the pages of a listing share.
 #pragma once
 
+#include <limits>
 #include <string>
 
 namespace korvan {
@@ -11,6 +12,12 @@ struct FilesBlock {
   int lines = 0;
 };
 inline FilesBlock files;
+
+// One more on the line counter. Without a listing nothing resets it, so it
+// stops at the largest integer instead of overflowing.
+inline void count_listing_line() {
+  if (files.lines < std::numeric_limits<int>::max()) ++files.lines;
+}
 
 // Listing kind (1 preliminary, 2 final, else neither) and project number.
 // Written by the batch runs; read by the page headers hdgp and hdpc.

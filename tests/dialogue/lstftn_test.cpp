@@ -104,12 +104,16 @@ TEST_F(ListingPrinter, NameTypedWithTrailingBlanksOpensTheFileWithout) {
   EXPECT_EQ(read_bytes(printer), printed("0ONE") + kPage + kPage);
 }
 
-TEST_F(ListingPrinter, OnlyTheFirst80ColumnsOfTheNameAreRead) {
-  // A name of exactly 80 characters, typed with more after it.
+TEST_F(ListingPrinter, ANameLongerThan80ColumnsIsRefusedAndAskedAgain) {
+  // A name of exactly 80 characters is read whole; typed with more after it,
+  // it would name another file than the one typed, so it is asked again.
   if (listing.size() >= 80) GTEST_SKIP() << "the scratch folder's name is too long";
   const std::string name = listing + std::string(80 - listing.size(), 'n');
   write_bytes(name, "0ONE\n");
-  EXPECT_TRUE(same_lines(print_screen(kJobCompleted), print(name + "EXTRA")));
+  const std::string refused =
+      "0 FILE NAME LONGER THAN 80 CHARACTERS, TYPE ANOTHER NAME\n" +
+      testing::kPrinterPrompt.substr(testing::kPrinterPrompt.find("    NAME OF INPUT"));
+  EXPECT_TRUE(same_lines(print_screen(refused + kJobCompleted), print(name + "EXTRA\n" + name)));
   EXPECT_EQ(read_bytes(printer), printed("0ONE") + kPage + kPage);
 }
 
@@ -186,6 +190,19 @@ TEST_F(ListingPrinter, WithoutLpTheSpoolerCannotBeReached) {
       print_screen("0 PRINTER CANNOT BE REACHED: THE PRINT COMMAND lp IS NOT INSTALLED\n"),
       print(listing)));
   EXPECT_FALSE(is_open(kPrinter));
+}
+
+// A TMPDIR that names no folder made the program end with an uncaught
+// filesystem error when it set up the print command's message file.
+TEST_F(ListingPrinter, TemporaryFolderThatDoesNotExistIsNoFailure) {
+  ScratchFolder empty;
+  environment.set("KORVAN_PRINTER", std::nullopt);
+  environment.set("PATH", empty.path().string());
+  environment.set("TMPDIR", (empty.path() / "missing").string());
+  write_bytes(listing, "0ONE\n");
+  EXPECT_TRUE(same_lines(
+      print_screen("0 PRINTER CANNOT BE REACHED: THE PRINT COMMAND lp IS NOT INSTALLED\n"),
+      print(listing)));
 }
 
 }  // namespace

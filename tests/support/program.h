@@ -59,6 +59,7 @@ inline ::testing::AssertionResult same_lines(const std::string& want, const std:
                                            << "]\n  got:  [" << y << "]";
     }
   }
+  if (want != got) return ::testing::AssertionFailure() << "the texts differ in their line ends";
   return ::testing::AssertionSuccess();
 }
 
