@@ -44,6 +44,8 @@ bool read_record(int unit, std::string& record) {
 
 void write_record(int unit, std::string_view record) {
   static const Layout kRecord("(A80)");
+  if (record.size() >= kRecordLength)
+    return write(unit, kRecord, {record.substr(0, kRecordLength)});
   const std::string text = full_record(record);
   write(unit, kRecord, {std::string_view(text)});
 }
@@ -62,21 +64,14 @@ ReadStatus read_grid(std::string_view record, int& zone) {
 
 void convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
                     int lonm, double lons, int lonsign) {
-  static const Layout kDegrees2("(I2.2)");
-  static const Layout kDegrees3("(I3.3)");
-  static const Layout kMinutes("(I2.2)");
-  static const Layout kSeconds("(I7.7)");
+  // Columns 45-69: latitude DDMMSSsssss and hemisphere, longitude DDDMMSSsssss
+  // and direction, written as one range so that 1-6, 11-44 and 70-80 pass through.
+  static const Layout kPosition("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
   if (record.size() < kRecordLength) record.resize(kRecordLength, ' ');
   record.replace(kCodeColumn - 1, kCodeLength, "*80*");
-  // Each write changes only its own columns; 1-6, 11-44 and 70-80 pass through.
-  write_text(record, 45, 2, kDegrees2, {latd});
-  write_text(record, 47, 2, kMinutes, {latm});
-  write_text(record, 49, 7, kSeconds, {second_units(lats)});
-  record[55] = latsign > 0 ? 'N' : 'S';
-  write_text(record, 57, 3, kDegrees3, {lond});
-  write_text(record, 60, 2, kMinutes, {lonm});
-  write_text(record, 62, 7, kSeconds, {second_units(lons)});
-  record[68] = lonsign > 0 ? 'W' : 'E';
+  write_text(record, 45, 25, kPosition,
+             {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
+              second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
 }
 
 }  // namespace korvan
