@@ -7,7 +7,8 @@
 // opened). The printer is /dev/null. MAIN runs in-process on the script with
 // the screen in a string; the shared blocks are reset between runs.
 //
-// Checked: MAIN returns (no exception escapes it), the screen's last line is
+// Checked: MAIN returns (no exception escapes it, and none is caught and
+// shown as "0 PROGRAM ERROR"), the screen's last line is
 // "0END OF PROGRAM KORVAN", screen lines are at most 133 columns, every file
 // in the folder is either as it was made or a text of ended lines of at most
 // 133 columns, and a second run of the same input gives the same screen and
@@ -113,6 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string shown = run_once(keyboard, made);
   require(shown.ends_with(kEnd), "the screen ends with 0END OF PROGRAM KORVAN",
           std::string_view(shown).substr(shown.size() > 300 ? shown.size() - 300 : 0));
+  // MAIN names an exception that no dialogue foresaw as a program error: on
+  // these small inputs that is always a fault.
+  require(shown.find("0 PROGRAM ERROR: ") == std::string::npos,
+          "no failure that no dialogue foresaw",
+          std::string_view(shown).substr(shown.find("0 PROGRAM ERROR: ") == std::string::npos
+                                             ? 0
+                                             : shown.find("0 PROGRAM ERROR: ")));
   require_lines(shown, kListingColumns, "screen lines are ended and at most 133 columns");
   const auto files = folder_contents();
   for (const auto& [name, text] : files) {

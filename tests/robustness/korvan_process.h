@@ -117,7 +117,8 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
   return result;
 }
 
-// Exit status 0, no signal, no hang, no sanitizer or runtime report, and the
+// Exit status 0, no signal, no hang, no sanitizer or runtime report, no
+// failure that the program could only name as a program error, and the
 // screen's last line "0END OF PROGRAM KORVAN".
 inline ::testing::AssertionResult ended_in_order(const ProcessResult& r) {
   auto failure = [&r](const char* what) {
@@ -134,6 +135,9 @@ inline ::testing::AssertionResult ended_in_order(const ProcessResult& r) {
   for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error",
                              "terminate called", "UndefinedBehaviorSanitizer"}) {
     if (r.errors.find(report) != std::string::npos) return failure("a sanitizer or runtime report");
+  }
+  if (r.screen.find("0 PROGRAM ERROR: ") != std::string::npos) {
+    return failure("a failure that no dialogue foresaw");
   }
   if (!r.screen.ends_with("0END OF PROGRAM KORVAN\n")) {
     return failure("the screen does not end with 0END OF PROGRAM KORVAN");
