@@ -115,12 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(shown.ends_with(kEnd), "the screen ends with 0END OF PROGRAM KORVAN",
           std::string_view(shown).substr(shown.size() > 300 ? shown.size() - 300 : 0));
   // MAIN names an exception that no dialogue foresaw as a program error: on
-  // these small inputs that is always a fault.
-  require(shown.find("0 PROGRAM ERROR: ") == std::string::npos,
-          "no failure that no dialogue foresaw",
-          std::string_view(shown).substr(shown.find("0 PROGRAM ERROR: ") == std::string::npos
-                                             ? 0
-                                             : shown.find("0 PROGRAM ERROR: ")));
+  // these small inputs that is always a fault. (Records are shown on the
+  // screen, so an input that holds the words themselves is not judged.)
+  constexpr std::string_view kProgramError = "\n0 PROGRAM ERROR: ";
+  if (std::string_view(reinterpret_cast<const char*>(data), size).find("PROGRAM ERROR") ==
+      std::string_view::npos) {
+    const std::size_t at = shown.find(kProgramError);
+    require(at == std::string::npos, "no failure that no dialogue foresaw",
+            std::string_view(shown).substr(at == std::string::npos ? 0 : at));
+  }
   require_lines(shown, kListingColumns, "screen lines are ended and at most 133 columns");
   const auto files = folder_contents();
   for (const auto& [name, text] : files) {
