@@ -183,6 +183,20 @@ std::optional<Zone> requested_zone(int code, const Layout& improper, const Layou
   return z;
 }
 
+// Calls convert(zone, position) for each code of the list up to the first 0,
+// the position being the code's place in the list (1 to 3); improper and
+// unavailable codes get their messages instead.
+template <class Convert>
+void for_each_zone(const ZoneCodes& icode, const Layout& improper, const Layout& unavailable,
+                   Convert convert) {
+  for (std::size_t j = 0; j < icode.size(); ++j) {
+    if (icode[j] == 0) return;
+    if (const auto z = requested_zone(icode[j], improper, unavailable)) {
+      convert(*z, static_cast<int>(j) + 1);
+    }
+  }
+}
+
 }  // namespace
 
 void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east) {
@@ -193,53 +207,45 @@ void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int 
   const double phi = radians(latlon.latdeg + (latlon.latmin + latlon.latsec / 60.0) / 60.0);
   double lam = radians(latlon.londeg + (latlon.lonmin + latlon.lonsec / 60.0) / 60.0);
   if (east != 0) lam = kFullTurnDegrees / const_.rhodeg - lam;
-  for (int j = 0; j < 3; ++j) {
-    const int code = icode[static_cast<std::size_t>(j)];
-    if (code == 0) return;
-    const auto z = requested_zone(code, kImproper, kUnavailable);
-    if (!z) continue;
+  for_each_zone(icode, kImproper, kUnavailable, [&](const Zone& z, int position) {
     Grid g;
-    switch (z->type) {
+    switch (z.type) {
       case 'L':
-        g = lambert_forward(*z, phi, lam);
+        g = lambert_forward(z, phi, lam);
         break;
       case 'T':
-        g = tm_forward(*z, phi, lam);
+        g = tm_forward(z, phi, lam);
         break;
       case 'O':
-        g = oblique_forward(*z, phi, lam);
+        g = oblique_forward(z, phi, lam);
         break;
       default:
-        continue;
+        return;
     }
-    formgp(record, g.north, g.east, g.gamma, g.k, z->name, listing, j + 1);
-  }
+    formgp(record, g.north, g.east, g.gamma, g.k, z.name, listing, position);
+  });
 }
 
 void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int listing) {
   static const Layout kImproper("('0IMPROPER STATE ZONE CODE-',I4)");
   static const Layout kUnavailable("('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
-  for (int j = 0; j < 3; ++j) {
-    const int code = icode[static_cast<std::size_t>(j)];
-    if (code == 0) return;
-    const auto z = requested_zone(code, kImproper, kUnavailable);
-    if (!z) continue;
+  for_each_zone(icode, kImproper, kUnavailable, [&](const Zone& z, int position) {
     Geodetic p;
-    switch (z->type) {
+    switch (z.type) {
       case 'L':
-        p = lambert_inverse(*z);
+        p = lambert_inverse(z);
         break;
       case 'T':
-        p = tm_inverse(*z);
+        p = tm_inverse(z);
         break;
       case 'O':
-        p = oblique_inverse(*z);
+        p = oblique_inverse(z);
         break;
       default:
-        continue;
+        return;
     }
-    formpc(record, p.phi, p.lam, recordfile, j + 1, listing, z->name, p.gamma, p.k);
-  }
+    formpc(record, p.phi, p.lam, recordfile, position, listing, z.name, p.gamma, p.k);
+  });
 }
 
 }  // namespace korvan
