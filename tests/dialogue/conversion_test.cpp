@@ -7,6 +7,7 @@
 
 #include "support/program.h"
 #include "support/scratch.h"
+#include "support/screens.h"
 
 namespace korvan {
 namespace {
@@ -17,14 +18,9 @@ using testing::same_lines;
 using testing::Scratch;
 using testing::write_file;
 
-const std::string kMenu =
-    "0 ***  PROGRAM KORVAN   *****\n\n       VERSION NUMBER 5.2\n\n"
-    "       LAST UPDATE 04/25/2011 \n\n DO YOU WANT TO COMPUTE: \n\n"
-    " 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES\n"
-    " 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS\n"
-    " 3  PRINT THE OUTPUT FILE ON THE PRINTER\n\n TYPE NUMBER \n\n";
-const std::string kAnother = "0  DO YOU WANT TO GO TO ANOTHER \n   FUNCTION (Y/N) \n\n  TYPE ANSWER \n\n";
-const std::string kEnd = "0END OF PROGRAM KORVAN\n";
+const std::string& kMenu = testing::kMenuScreen;
+const std::string& kAnother = testing::kAnotherFunction;
+const std::string& kEnd = testing::kEndOfProgram;
 
 const std::string kForwardStart =
     "0*** ROUTINE GPs TO SPCs ***\n\n DO YOU WANT TO RUN INTERACTIVELY (Y/N)?\n";

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/screens.h"
+
 namespace korvan::testing {
 
 // A fresh folder under the system's temporary folder, removed with its content.
@@ -77,22 +79,6 @@ inline std::string test_data(const std::string& name) {
   return std::string(KORVAN_TEST_DATA) + "/dialogue/data/printer/" + name;
 }
 
-inline const std::string kMenuScreen =
-    "0 ***  PROGRAM KORVAN   *****\n"
-    "\n"
-    "       VERSION NUMBER 5.2\n"
-    "\n"
-    "       LAST UPDATE 04/25/2011 \n"
-    "\n"
-    " DO YOU WANT TO COMPUTE: \n"
-    "\n"
-    " 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES\n"
-    " 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS\n"
-    " 3  PRINT THE OUTPUT FILE ON THE PRINTER\n"
-    "\n"
-    " TYPE NUMBER \n"
-    "\n";
-
 // The screen of choice 3 up to the typed file name: each text line opens
 // with the one blank of a text-line write.
 inline const std::string kPrinterPrompt =
@@ -111,15 +97,6 @@ inline const std::string kPrinterPrompt =
 inline const std::string kJobCompleted =
     "   JOB COMPLETED   \n"
     "                   \n";
-
-inline const std::string kAnotherFunction =
-    "0  DO YOU WANT TO GO TO ANOTHER \n"
-    "   FUNCTION (Y/N) \n"
-    "\n"
-    "  TYPE ANSWER \n"
-    "\n";
-
-inline const std::string kEndOfProgram = "0END OF PROGRAM KORVAN\n";
 
 // The whole screen of one print at the menu, answered N afterwards, with
 // `outcome` between the prompt and the question.
