@@ -10,6 +10,7 @@
 #include "records/formgp.h"
 #include "records/formpc.h"
 #include "records/layout.h"
+#include "zones/zone_setups.h"
 #include "zones/zone_table.h"
 
 namespace korvan {
@@ -20,24 +21,27 @@ constexpr int kNotFound = -1;
 constexpr double kFullTurnDegrees = 360.0;
 
 // The slot of a zone code. Were a code in several slots, the last would count,
-// so the search runs from the end.
+// so the search keeps the last match; it looks at every slot, without an early
+// exit, which the compiler turns into a few vector compares.
 int find_slot(int code) {
-  for (int s = kZoneSlots - 1; s >= 0; --s) {
-    if (tab.izc[static_cast<std::size_t>(s)] == code) return s;
+  int found = kNotFound;
+  for (int s = 0; s < kZoneSlots; ++s) {
+    if (tab.izc[static_cast<std::size_t>(s)] == code) found = s;
   }
-  return kNotFound;
+  return found;
 }
 
 // The defining constants of a slot, in the table's degrees, metres and scale denominators.
 struct Zone {
+  int slot;
   const std::array<double, 6>& c;
-  std::string name;
+  const std::string& name;
   char type;
 };
 
 Zone zone_of(int slot) {
   const auto s = static_cast<std::size_t>(slot);
-  return Zone{tab.spcc[s], char_.zn[s], char_.ap[s]};
+  return Zone{slot, tab.spcc[s], char_.zn[s], char_.ap[s]};
 }
 
 double radians(double degrees) {
@@ -51,58 +55,49 @@ double central_scale(const Zone& z) {
   return 1.0 - 1.0 / z.c[3];
 }
 
-// The grid result of one zone: northing, easting, convergence, scale factor.
-struct Grid {
-  double north = 0;
-  double east = 0;
-  double gamma = 0;
-  double k = 0;
-};
+// The set-up of zone z kept in `kind`, made by make(z) when there is none yet
+// or when the zone's constants or the ellipsoid have changed since.
+template <class Setup, class Make>
+const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z, Make make) {
+  const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
+  auto& entry = kind.slot[static_cast<std::size_t>(z.slot)];
+  if (!entry || !(entry->inputs == inputs)) entry.emplace(inputs, make(z));
+  return entry->setup;
+}
 
 // Lambert: column 1 central meridian, 2 false easting, 3 false northing,
 // 4 and 5 the standard parallels, 6 the latitude of the grid origin.
-Grid lambert_forward(const Zone& z, double phi, double lam) {
-  const double lam0 = radians(z.c[0]);
-  double e = 0;
-  double sinphi0 = 0;
-  double rb = 0;
-  double kk = 0;
+LambertSetup make_lambert(const Zone& z) {
+  LambertSetup l;
+  l.lam0 = radians(z.c[0]);
   lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]),
-         const_.eccsq, e, sinphi0, rb, kk);
-  Grid g;
-  lamd1(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, e, lam0, z.c[1],
-        z.c[2], sinphi0, rb, kk);
-  return g;
+         const_.eccsq, l.e, l.sinphi0, l.rb, l.kk);
+  return l;
 }
 
 // Transverse Mercator: 1 central meridian, 2 false easting, 3 latitude of
 // origin, 4 scale denominator, 5 false northing.
-Grid tm_forward(const Zone& z, double phi, double lam) {
-  const double k0 = central_scale(z);
-  double ep2 = 0;
-  double r = 0;
-  double u2 = 0;
-  double u4 = 0;
-  double u6 = 0;
-  double so = 0;
-  tconst(const_.semaj, const_.rflat, k0, radians(z.c[2]), const_.eccsq, ep2, r, u2, u4, u6, so);
-  Grid g;
-  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, ep2, radians(z.c[0]),
-         z.c[1], z.c[4], k0, so, r, u2, u4, u6);
-  return g;
+TmForwardSetup make_tm_forward(const Zone& z) {
+  TmForwardSetup t;
+  t.k0 = central_scale(z);
+  tconst(const_.semaj, const_.rflat, t.k0, radians(z.c[2]), const_.eccsq, t.ep2, t.r, t.u2, t.u4,
+         t.u6, t.so);
+  return t;
 }
 
-// The oblique set-up, shared by both directions: 1 longitude of the centre,
-// 2 false easting, 3 false northing, 4 azimuth of the skew axis (already in
-// radians), 5 latitude of the centre, 6 scale denominator.
-struct Oblique {
-  double b = 0, c = 0, akcb = 0, singam0 = 0, cosgam0 = 0, sinalphac = 0, cosalphac = 0, akca = 0,
-         lam0 = 0, f0 = 0, f2 = 0, f4 = 0, f6 = 0;
-  double alphac = 0, e0 = 0, n0 = 0;
-};
+TmInverseSetup make_tm_inverse(const Zone& z) {
+  TmInverseSetup t;
+  t.k0 = central_scale(z);
+  tconpc(t.k0, radians(z.c[2]), t.ep2, t.r, t.so, t.v0, t.v2, t.v4, t.v6, const_.semaj,
+         const_.eccsq);
+  return t;
+}
 
-Oblique oblique_setup(const Zone& z) {
-  Oblique o;
+// Oblique Mercator: 1 longitude of the centre, 2 false easting, 3 false
+// northing, 4 azimuth of the skew axis (already in radians), 5 latitude of the
+// centre, 6 scale denominator.
+ObliqueSetup make_oblique(const Zone& z) {
+  ObliqueSetup o;
   o.alphac = z.c[3];
   o.e0 = z.c[1];
   o.n0 = z.c[2];
@@ -113,8 +108,32 @@ Oblique oblique_setup(const Zone& z) {
   return o;
 }
 
+// The grid result of one zone: northing, easting, convergence, scale factor.
+struct Grid {
+  double north = 0;
+  double east = 0;
+  double gamma = 0;
+  double k = 0;
+};
+
+Grid lambert_forward(const Zone& z, double phi, double lam) {
+  const LambertSetup& l = setup_of(setups.lambert, z, make_lambert);
+  Grid g;
+  lamd1(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, l.e, l.lam0, z.c[1],
+        z.c[2], l.sinphi0, l.rb, l.kk);
+  return g;
+}
+
+Grid tm_forward(const Zone& z, double phi, double lam) {
+  const TmForwardSetup& t = setup_of(setups.tm_forward, z, make_tm_forward);
+  Grid g;
+  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, t.ep2,
+         radians(z.c[0]), z.c[1], z.c[4], t.k0, t.so, t.r, t.u2, t.u4, t.u6);
+  return g;
+}
+
 Grid oblique_forward(const Zone& z, double phi, double lam) {
-  const Oblique o = oblique_setup(z);
+  const ObliqueSetup& o = setup_of(setups.oblique, z, make_oblique);
   Grid g;
   skewd(phi, lam, g.north, g.east, g.gamma, g.k, o.b, o.c, o.akcb, o.singam0, o.cosgam0, o.alphac,
         o.cosalphac, o.sinalphac, o.akca, const_.eccsq, o.lam0, o.n0, o.e0);
@@ -130,36 +149,23 @@ struct Geodetic {
 };
 
 Geodetic lambert_inverse(const Zone& z) {
-  double e = 0;
-  double sinphi0 = 0;
-  double rb = 0;
-  double kk = 0;
-  lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]),
-         const_.eccsq, e, sinphi0, rb, kk);
+  const LambertSetup& l = setup_of(setups.lambert, z, make_lambert);
   Geodetic p;
-  lamr1(xy.north, xy.east, p.phi, p.lam, radians(z.c[0]), z.c[1], z.c[2], sinphi0, rb, kk,
+  lamr1(xy.north, xy.east, p.phi, p.lam, l.lam0, z.c[1], z.c[2], l.sinphi0, l.rb, l.kk,
         const_.semaj, const_.eccsq, p.gamma, p.k);
   return p;
 }
 
 Geodetic tm_inverse(const Zone& z) {
-  const double k0 = central_scale(z);
-  double ep2 = 0;
-  double r = 0;
-  double so = 0;
-  double v0 = 0;
-  double v2 = 0;
-  double v4 = 0;
-  double v6 = 0;
-  tconpc(k0, radians(z.c[2]), ep2, r, so, v0, v2, v4, v6, const_.semaj, const_.eccsq);
+  const TmInverseSetup& t = setup_of(setups.tm_inverse, z, make_tm_inverse);
   Geodetic p;
-  tmgeod(xy.north, xy.east, p.phi, p.lam, ep2, radians(z.c[0]), z.c[1], k0, so, r, v0, v2, v4, v6,
-         z.c[4], const_.semaj, const_.eccsq, p.gamma, p.k);
+  tmgeod(xy.north, xy.east, p.phi, p.lam, t.ep2, radians(z.c[0]), z.c[1], t.k0, t.so, t.r, t.v0,
+         t.v2, t.v4, t.v6, z.c[4], const_.semaj, const_.eccsq, p.gamma, p.k);
   return p;
 }
 
 Geodetic oblique_inverse(const Zone& z) {
-  const Oblique o = oblique_setup(z);
+  const ObliqueSetup& o = setup_of(setups.oblique, z, make_oblique);
   Geodetic p;
   skewr(xy.north, xy.east, p.phi, p.lam, o.b, o.c, o.akcb, o.singam0, o.cosgam0, o.sinalphac,
         o.cosalphac, o.lam0, o.e0, o.n0, o.f0, o.f2, o.f4, o.f6, const_.eccsq, p.gamma, p.k,
