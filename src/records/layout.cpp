@@ -161,91 +161,67 @@ class LayoutParser {
 };
 
 // ---------------------------------------------------------------------------
-// Output editors
+// Output editors: each fills exactly the `width` columns of its field.
 
-// The line being built at the end of `out`: characters go in at the current
-// column, blanks fill any gap left by a move, and a move to the left makes the
-// following characters replace those already there.
-class LineBuilder {
- public:
-  explicit LineBuilder(std::string& out) : out_(out), start_(out.size()) {}
-
-  void put(std::string_view chars) {
-    const std::size_t at = reach();
-    const std::size_t overlap = std::min(chars.size(), out_.size() - at);
-    for (std::size_t i = 0; i < overlap; ++i) out_[at + i] = chars[i];
-    out_.append(chars.data() + overlap, chars.size() - overlap);
-    column_ += chars.size();
-  }
-  // The next `width` columns, for an editor to fill in place.
-  char* field(std::size_t width) {
-    const std::size_t at = reach();
-    if (out_.size() < at + width) out_.resize(at + width);
-    column_ += width;
-    return out_.data() + at;
-  }
-  void move_to(std::size_t column) { column_ = column; }
-  void move_by(std::size_t columns) { column_ += columns; }
-  void end_line() {
-    out_ += '\n';
-    start_ = out_.size();
-    column_ = 0;
-  }
-
- private:
-  // The place of the current column in `out`, with blanks up to it.
-  std::size_t reach() {
-    const std::size_t at = start_ + column_;
-    if (at > out_.size()) out_.append(at - out_.size(), ' ');
-    return at;
-  }
-
-  std::string& out_;
-  std::size_t start_;
-  std::size_t column_ = 0;
-};
-
-void repeated(char c, int width, LineBuilder& line) {
-  const auto count = static_cast<std::size_t>(width);
-  std::fill_n(line.field(count), count, c);
+void fill(char* field, std::size_t count, char c) {
+  std::fill_n(field, count, c);
 }
 
-void asterisks(int width, LineBuilder& line) {
-  repeated('*', width, line);
+// "00" to "99": digits are written two at a time, right to left.
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Exactly `count` decimal digits of v (its lowest ones, with leading zeros)
+// written to end just before `end`; returns where they begin.
+char* digits_before(char* end, std::uint64_t v, std::size_t count) {
+  for (; count >= 2; count -= 2, v /= 100) {
+    end -= 2;
+    std::copy_n(kDigitPairs.data() + 2 * (v % 100), 2, end);
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  return end;
 }
 
-// Blanks on the left, then the sign, leading zeros and digits.
-void right_aligned(int width, std::string_view sign, std::size_t zeros, std::string_view digits,
-                   LineBuilder& line) {
-  const auto count = static_cast<std::size_t>(width);
-  char* field = line.field(count);
-  char* at = std::fill_n(field, count - sign.size() - zeros - digits.size(), ' ');
-  at = std::copy(sign.begin(), sign.end(), at);
-  at = std::fill_n(at, zeros, '0');
-  std::copy(digits.begin(), digits.end(), at);
+// The number of decimal digits of v, at least one.
+std::size_t digit_count(std::uint64_t v) {
+  std::size_t count = 1;
+  for (; v >= 100; v /= 100) count += 2;
+  return count + (v >= 10 ? 1 : 0);
+}
+
+// Blanks on the left, then the sign and the text.
+void right_aligned(char* field, std::size_t width, std::string_view sign, std::string_view text) {
+  char* at = field + width - text.size();
+  std::copy(text.begin(), text.end(), at);
+  at = std::copy_backward(sign.begin(), sign.end(), at);
+  fill(field, static_cast<std::size_t>(at - field), ' ');
 }
 
 // Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
 // w asterisks when the field is too narrow.
-void edit_integer(const DataEdit& edit, int value, LineBuilder& line) {
+void edit_integer(const DataEdit& edit, int value, char* field) {
+  const auto width = static_cast<std::size_t>(edit.width);
   const std::int64_t wide = value;
-  const std::uint64_t magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-  std::array<char, 24> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude).ptr;
-  const std::string_view own(digits.data(), static_cast<std::size_t>(end - digits.data()));
-  const int min_digits = edit.digits < 0 ? 1 : edit.digits;
-  if (value == 0 && min_digits == 0) return repeated(' ', edit.width, line);
-  const std::size_t shown = std::max(own.size(), static_cast<std::size_t>(min_digits));
-  const std::string_view sign = value < 0 ? "-" : "";
-  if (shown + sign.size() > static_cast<std::size_t>(edit.width)) {
-    return asterisks(edit.width, line);
-  }
-  right_aligned(edit.width, sign, shown - own.size(), own, line);
+  const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+  const auto min_digits = static_cast<std::size_t>(edit.digits < 0 ? 1 : edit.digits);
+  if (value == 0 && min_digits == 0) return fill(field, width, ' ');
+  const std::size_t shown = std::max(digit_count(magnitude), min_digits);
+  const std::size_t sign = value < 0 ? 1 : 0;
+  if (shown + sign > width) return fill(field, width, '*');
+  char* at = digits_before(field + width, magnitude, shown);
+  if (sign != 0) *--at = '-';
+  fill(field, static_cast<std::size_t>(at - field), ' ');
 }
 
 // NaN and infinities have no digits; they are spelled out as a Fortran
 // runtime spells them, or w asterisks where the word does not fit.
-void edit_non_finite(int width, double value, LineBuilder& line) {
+void edit_non_finite(std::size_t width, double value, char* field) {
   std::string_view word;
   if (std::isnan(value)) {
     word = width >= 3 ? "NaN" : "";
@@ -254,8 +230,8 @@ void edit_non_finite(int width, double value, LineBuilder& line) {
   } else {
     word = width >= 8 ? "Infinity" : width >= 3 ? "Inf" : "";
   }
-  if (word.empty()) return asterisks(width, line);
-  right_aligned(width, "", 0, word, line);
+  if (word.empty()) return fill(field, width, '*');
+  right_aligned(field, width, "", word);
 }
 
 constexpr int kShortPathDecimals = 10;
@@ -289,44 +265,36 @@ bool units_of(double x, int d, std::uint64_t& units) {
 
 // Fw.d of a value given in units of 10^-d, written from the right of its
 // field: decimals, point, whole digits (at least one), sign, blanks.
-void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, LineBuilder& line) {
+void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, char* field) {
   const auto decimals = static_cast<std::size_t>(edit.digits);
   const std::uint64_t whole = units / kPowersOfTen[edit.digits];
-  std::size_t whole_digits = 1;
-  for (std::uint64_t rest = whole / 10; rest != 0; rest /= 10) ++whole_digits;
+  const std::size_t whole_digits = digit_count(whole);
   const bool sign = negative && units != 0;  // no sign on a text of zeros
   const std::size_t need = whole_digits + 1 + decimals + (sign ? 1 : 0);
   const auto width = static_cast<std::size_t>(edit.width);
   const bool drop_zero = need == width + 1 && whole == 0;  // "-.50"
-  if (need > width && !drop_zero) return asterisks(edit.width, line);
-  char* field = line.field(width);
-  char* at = field + width;
-  for (std::size_t k = 0; k < decimals; ++k, units /= 10)
-    *--at = static_cast<char>('0' + units % 10);
+  if (need > width && !drop_zero) return fill(field, width, '*');
+  char* at = digits_before(field + width, units, decimals);
   *--at = '.';
-  if (!drop_zero) {
-    do {
-      *--at = static_cast<char>('0' + units % 10);
-      units /= 10;
-    } while (units != 0);
-  }
+  if (!drop_zero) at = digits_before(at, whole, whole_digits);
   if (sign) *--at = '-';
-  std::fill(field, at, ' ');
+  fill(field, static_cast<std::size_t>(at - field), ' ');
 }
 
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
 // before the point. A sign on a text of zeros is dropped; a field one column
 // short loses its leading zero ("-.50"); anything wider is w asterisks.
-void edit_real(const DataEdit& edit, double value, LineBuilder& line) {
-  if (!std::isfinite(value)) return edit_non_finite(edit.width, value, line);
+void edit_real(const DataEdit& edit, double value, char* field) {
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (!std::isfinite(value)) return edit_non_finite(width, value, field);
   const bool negative = value < 0;  // a negative zero counts as zero
   if (std::uint64_t units = 0; units_of(std::fabs(value), edit.digits, units)) {
-    return edit_units(edit, negative, units, line);
+    return edit_units(edit, negative, units, field);
   }
   std::array<char, 640> buffer;
   const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
                                           std::fabs(value), std::chars_format::fixed, edit.digits);
-  if (error != std::errc{}) return asterisks(edit.width, line);
+  if (error != std::errc{}) return fill(field, width, '*');
   auto length = static_cast<std::size_t>(end - buffer.data());
   if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
   const std::string_view text(buffer.data(), length);
@@ -334,39 +302,128 @@ void edit_real(const DataEdit& edit, double value, LineBuilder& line) {
       std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
   const std::string_view sign = negative && !all_zero ? "-" : "";
   const std::size_t need = text.size() + sign.size();
-  const auto width = static_cast<std::size_t>(edit.width);
-  if (need <= width) return right_aligned(edit.width, sign, 0, text, line);
+  if (need <= width) return right_aligned(field, width, sign, text);
   if (need == width + 1 && text.starts_with("0.")) {
-    return right_aligned(edit.width, sign, 0, text.substr(1), line);
+    return right_aligned(field, width, sign, text.substr(1));
   }
-  asterisks(edit.width, line);
+  fill(field, width, '*');
 }
 
-// Aw: right-aligned when w exceeds the text, else its first w characters;
-// A: the whole text.
-void edit_text(const DataEdit& edit, std::string_view value, LineBuilder& line) {
-  if (edit.width < 0) return line.put(value);
+// Aw: right-aligned when w exceeds the text, else its first w characters.
+void edit_text(const DataEdit& edit, std::string_view value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
-  if (width <= value.size()) return line.put(value.substr(0, width));
-  right_aligned(edit.width, "", 0, value, line);
+  if (width <= value.size()) return void(std::copy_n(value.data(), width, field));
+  right_aligned(field, width, "", value);
 }
 
 [[noreturn]] void wrong_value(const DataEdit& edit) {
   throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
 }
 
-void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line) {
+// A value edited into its field of edit.width columns.
+void edit_value(const DataEdit& edit, const Value& value, char* field) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
-      return edit_integer(edit, std::get<int>(value), line);
+      return edit_integer(edit, std::get<int>(value), field);
     case 'F':
       if (!std::holds_alternative<double>(value)) wrong_value(edit);
-      return edit_real(edit, std::get<double>(value), line);
+      return edit_real(edit, std::get<double>(value), field);
     default:
       if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
-      return edit_text(edit, std::get<std::string_view>(value), line);
+      return edit_text(edit, std::get<std::string_view>(value), field);
   }
+}
+
+// The line being built at the end of `out`: characters go in at the current
+// column, blanks fill any gap left by a move, and a move to the left makes the
+// following characters replace those already there.
+class LineBuilder {
+ public:
+  explicit LineBuilder(std::string& out) : out_(out), start_(out.size()) {}
+
+  void put(std::string_view chars) {
+    const std::size_t at = reach();
+    const std::size_t overlap = std::min(chars.size(), out_.size() - at);
+    std::copy_n(chars.data(), overlap, out_.data() + at);
+    out_.append(chars.data() + overlap, chars.size() - overlap);
+    column_ += chars.size();
+  }
+  // The next `width` columns, for an editor to fill in place.
+  char* field(std::size_t width) {
+    const std::size_t at = reach();
+    if (out_.size() < at + width) out_.resize(at + width);
+    column_ += width;
+    return out_.data() + at;
+  }
+  void move_to(std::size_t column) { column_ = column; }
+  void move_by(std::size_t columns) { column_ += columns; }
+  void end_line() {
+    out_ += '\n';
+    start_ = out_.size();
+    column_ = 0;
+  }
+
+ private:
+  // The place of the current column in `out`, with blanks up to it.
+  std::size_t reach() {
+    const std::size_t at = start_ + column_;
+    if (at > out_.size()) out_.append(at - out_.size(), ' ');
+    return at;
+  }
+
+  std::string& out_;
+  std::size_t start_;
+  std::size_t column_ = 0;
+};
+
+// A data edit applied at the current column; A without a width writes the whole text.
+void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line) {
+  if (edit.descriptor == 'A' && edit.width < 0) {
+    if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
+    return line.put(std::get<std::string_view>(value));
+  }
+  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)));
+}
+
+// The prepared line of a layout, when every text and field has a column known
+// before any value is seen and no two of them share a column.
+std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) {
+  FixedLine fixed;
+  struct Range {
+    std::size_t first, end;
+  };
+  std::vector<Range> written;
+  std::size_t column = 0;
+  std::size_t length = 0;
+  auto take = [&](std::size_t width) {
+    written.push_back({column, column + width});
+    column += width;
+    length = std::max(length, column);  // an empty text still reaches its column
+  };
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    const DataEdit& edit = edits[i];
+    if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
+    if (edit.is_data()) fixed.fields.push_back({i, column});
+    if (edit.descriptor == 'X') column += static_cast<std::size_t>(edit.width);
+    else if (edit.descriptor == 'T') column = static_cast<std::size_t>(edit.width - 1);
+    else take(edit.descriptor == '\'' ? edit.text.size() : static_cast<std::size_t>(edit.width));
+  }
+  std::sort(written.begin(), written.end(), [](Range a, Range b) { return a.first < b.first; });
+  std::size_t end = 0;
+  for (const Range& r : written) {
+    if (r.first < end && r.first != r.end) return std::nullopt;
+    end = std::max(end, r.end);
+  }
+  fixed.text.assign(length, ' ');
+  column = 0;
+  for (const DataEdit& edit : edits) {
+    if (edit.descriptor == 'X') column += static_cast<std::size_t>(edit.width);
+    else if (edit.descriptor == 'T') column = static_cast<std::size_t>(edit.width - 1);
+    else if (edit.descriptor == '\'') column += edit.text.copy(fixed.text.data() + column, edit.text.size());
+    else column += static_cast<std::size_t>(edit.width);
+  }
+  return fixed;
 }
 
 // ---------------------------------------------------------------------------
@@ -558,9 +615,21 @@ class SingleLine : public LineSource {
 
 }  // namespace
 
-Layout::Layout(std::string_view text) : edits_(LayoutParser(text).parse()) {}
+Layout::Layout(std::string_view text)
+    : edits_(LayoutParser(text).parse()), fixed_(prepare_fixed_line(edits_)) {}
 
 void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+  // A value for every field of a fixed line: the prepared line, edited in place.
+  if (const FixedLine* fixed = layout.fixed_line(); fixed && values.size() >= fixed->fields.size()) {
+    const std::size_t start = out.size();
+    out += fixed->text;
+    for (std::size_t i = 0; i < fixed->fields.size(); ++i) {
+      const FixedLine::Field& f = fixed->fields[i];
+      edit_value(layout.edits()[f.edit], values[i], out.data() + start + f.column);
+    }
+    out += '\n';
+    return;
+  }
   LineBuilder line(out);
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {

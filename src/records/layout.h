@@ -7,6 +7,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,14 +29,29 @@ struct DataEdit {
   bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
 };
 
+// A layout of one line whose texts and fields stand in fixed columns and
+// overlap nowhere: it is written by copying the prepared line and editing each
+// value into its own columns, with no column arithmetic left for each write.
+struct FixedLine {
+  struct Field {
+    std::size_t edit;    // index of the data edit in the layout
+    std::size_t column;  // its first column, counted from 0
+  };
+  std::string text;  // the literal texts in their columns, blanks elsewhere
+  std::vector<Field> fields;
+};
+
 class Layout {
  public:
   // Parses a parenthesised layout; throws std::invalid_argument on a malformed text.
   explicit Layout(std::string_view text);
   const std::vector<DataEdit>& edits() const { return edits_; }
+  // The prepared line, or null for a layout that is not a fixed line.
+  const FixedLine* fixed_line() const { return fixed_ ? &*fixed_ : nullptr; }
 
  private:
   std::vector<DataEdit> edits_;
+  std::optional<FixedLine> fixed_;
 };
 
 // A value to write: an integer, a real or a text (its length is its width for `A`).
