@@ -1,6 +1,7 @@
 // Field records: 80-column *80*, *81* and *84* records.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,16 @@
 namespace korvan {
 
 inline constexpr std::size_t kRecordLength = 80;
+
+// The station name, columns 15-44 of a field record.
+inline constexpr std::size_t kNameLength = 30;
+using StationName = std::array<char, kNameLength>;
+
+constexpr StationName blank_name() {
+  StationName name{};
+  name.fill(' ');
+  return name;
+}
 
 // True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly.
 bool has_code(std::string_view record, std::string_view code);

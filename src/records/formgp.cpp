@@ -1,11 +1,14 @@
 #include "records/formgp.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "projections/angles.h"
 #include "records/channels.h"
+#include "records/field_records.h"
 #include "records/layout.h"
 #include "records/listing_fields.h"
 #include "records/report.h"
@@ -20,7 +23,6 @@ namespace {
 constexpr int kLastCountOnPage = 49;
 
 constexpr std::size_t kElevationWidth = 7;
-constexpr std::size_t kNameLength = 30;
 
 // chgdec: the widest text it builds, the decimals it honours, and its
 // working characters.
@@ -34,7 +36,7 @@ constexpr char dol = '$';
 // number or elevation that cannot be read is marked absent.
 struct Station {
   int serial = 0;
-  std::string name = std::string(kNameLength, ' ');
+  StationName name = blank_name();
   double elevation = 0;
   char code = ' ';
   std::string trailing = std::string(2, ' ');
@@ -44,7 +46,7 @@ struct Station {
 
 ReadStatus read_fields(std::string_view text, Station& s) {
   static const Layout kStation("(T11,I3,T15,A30,T70,F6.2,A1,T79,A2)");
-  return read_text(text, kStation, {&s.serial, &s.name, &s.elevation, &s.code, &s.trailing});
+  return read_text(text, kStation, {&s.serial, std::span<char>(s.name), &s.elevation, &s.code, &s.trailing});
 }
 
 // The read stops at the first field it cannot read; such a field is then
@@ -125,7 +127,7 @@ void first_zone_line(const std::string& record, double north, double east, std::
       s.elevation_ok ? elevation_text(s.elevation, s.code) : std::string(kElevationWidth, ' ');
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
   write(kListing, kLine,
-        {std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
+        {std::string_view(s.name.data(), s.name.size()), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
          latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k,
          std::string_view(elnum), std::string_view(geoid)});
 }
@@ -187,8 +189,8 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   const double r = 5.0 * (1.0 / power);
   const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
   // (F20.10): the point in column 10, sign and whole digits ending in column 9.
-  std::string ib(20, ' ');
-  write_text(ib, kFixed, {rounded});
+  std::array<char, 20> ib{};
+  write_text(std::span<char>(ib), kFixed, {rounded});
   for (int j = 1; j <= 16; ++j) put(buff, j, blk1);
   int first = 11;
   for (int j = 1; j <= 10; ++j) {

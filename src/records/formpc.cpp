@@ -1,7 +1,9 @@
 #include "records/formpc.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 #include <string_view>
 
 #include "projections/angles.h"
@@ -21,13 +23,12 @@ namespace {
 constexpr int kLastCountOnPage = 47;
 
 constexpr std::size_t kElevationWidth = 7;
-constexpr std::size_t kNameLength = 30;
 
 // The station fields of an *81* record that the listing shows; the elevation
 // is taken as text, whole metres and hundredths, and copied as it stands.
 struct Station {
   int serial = 0;
-  std::string name = std::string(kNameLength, ' ');
+  StationName name = blank_name();
   std::string metres = std::string(4, ' ');
   std::string hundredths = std::string(2, ' ');
   char code = ' ';
@@ -38,7 +39,7 @@ struct Station {
 ReadStatus read_fields(std::string_view text, Station& s) {
   static const Layout kStation("(T11,I3,T15,A30,T70,A4,A2,A1,T79,A2)");
   return read_text(text, kStation,
-                   {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
+                   {&s.serial, std::span<char>(s.name), &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
 
 // Only the serial number can fail to read; it is then blanked so that the
@@ -123,7 +124,7 @@ void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
   write(
       kListing, kLine,
-      {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
+      {std::string_view(s.name.data(), s.name.size()), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
        sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), std::string_view(geoid)});
 }
 

@@ -460,18 +460,22 @@ bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Iw: optional sign and digits; an empty field is 0; anything else, or more
-// than a 32-bit integer holds, is unreadable.
+std::size_t skip_blanks(std::string_view field, std::size_t i) {
+  while (i < field.size() && field[i] == ' ') ++i;
+  return i;
+}
+
+// Iw: optional sign and digits, blanks ignored wherever they stand; an empty
+// field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 bool read_integer(std::string_view field, int& value) {
-  const Compact compact(field);
-  const std::string_view text = compact.text();
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::size_t i = skip_blanks(field, 0);
+  const bool negative = i < field.size() && field[i] == '-';
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
   std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    if (!is_digit(text[i])) return false;
-    magnitude = magnitude * 10 + (text[i] - '0');
+  for (; i < field.size(); ++i) {
+    if (field[i] == ' ') continue;
+    if (!is_digit(field[i])) return false;
+    magnitude = magnitude * 10 + (field[i] - '0');
     if (magnitude > std::int64_t{1} << 31) return false;
   }
   const std::int64_t signed_value = negative ? -magnitude : magnitude;
@@ -494,26 +498,55 @@ bool read_exponent(std::string_view text, std::size_t& i, int& exponent) {
   return true;
 }
 
-// The value of decimal digits times 10^scale (scale at most 0) where both the
-// integer of the digits and the power of ten are exact doubles: one division
-// then rounds once, correctly, as from_chars would. False otherwise.
-bool exact_quotient(std::string_view digits, int scale, double& value) {
-  constexpr std::size_t kExactDigits = 15;  // below 2^53
-  constexpr int kExactPowers = 22;          // 10^22 is the largest exact power of ten
+constexpr std::size_t kExactDigits = 15;  // below 2^53
+constexpr int kExactPowers = 22;          // 10^22 is the largest exact power of ten
+
+// integer * 10^scale for an integer of at most kExactDigits digits and a scale
+// from -kExactPowers to 0: both are exact doubles, so the one division rounds
+// once, correctly, as from_chars would.
+double exact_quotient(std::uint64_t integer, int scale) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (digits.size() > kExactDigits || scale < -kExactPowers || scale > 0) return false;
+  return static_cast<double>(integer) / kPowers[-scale];
+}
+
+// The usual field, a sign, digits and a point amid blanks, read in one pass;
+// false for any other form (an exponent, more digits than are exact), which
+// read_real then takes in full.
+bool read_plain_real(std::string_view field, int decimals, double& value) {
+  std::size_t i = skip_blanks(field, 0);
+  bool negative = false;
+  if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
   std::uint64_t integer = 0;
-  for (const char c : digits) integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
-  value = static_cast<double>(integer) / kPowers[-scale];
+  std::size_t digits = 0;
+  int after_point = -1;
+  for (; i < field.size(); ++i) {
+    const char c = field[i];
+    if (is_digit(c)) {
+      if (++digits > kExactDigits) return false;
+      integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
+      if (after_point >= 0) ++after_point;
+    } else if (c == '.' && after_point < 0) {
+      after_point = 0;
+    } else if (c != ' ') {
+      return false;
+    }
+  }
+  if (digits == 0) return value = 0.0, true;
+  const int scale = -(after_point >= 0 ? after_point : decimals);
+  if (scale < -kExactPowers) return false;
+  value = exact_quotient(integer, scale);
+  if (negative) value = -value;
   return true;
 }
 
-// Fw.d: [sign] digits [point digits] [exponent]. Without a point the last d
-// digits are decimals; a typed point overrides d. The exponent is a letter
-// E, e, D or d with optional sign and digits, or just a sign and digits.
+// Fw.d: [sign] digits [point digits] [exponent], blanks ignored wherever they
+// stand. Without a point the last d digits are decimals; a typed point
+// overrides d. The exponent is a letter E, e, D or d with optional sign and
+// digits, or just a sign and digits.
 bool read_real(std::string_view field, int decimals, double& value) {
+  if (read_plain_real(field, decimals, value)) return true;
   const Compact compact(field);
   const std::string_view text = compact.text();
   std::size_t i = 0;
@@ -540,7 +573,10 @@ bool read_real(std::string_view field, int decimals, double& value) {
   }
   if (digits == 0) return value = 0.0, true;
   const int scale = exponent - (after_point >= 0 ? after_point : decimals);
-  if (exact_quotient(std::string_view(number.data(), digits), scale, value)) {
+  if (digits <= kExactDigits && scale >= -kExactPowers && scale <= 0) {
+    std::uint64_t integer = 0;
+    for (std::size_t k = 0; k < digits; ++k) integer = integer * 10 + static_cast<std::uint64_t>(number[k] - '0');
+    value = exact_quotient(integer, scale);
     if (negative) value = -value;
     return true;
   }
@@ -591,6 +627,8 @@ bool read_field(const DataEdit& edit, std::string_view line, std::size_t& column
         read_text_field(line, column, edit.width, (*text)->data(), (*text)->size());
       } else if (auto* c = std::get_if<char*>(&target)) {
         read_text_field(line, column, edit.width, *c, 1);
+      } else if (auto* span = std::get_if<std::span<char>>(&target)) {
+        read_text_field(line, column, edit.width, span->data(), span->size());
       } else {
         wrong_target(edit);
       }
@@ -618,15 +656,30 @@ class SingleLine : public LineSource {
 Layout::Layout(std::string_view text)
     : edits_(LayoutParser(text).parse()), fixed_(prepare_fixed_line(edits_)) {}
 
+namespace {
+
+// The prepared line of `layout` when `values` hold a value for each of its fields.
+const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> values) {
+  const FixedLine* fixed = layout.fixed_line();
+  return fixed && values.size() >= fixed->fields.size() ? fixed : nullptr;
+}
+
+// Edits the values into their fields of `line`, which holds the prepared text.
+void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const Value> values,
+                 char* line) {
+  for (std::size_t i = 0; i < fixed.fields.size(); ++i) {
+    const FixedLine::Field& f = fixed.fields[i];
+    edit_value(layout.edits()[f.edit], values[i], line + f.column);
+  }
+}
+
+}  // namespace
+
 void render(const Layout& layout, std::span<const Value> values, std::string& out) {
-  // A value for every field of a fixed line: the prepared line, edited in place.
-  if (const FixedLine* fixed = layout.fixed_line(); fixed && values.size() >= fixed->fields.size()) {
+  if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
     out += fixed->text;
-    for (std::size_t i = 0; i < fixed->fields.size(); ++i) {
-      const FixedLine::Field& f = fixed->fields[i];
-      edit_value(layout.edits()[f.edit], values[i], out.data() + start + f.column);
-    }
+    edit_fields(layout, *fixed, values, out.data() + start);
     out += '\n';
     return;
   }
@@ -686,8 +739,24 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
   return ReadStatus::ok;
 }
 
+void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values) {
+  const std::span<const Value> list(values.begin(), values.size());
+  if (const FixedLine* fixed = with_fixed_line(layout, list); fixed && fixed->text.size() <= text.size()) {
+    std::fill(std::copy(fixed->text.begin(), fixed->text.end(), text.begin()), text.end(), ' ');
+    return edit_fields(layout, *fixed, list, text.data());
+  }
+  std::string line;
+  render(layout, list, line);
+  line.pop_back();  // the line end
+  if (line.find('\n') != std::string::npos) {
+    throw std::invalid_argument("an in-memory text holds one line");
+  }
+  const std::size_t kept = std::min(line.size(), text.size());
+  std::fill(std::copy_n(line.begin(), kept, text.begin()), text.end(), ' ');
+}
+
 void write_text(std::string& text, const Layout& layout, std::initializer_list<Value> values) {
-  write_text(text, 1, static_cast<int>(text.size()), layout, values);
+  write_text(std::span<char>(text), layout, values);
 }
 
 void write_text(std::string& text, int first_col, int length, const Layout& layout,
@@ -696,22 +765,9 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
       static_cast<std::size_t>(first_col - 1 + length) > text.size()) {
     throw std::invalid_argument("column range outside the text");
   }
-  // The line is built after the end of the text itself, then moved into its
-  // columns, so no buffer is made for it.
-  const std::size_t end = text.size();
-  render(layout, std::span<const Value>(values.begin(), values.size()), text);
-  const std::size_t built = text.size() - 1 - end;  // without the final line end
-  if (text.find('\n', end) != text.size() - 1) {
-    text.resize(end);
-    throw std::invalid_argument("an in-memory text holds one line");
-  }
-  const auto first = static_cast<std::size_t>(first_col - 1);
-  const auto columns = static_cast<std::size_t>(length);
-  const std::size_t kept = std::min(built, columns);
-  std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(end), kept,
-              text.begin() + static_cast<std::ptrdiff_t>(first));
-  std::fill_n(text.begin() + static_cast<std::ptrdiff_t>(first + kept), columns - kept, ' ');
-  text.resize(end);
+  write_text(std::span<char>(text).subspan(static_cast<std::size_t>(first_col - 1),
+                                           static_cast<std::size_t>(length)),
+             layout, values);
 }
 
 ReadStatus read_text(std::string_view text, const Layout& layout,

@@ -58,8 +58,9 @@ class Layout {
 using Value = std::variant<int, double, std::string_view>;
 
 // A variable to read into. A text variable's length is its current size, so
-// a 30-character name is a std::string of 30 characters before the read.
-using Target = std::variant<int*, double*, std::string*, char*>;
+// a 30-character name is a std::string of 30 characters before the read, or a
+// span of 30 characters held elsewhere.
+using Target = std::variant<int*, double*, std::string*, char*, std::span<char>>;
 
 enum class ReadStatus { ok, end, error };
 
@@ -81,6 +82,9 @@ class LineSource {
 // cannot be read (variables before it keep what was read) and end when a
 // line is needed and there is none.
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets);
+
+// In-memory write into all the characters of `text`, as the string overload below.
+void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values);
 
 // In-memory write: the whole text is replaced; columns the layout does not
 // write become blank and the result keeps the text's length.
