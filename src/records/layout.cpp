@@ -161,7 +161,8 @@ class LayoutParser {
 };
 
 // ---------------------------------------------------------------------------
-// Output editors: each fills exactly the `width` columns of its field.
+// Output editors: each is handed its `width` columns already blank, and
+// writes only the characters that are not blanks.
 
 void fill(char* field, std::size_t count, char c) {
   std::fill_n(field, count, c);
@@ -178,29 +179,53 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // Exactly `count` decimal digits of v (its lowest ones, with leading zeros)
-// written to end just before `end`; returns where they begin.
-char* digits_before(char* end, std::uint64_t v, std::size_t count) {
+// written to end just before `end`; v keeps the digits above them. Returns
+// where the digits begin.
+char* digits_before(char* end, std::uint64_t& v, std::size_t count) {
   for (; count >= 2; count -= 2, v /= 100) {
     end -= 2;
     std::copy_n(kDigitPairs.data() + 2 * (v % 100), 2, end);
   }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  if (count == 1) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
   return end;
 }
+
+constexpr std::uint64_t kPowersOfTen[] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
 
 // The number of decimal digits of v, at least one.
 std::size_t digit_count(std::uint64_t v) {
   std::size_t count = 1;
-  for (; v >= 100; v /= 100) count += 2;
-  return count + (v >= 10 ? 1 : 0);
+  while (count < std::size(kPowersOfTen) && v >= kPowersOfTen[count]) ++count;
+  return count;
 }
 
-// Blanks on the left, then the sign and the text.
+// The sign and the text at the right of the field.
 void right_aligned(char* field, std::size_t width, std::string_view sign, std::string_view text) {
   char* at = field + width - text.size();
   std::copy(text.begin(), text.end(), at);
-  at = std::copy_backward(sign.begin(), sign.end(), at);
-  fill(field, static_cast<std::size_t>(at - field), ' ');
+  std::copy_backward(sign.begin(), sign.end(), at);
 }
 
 // Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
@@ -210,13 +235,13 @@ void edit_integer(const DataEdit& edit, int value, char* field) {
   const std::int64_t wide = value;
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
   const auto min_digits = static_cast<std::size_t>(edit.digits < 0 ? 1 : edit.digits);
-  if (value == 0 && min_digits == 0) return fill(field, width, ' ');
+  if (value == 0 && min_digits == 0) return;  // blank
   const std::size_t shown = std::max(digit_count(magnitude), min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
-  char* at = digits_before(field + width, magnitude, shown);
+  std::uint64_t rest = magnitude;
+  char* at = digits_before(field + width, rest, shown);
   if (sign != 0) *--at = '-';
-  fill(field, static_cast<std::size_t>(at - field), ' ');
 }
 
 // NaN and infinities have no digits; they are spelled out as a Fortran
@@ -235,8 +260,6 @@ void edit_non_finite(std::size_t width, double value, char* field) {
 }
 
 constexpr int kShortPathDecimals = 10;
-constexpr std::uint64_t kPowersOfTen[] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000, 10000000000};
 
 // The magnitude x in units of 10^-d, rounded to nearest with ties to even, as
 // the correctly rounded conversion of std::to_chars rounds; false where this
@@ -247,7 +270,9 @@ bool units_of(double x, int d, std::uint64_t& units) {
   const auto power = static_cast<double>(kPowersOfTen[d]);
   const double hi = x * power;
   if (!(hi < kExactIntegers)) return false;
-  const auto below = static_cast<std::uint64_t>(hi);  // truncation: floor of a positive hi
+  // Truncation, the floor of a positive hi; through a signed integer, which
+  // the processor converts to in one instruction.
+  const auto below = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi));
   const auto whole = static_cast<double>(below);
   // Its sign is exact: near the half the subtraction is exact (Sterbenz), and a
   // non-zero result is then at least a unit of hi, more than the rounding error
@@ -264,21 +289,24 @@ bool units_of(double x, int d, std::uint64_t& units) {
 }
 
 // Fw.d of a value given in units of 10^-d, written from the right of its
-// field: decimals, point, whole digits (at least one), sign, blanks.
+// field: decimals, point, whole digits (at least one), sign. The digits of
+// the whole part are those of `units` beyond the d decimals, so no division
+// by 10^d is needed.
 void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, char* field) {
   const auto decimals = static_cast<std::size_t>(edit.digits);
-  const std::uint64_t whole = units / kPowersOfTen[edit.digits];
-  const std::size_t whole_digits = digit_count(whole);
+  const std::size_t all_digits = digit_count(units);
+  const bool no_whole = all_digits <= decimals;  // the whole part is 0
+  const std::size_t whole_digits = no_whole ? 1 : all_digits - decimals;
   const bool sign = negative && units != 0;  // no sign on a text of zeros
   const std::size_t need = whole_digits + 1 + decimals + (sign ? 1 : 0);
   const auto width = static_cast<std::size_t>(edit.width);
-  const bool drop_zero = need == width + 1 && whole == 0;  // "-.50"
+  const bool drop_zero = need == width + 1 && no_whole;  // "-.50"
   if (need > width && !drop_zero) return fill(field, width, '*');
-  char* at = digits_before(field + width, units, decimals);
+  std::uint64_t rest = units;
+  char* at = digits_before(field + width, rest, decimals);  // rest: the whole part
   *--at = '.';
-  if (!drop_zero) at = digits_before(at, whole, whole_digits);
+  if (!drop_zero) at = digits_before(at, rest, whole_digits);
   if (sign) *--at = '-';
-  fill(field, static_cast<std::size_t>(at - field), ' ');
 }
 
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
@@ -349,10 +377,11 @@ class LineBuilder {
     out_.append(chars.data() + overlap, chars.size() - overlap);
     column_ += chars.size();
   }
-  // The next `width` columns, for an editor to fill in place.
+  // The next `width` columns, blank, for an editor to fill in place.
   char* field(std::size_t width) {
     const std::size_t at = reach();
-    if (out_.size() < at + width) out_.resize(at + width);
+    std::fill_n(out_.data() + at, std::min(width, out_.size() - at), ' ');
+    if (out_.size() < at + width) out_.resize(at + width, ' ');
     column_ += width;
     return out_.data() + at;
   }
