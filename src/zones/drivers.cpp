@@ -21,14 +21,26 @@ constexpr int kNotFound = -1;
 constexpr double kFullTurnDegrees = 360.0;
 
 // The slot of a zone code. Were a code in several slots, the last would count,
-// so the search keeps the last match; it looks at every slot, without an early
-// exit, which the compiler turns into a few vector compares.
+// so the search keeps the last match.
 int find_slot(int code) {
   int found = kNotFound;
   for (int s = 0; s < kZoneSlots; ++s) {
     if (tab.izc[static_cast<std::size_t>(s)] == code) found = s;
   }
   return found;
+}
+
+// The slot of the code at `place` in the request list: the one found there
+// last while the table still holds the code in it, else a search. A run asks
+// for the same codes for every station.
+int slot_of_request(int code, std::size_t place) {
+  RecentSlot& recent = setups.recent[place];
+  if (recent.code == code && recent.slot != kNotFound &&
+      tab.izc[static_cast<std::size_t>(recent.slot)] == code) {
+    return recent.slot;
+  }
+  recent = RecentSlot{code, find_slot(code)};
+  return recent.slot;
 }
 
 // The defining constants of a slot, in the table's degrees, metres and scale denominators.
@@ -175,8 +187,9 @@ Geodetic oblique_inverse(const Zone& z) {
 
 // The zone of a requested code; an improper code, or a zone whose constants
 // are not available, gets its message on the screen instead.
-std::optional<Zone> requested_zone(int code, const Layout& improper, const Layout& unavailable) {
-  const int slot = find_slot(code);
+std::optional<Zone> requested_zone(int code, std::size_t place, const Layout& improper,
+                                   const Layout& unavailable) {
+  const int slot = slot_of_request(code, place);
   if (slot == kNotFound) {
     write(kScreen, improper, {code});
     return std::nullopt;
@@ -197,7 +210,7 @@ void for_each_zone(const ZoneCodes& icode, const Layout& improper, const Layout&
                    Convert convert) {
   for (std::size_t j = 0; j < icode.size(); ++j) {
     if (icode[j] == 0) return;
-    if (const auto z = requested_zone(icode[j], improper, unavailable)) {
+    if (const auto z = requested_zone(icode[j], j, improper, unavailable)) {
       convert(*z, static_cast<int>(j) + 1);
     }
   }

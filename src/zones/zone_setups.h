@@ -1,4 +1,5 @@
-// The set-up constants of the zones, worked out once per zone and kept.
+// The set-up constants of the zones, worked out once per zone and kept, and
+// the slots of the zone codes last requested.
 //
 // A zone's set-up (lconst, tconst, tconpc, oconst) depends only on the slot's
 // six defining constants and the ellipsoid, and a batch run converts every
@@ -9,6 +10,7 @@
 #include <array>
 #include <optional>
 
+#include "zones/drivers.h"
 #include "zones/zone_table.h"
 
 namespace korvan {
@@ -55,8 +57,15 @@ struct SetupsOfKind {
   std::array<std::optional<Entry>, kZoneSlots> slot;
 };
 
+// A zone code of a request and the slot found for it (-1: none).
+struct RecentSlot {
+  int code = 0;
+  int slot = -1;
+};
+
 // Written and read by the zone drivers only.
 struct ZoneSetupsBlock {
+  std::array<RecentSlot, std::tuple_size_v<ZoneCodes>> recent;  // by place in the request
   SetupsOfKind<LambertSetup> lambert;
   SetupsOfKind<TmForwardSetup> tm_forward;
   SetupsOfKind<TmInverseSetup> tm_inverse;
