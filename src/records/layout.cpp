@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -214,11 +215,13 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
 
-// The number of decimal digits of v, at least one.
+// The number of decimal digits of v, at least one: from the bit length, as
+// bits * log10(2) (1233 / 4096), then one comparison with a power of ten.
+// v | 1 has the digit count of v, and of 0 counts one digit.
 std::size_t digit_count(std::uint64_t v) {
-  std::size_t count = 1;
-  while (count < std::size(kPowersOfTen) && v >= kPowersOfTen[count]) ++count;
-  return count;
+  const std::uint64_t w = v | 1;
+  const std::size_t guess = (static_cast<std::size_t>(std::bit_width(w)) * 1233) >> 12;
+  return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 // The sign and the text at the right of the field.
