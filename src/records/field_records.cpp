@@ -37,9 +37,14 @@ bool has_code(std::string_view record, std::string_view code) {
 }
 
 bool read_record(int unit, std::string& record) {
-  static const Layout kRecord("(A80)");
-  record.assign(kRecordLength, ' ');
-  return read(unit, kRecord, {&record}) == ReadStatus::ok;
+  // (A80) into an 80-character text: the line's first 80 columns, blanks after
+  // its end. Done as the copy it is, since every record of a batch run comes
+  // this way, twice.
+  std::string_view line;
+  if (!read_line(unit, line)) return false;
+  record.assign(line.substr(0, kRecordLength));
+  record.resize(kRecordLength, ' ');
+  return true;
 }
 
 void write_record(int unit, std::string_view record) {
