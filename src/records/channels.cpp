@@ -188,27 +188,41 @@ bool names_open_file(std::string_view name, int unit) {
   return std::filesystem::equivalent(file_name(name), c.path, error) && !error;
 }
 
-void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
-  Channel& c = channel(unit);
+namespace {
+
+std::ostream& output_stream(int unit) {
   std::ostream* out = output_of(unit);
   if (!out) throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+  return *out;
+}
+
+// The lines of c.buffer to the stream's buffer in one piece; a stream that
+// takes fewer characters than it is given has failed, as ostream::write
+// would report.
+void put_buffer(Channel& c, std::ostream& out) {
+  const auto size = static_cast<std::streamsize>(c.buffer.size());
+  if (!out || out.rdbuf()->sputn(c.buffer.data(), size) != size) out.setstate(std::ios::badbit);
+  note_write(c, out);
+  c.written = true;
+}
+
+}  // namespace
+
+void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
+  Channel& c = channel(unit);
+  std::ostream& out = output_stream(unit);
   c.buffer.clear();
   render(layout, std::span<const Value>(values.begin(), values.size()), c.buffer);
-  out->write(c.buffer.data(), static_cast<std::streamsize>(c.buffer.size()));
-  note_write(c, *out);
-  c.written = true;
+  put_buffer(c, out);
 }
 
 void write_line(int unit, std::string_view text) {
   Channel& c = channel(unit);
-  std::ostream* out = output_of(unit);
-  if (!out) throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+  std::ostream& out = output_stream(unit);
   c.buffer.assign(1, ' ');
   c.buffer += text;
   c.buffer += '\n';
-  out->write(c.buffer.data(), static_cast<std::streamsize>(c.buffer.size()));
-  note_write(c, *out);
-  c.written = true;
+  put_buffer(c, out);
 }
 
 namespace {
