@@ -41,7 +41,9 @@ bool fail(std::string reason) {
   return false;
 }
 
-bool fail_errno() { return fail(std::strerror(errno)); }
+bool fail_errno() {
+  return fail(std::strerror(errno));
+}
 
 // Keeps the reason of the first write to a file that failed: a stream that
 // has failed once writes nothing more, so later errno values tell nothing.
@@ -64,8 +66,7 @@ bool create(const std::filesystem::path& path, bool exclusive) {
 // megabytes, and the default few kilobytes would cost a system call each.
 class FileStream : public std::fstream {
  public:
-  FileStream(const std::filesystem::path& path, std::ios::openmode mode)
-      : buffer_(kBufferSize) {
+  FileStream(const std::filesystem::path& path, std::ios::openmode mode) : buffer_(kBufferSize) {
     rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     open(path, mode);
   }
@@ -163,7 +164,8 @@ bool close(int unit) {
   // A file written over ends after its last line; one never written keeps its
   // old content. A device written over (/dev/null) has no end to cut.
   std::error_code error;
-  if (c.truncate_at_close && c.written && end >= 0 && std::filesystem::is_regular_file(c.path, error)) {
+  if (c.truncate_at_close && c.written && end >= 0 &&
+      std::filesystem::is_regular_file(c.path, error)) {
     std::filesystem::resize_file(c.path, static_cast<std::uintmax_t>(end), error);
     if (error && c.error == 0) c.error = error.value();
   }

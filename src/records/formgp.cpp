@@ -46,7 +46,8 @@ struct Station {
 
 ReadStatus read_fields(std::string_view text, Station& s) {
   static const Layout kStation("(T11,I3,T15,A30,T70,F6.2,A1,T79,A2)");
-  return read_text(text, kStation, {&s.serial, std::span<char>(s.name), &s.elevation, &s.code, &s.trailing});
+  return read_text(text, kStation,
+                   {&s.serial, std::span<char>(s.name), &s.elevation, &s.code, &s.trailing});
 }
 
 // The read stops at the first field it cannot read; such a field is then
@@ -127,9 +128,9 @@ void first_zone_line(const std::string& record, double north, double east, std::
       s.elevation_ok ? elevation_text(s.elevation, s.code) : std::string(kElevationWidth, ' ');
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
   write(kListing, kLine,
-        {std::string_view(s.name.data(), s.name.size()), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
-         latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k,
-         std::string_view(elnum), std::string_view(geoid)});
+        {std::string_view(s.name.data(), s.name.size()), latlon.latdeg, latlon.latmin,
+         latlon.latsec, latlon.londeg, latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd,
+         cm, cs, k, std::string_view(elnum), std::string_view(geoid)});
 }
 
 void continuation_line(double north, double east, std::string_view zone, std::string_view sign,

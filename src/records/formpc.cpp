@@ -38,8 +38,9 @@ struct Station {
 
 ReadStatus read_fields(std::string_view text, Station& s) {
   static const Layout kStation("(T11,I3,T15,A30,T70,A4,A2,A1,T79,A2)");
-  return read_text(text, kStation,
-                   {&s.serial, std::span<char>(s.name), &s.metres, &s.hundredths, &s.code, &s.trailing});
+  return read_text(
+      text, kStation,
+      {&s.serial, std::span<char>(s.name), &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
 
 // Only the serial number can fail to read; it is then blanked so that the
@@ -122,10 +123,10 @@ void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
   report_unreadable(s.serial_ok, true, record);
   const std::string elevation = elevation_text(s);
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
-  write(
-      kListing, kLine,
-      {std::string_view(s.name.data(), s.name.size()), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
-       sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), std::string_view(geoid)});
+  write(kListing, kLine,
+        {std::string_view(s.name.data(), s.name.size()), xy.north, xy.east, lat.d, lat.m, lat.s,
+         lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation),
+         std::string_view(geoid)});
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,

@@ -419,42 +419,52 @@ void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line) {
   edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)));
 }
 
+// The column after an edit of a one-line layout that begins at `column`
+// (columns from 0): texts and fields advance by their widths, nX moves n
+// columns on, Tc moves to column c.
+std::size_t column_after(const DataEdit& edit, std::size_t column) {
+  switch (edit.descriptor) {
+    case 'T':
+      return static_cast<std::size_t>(edit.width - 1);
+    case '\'':
+      return column + edit.text.size();
+    default:
+      return column + static_cast<std::size_t>(edit.width);
+  }
+}
+
 // The prepared line of a layout, when every text and field has a column known
 // before any value is seen and no two of them share a column.
 std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) {
+  struct Written {
+    std::size_t edit, first, end;
+  };
+  std::vector<Written> written;
   FixedLine fixed;
-  struct Range {
-    std::size_t first, end;
-  };
-  std::vector<Range> written;
   std::size_t column = 0;
-  std::size_t length = 0;
-  auto take = [&](std::size_t width) {
-    written.push_back({column, column + width});
-    column += width;
-    length = std::max(length, column);  // an empty text still reaches its column
-  };
+  std::size_t length = 0;  // an empty text still reaches its column
   for (std::size_t i = 0; i < edits.size(); ++i) {
     const DataEdit& edit = edits[i];
     if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
+    const std::size_t end = column_after(edit, column);
     if (edit.is_data()) fixed.fields.push_back({i, column});
-    if (edit.descriptor == 'X') column += static_cast<std::size_t>(edit.width);
-    else if (edit.descriptor == 'T') column = static_cast<std::size_t>(edit.width - 1);
-    else take(edit.descriptor == '\'' ? edit.text.size() : static_cast<std::size_t>(edit.width));
+    if (edit.is_data() || edit.descriptor == '\'') {
+      written.push_back({i, column, end});
+      length = std::max(length, end);
+    }
+    column = end;
   }
-  std::sort(written.begin(), written.end(), [](Range a, Range b) { return a.first < b.first; });
-  std::size_t end = 0;
-  for (const Range& r : written) {
-    if (r.first < end && r.first != r.end) return std::nullopt;
-    end = std::max(end, r.end);
+  std::sort(written.begin(), written.end(),
+            [](const Written& a, const Written& b) { return a.first < b.first; });
+  std::size_t reached = 0;
+  for (const Written& w : written) {
+    if (w.first != w.end && w.first < reached) return std::nullopt;  // shares a column
+    reached = std::max(reached, w.end);
   }
   fixed.text.assign(length, ' ');
-  column = 0;
-  for (const DataEdit& edit : edits) {
-    if (edit.descriptor == 'X') column += static_cast<std::size_t>(edit.width);
-    else if (edit.descriptor == 'T') column = static_cast<std::size_t>(edit.width - 1);
-    else if (edit.descriptor == '\'') column += edit.text.copy(fixed.text.data() + column, edit.text.size());
-    else column += static_cast<std::size_t>(edit.width);
+  for (const Written& w : written) {
+    const std::string& text = edits[w.edit].text;  // empty for a field
+    std::copy(text.begin(), text.end(), fixed.text.begin() + static_cast<std::ptrdiff_t>(w.first));
   }
   return fixed;
 }
@@ -621,7 +631,8 @@ bool read_real(std::string_view field, int decimals, double& value) {
   const int scale = exponent - (after_point >= 0 ? after_point : decimals);
   if (digits <= kExactDigits && scale >= -kExactPowers && scale <= 0) {
     std::uint64_t integer = 0;
-    for (std::size_t k = 0; k < digits; ++k) integer = integer * 10 + static_cast<std::uint64_t>(number[k] - '0');
+    for (std::size_t k = 0; k < digits; ++k)
+      integer = integer * 10 + static_cast<std::uint64_t>(number[k] - '0');
     value = exact_quotient(integer, scale);
     if (negative) value = -value;
     return true;
@@ -787,7 +798,8 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
 
 void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values) {
   const std::span<const Value> list(values.begin(), values.size());
-  if (const FixedLine* fixed = with_fixed_line(layout, list); fixed && fixed->text.size() <= text.size()) {
+  if (const FixedLine* fixed = with_fixed_line(layout, list);
+      fixed && fixed->text.size() <= text.size()) {
     std::fill(std::copy(fixed->text.begin(), fixed->text.end(), text.begin()), text.end(), ' ');
     return edit_fields(layout, *fixed, list, text.data());
   }

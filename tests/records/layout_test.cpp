@@ -65,6 +65,12 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
       {"(A)", {std::string_view("AL E")}, "AL E\n"},
       // moves, literals, nH, lines
       {"(T5,'X',T2,'YZ')", {}, " YZ X\n"},
+      // a later text or field replaces what stands in its columns; an empty
+      // text still carries the line out to its column
+      {"(I5,T2,'AB')", {123}, " AB23\n"},
+      {"(I4,T3,I2)", {1234, 5}, "12 5\n"},
+      {"(I5,T3,'',T3,I2)", {12345, 9}, "12 95\n"},
+      {"(I2,T8,'')", {5}, " 5     \n"},
       {"(T10)", {}, "\n"},
       {"('AB',5X)", {}, "AB\n"},
       {"('A',3X,'B')", {}, "A   B\n"},
