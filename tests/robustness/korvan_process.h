@@ -26,6 +26,7 @@ struct ProcessOptions {
   std::vector<std::string> unset;                                // taken out for the program only
   bool as_nobody = false;  // drop root's rights, so file permissions hold
   int timeout_seconds = 120;
+  bool screen_gone = false;  // the screen is a pipe nobody reads any more, as behind `| head`
 };
 
 struct ProcessResult {
@@ -84,6 +85,10 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
   if (pid == 0) {
     ::dup2(in, STDIN_FILENO);
     ::dup2(out, STDOUT_FILENO);
+    if (int screen[2]; options.screen_gone && ::pipe(screen) == 0) {
+      ::close(screen[0]);
+      ::dup2(screen[1], STDOUT_FILENO);
+    }
     ::dup2(err, STDERR_FILENO);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset) ::unsetenv(name.c_str());
