@@ -269,7 +269,33 @@ bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
 
 }  // namespace
 
+namespace {
+
+// The longest keyboard line taken as typed: far more than any answer reaches
+// or any person types, yet a bound, so that an endless line (/dev/zero as the
+// keyboard) neither fills the memory nor keeps the program reading for ever.
+constexpr std::size_t kLongestKeyboardLine = std::size_t{1} << 24;
+
+enum class LineRead { line, end, too_long };
+
+// std::getline with a bound on the length.
+LineRead bounded_line(std::istream& in, std::string& line, std::size_t longest) {
+  line.clear();
+  std::streambuf& buffer = *in.rdbuf();
+  for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
+    if (c == '\n') return LineRead::line;
+    if (line.size() == longest) return LineRead::too_long;
+    line += static_cast<char>(c);
+  }
+  in.setstate(line.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+  return line.empty() ? LineRead::end : LineRead::line;  // a last line without its end counts
+}
+
+}  // namespace
+
 bool read_line(int unit, std::string_view& line) {
+  static const Layout kTooLong(
+      "('0 KEYBOARD LINE LONGER THAN ',I8,' CHARACTERS, TAKEN AS THE END OF THE INPUT')");
   Channel& c = channel(unit);
   std::istream* in = input_of(unit);
   if (unit == kKeyboard) {
@@ -277,7 +303,11 @@ bool read_line(int unit, std::string_view& line) {
   } else if (c.owned && in) {
     return next_file_line(c, *in, line);
   }
-  if (!in || !std::getline(*in, c.line)) {
+  const LineRead read = in && *in ? bounded_line(*in, c.line, kLongestKeyboardLine) : LineRead::end;
+  if (read == LineRead::too_long && unit == kKeyboard) {
+    write(kScreen, kTooLong, {static_cast<int>(kLongestKeyboardLine)});
+  }
+  if (read != LineRead::line) {
     if (unit == kKeyboard) throw EndOfInput{};
     return false;
   }

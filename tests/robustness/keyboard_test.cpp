@@ -75,5 +75,17 @@ TEST(HostileKeyboard, RandomBytes) {
   }
 }
 
+// An endless keyboard line (/dev/zero as the keyboard) is taken as the end
+// of the input once it passes 16 MiB, with a message; the memory stays bounded.
+// Regression: the line was held whole, and grew until the memory ran out.
+TEST(HostileKeyboard, EndlessLineEndsTheInput) {
+  Folder f;
+  const ProcessResult r = run_korvan("1\n" + std::string((std::size_t{1} << 24) + 1, '\0'));
+  EXPECT_TRUE(ended_in_order(r));
+  EXPECT_NE(r.screen.find("0 KEYBOARD LINE LONGER THAN 16777216 CHARACTERS, TAKEN AS THE END OF "
+                          "THE INPUT\n0END OF PROGRAM KORVAN\n"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace korvan::testing
