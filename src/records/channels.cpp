@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "records/deferred.h"
+
 namespace korvan {
 
 namespace {
@@ -211,14 +213,32 @@ void put_buffer(Channel& c, std::ostream& out) {
 }  // namespace
 
 void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
+  const std::span<const Value> list(values.begin(), values.size());
+  if (DeferredEffects* later = deferred) {
+    const std::size_t begin = later->text.size();
+    render(layout, list, later->text);
+    return later->add_write(unit, begin);
+  }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(unit);
   c.buffer.clear();
-  render(layout, std::span<const Value>(values.begin(), values.size()), c.buffer);
+  render(layout, list, c.buffer);
+  put_buffer(c, out);
+}
+
+void write_lines(int unit, std::string_view lines) {
+  Channel& c = channel(unit);
+  std::ostream& out = output_stream(unit);
+  c.buffer.assign(lines);
   put_buffer(c, out);
 }
 
 void write_line(int unit, std::string_view text) {
+  if (DeferredEffects* later = deferred) {
+    const std::size_t begin = later->text.size();
+    later->text.append(1, ' ').append(text).append(1, '\n');
+    return later->add_write(unit, begin);
+  }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(unit);
   c.buffer.assign(1, ' ');

@@ -88,6 +88,9 @@ bool names_open_file(std::string_view name, int unit);
 // Formatted write of a layout with values; the lines go out as one piece.
 void write(int unit, const Layout& layout, std::initializer_list<Value> values = {});
 
+// Writes lines already made, each ended by '\n', as they stand.
+void write_lines(int unit, std::string_view lines);
+
 // Text-line write: one blank, the whole text, and the end of the line.
 void write_line(int unit, std::string_view text);
 

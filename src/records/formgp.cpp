@@ -163,10 +163,7 @@ void formgp(const std::string& record, double north, double east, double gamma, 
   }
   // Continuation lines test the counter too, so the further zones of a page's
   // last station open the next page.
-  if (files.lines > kLastCountOnPage) {
-    hdgp();
-    files.lines = 0;
-  }
+  new_page_if_full(kLastCountOnPage, hdgp);
   if (position == 1) {
     first_zone_line(record, north, east, zone, sign, cd, cm, cs, k);
     count_listing_line();

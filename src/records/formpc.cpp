@@ -166,10 +166,7 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
   if (listing == 0) {
     screen_block(lat, lon, zone, sign, conv, k);
   } else {
-    if (files.lines > kLastCountOnPage) {
-      hdpc();
-      files.lines = 0;
-    }
+    new_page_if_full(kLastCountOnPage, hdpc);
     if (position == 1) {
       first_zone_line(record, lat, lon, zone, sign, conv, k);
     } else {

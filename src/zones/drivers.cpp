@@ -79,11 +79,20 @@ const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z, Make make) {
 
 // Lambert: column 1 central meridian, 2 false easting, 3 false northing,
 // 4 and 5 the standard parallels, 6 the latitude of the grid origin.
+// lconst and tconst give back the eccentricity squared that they derive from
+// rflat, the value setconst stores: the block is written only where the two
+// differ, so that stations converted on several threads only read it.
+void keep_eccentricity(double e2) {
+  if (e2 != const_.eccsq) const_.eccsq = e2;
+}
+
 LambertSetup make_lambert(const Zone& z) {
   LambertSetup l;
   l.lam0 = radians(z.c[0]);
-  lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]),
-         const_.eccsq, l.e, l.sinphi0, l.rb, l.kk);
+  double e2 = const_.eccsq;
+  lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]), e2, l.e,
+         l.sinphi0, l.rb, l.kk);
+  keep_eccentricity(e2);
   return l;
 }
 
@@ -92,8 +101,9 @@ LambertSetup make_lambert(const Zone& z) {
 TmForwardSetup make_tm_forward(const Zone& z) {
   TmForwardSetup t;
   t.k0 = central_scale(z);
-  tconst(const_.semaj, const_.rflat, t.k0, radians(z.c[2]), const_.eccsq, t.ep2, t.r, t.u2, t.u4,
-         t.u6, t.so);
+  double e2 = const_.eccsq;
+  tconst(const_.semaj, const_.rflat, t.k0, radians(z.c[2]), e2, t.ep2, t.r, t.u2, t.u4, t.u6, t.so);
+  keep_eccentricity(e2);
   return t;
 }
 

@@ -8,7 +8,8 @@ namespace korvan {
 
 // The geodetic position of the current station; longitude west unless the
 // driver's east flag says otherwise. Written by the dialogue or batch run
-// before each call of drgppc; read by drgppc and formgp.
+// before each call of drgppc; read by drgppc and formgp. One per thread, as
+// a batch run converts its stations on several.
 struct LatLonBlock {
   int latdeg = 0;
   int latmin = 0;
@@ -17,15 +18,16 @@ struct LatLonBlock {
   int lonmin = 0;
   double lonsec = 0;
 };
-inline LatLonBlock latlon;
+inline thread_local LatLonBlock latlon;
 
 // The plane coordinates of the current station, metres. Written by the
 // dialogue or batch run before each call of drpcgp; read by drpcgp and formpc.
+// One per thread, as latlon.
 struct XyBlock {
   double north = 0;
   double east = 0;
 };
-inline XyBlock xy;
+inline thread_local XyBlock xy;
 
 // Requested zone codes in the order given; a 0 ends the list.
 using ZoneCodes = std::array<int, 3>;

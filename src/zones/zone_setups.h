@@ -63,7 +63,8 @@ struct RecentSlot {
   int slot = -1;
 };
 
-// Written and read by the zone drivers only.
+// Written and read by the zone drivers only; one per thread, so that the
+// threads of a batch run never write the same block.
 struct ZoneSetupsBlock {
   std::array<RecentSlot, std::tuple_size_v<ZoneCodes>> recent;  // by place in the request
   SetupsOfKind<LambertSetup> lambert;
@@ -71,6 +72,6 @@ struct ZoneSetupsBlock {
   SetupsOfKind<TmInverseSetup> tm_inverse;
   SetupsOfKind<ObliqueSetup> oblique;
 };
-inline ZoneSetupsBlock setups;
+inline thread_local ZoneSetupsBlock setups;
 
 }  // namespace korvan

@@ -1,0 +1,48 @@
+// Deferred effects: what converting a batch record does to the files, the
+// screen and the listing's page count, kept in order instead of done at once.
+// A record can so be converted on another thread, and its effects made later,
+// in the order of the file, by the thread that runs the batch.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace korvan {
+
+struct DeferredEffects {
+  enum class Kind { write, new_page_if_full, count_line };
+  struct Effect {
+    Kind kind = Kind::write;
+    int unit = 0;            // write: the channel
+    std::size_t begin = 0;   // write: its lines, text[begin, end)
+    std::size_t end = 0;
+    int last_count = 0;      // new page: the count a full page has passed
+    void (*header)() = nullptr;  // new page: the page header
+  };
+
+  std::string text;  // the lines of every write, one after another
+  std::vector<Effect> effects;
+
+  // A write of the lines that have been appended to `text` since `begin`.
+  void add_write(int unit, std::size_t begin) {
+    effects.push_back({Kind::write, unit, begin, text.size(), 0, nullptr});
+  }
+  void add_new_page_if_full(int last_count, void (*header)()) {
+    effects.push_back({Kind::new_page_if_full, 0, 0, 0, last_count, header});
+  }
+  void add_count_line() { effects.push_back({Kind::count_line, 0, 0, 0, 0, nullptr}); }
+  void clear() {
+    text.clear();
+    effects.clear();
+  }
+};
+
+// While set, the effects of the current thread are kept there; when null (as
+// on the program's own thread), they are made at once.
+inline thread_local DeferredEffects* deferred = nullptr;
+
+// Makes the effects in their order, on the current thread.
+void make_effects(const DeferredEffects& later);
+
+}  // namespace korvan
