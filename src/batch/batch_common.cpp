@@ -13,7 +13,9 @@ namespace korvan {
 
 namespace {
 
-std::string blanks(std::size_t count) { return std::string(count, ' '); }
+std::string blanks(std::size_t count) {
+  return std::string(count, ' ');
+}
 
 }  // namespace
 
@@ -31,8 +33,8 @@ void ask_listing_kind() {
   ask(
       [] {
         for (const std::string& text :
-             {blanks(12), blanks(12), std::string(" THE TYPE OF COORDINATE LISING :  "),
-              blanks(13), std::string(" 1 - PRELIMINARY (BEFORE FINAL ADJUSTMENT)"),
+             {blanks(12), blanks(12), std::string(" THE TYPE OF COORDINATE LISING :  "), blanks(13),
+              std::string(" 1 - PRELIMINARY (BEFORE FINAL ADJUSTMENT)"),
               std::string(" 2 - FINAL (AFTER A COMPLETED PROJECT)"), blanks(9),
               std::string(" TYPE NUMBER:   ")}) {
           write_line(kScreen, text);

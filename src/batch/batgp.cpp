@@ -2,6 +2,7 @@
 
 #include "batch/batch.h"
 #include "batch/batch_common.h"
+#include "batch/record_runs.h"
 #include "dialogue/keyboard.h"
 #include "records/channels.h"
 #include "records/field_records.h"
@@ -14,22 +15,19 @@ namespace korvan {
 
 namespace {
 
-// Second pass: every *80* record through the forward driver, to the end of
-// the file or the first record whose position cannot be read.
-void convert_positions(const ZoneCodes& icode) {
+// One record of the second pass: an *80* record through the forward driver.
+// False for a record whose position cannot be read, which ends the pass.
+bool convert_position(std::string& record, const ZoneCodes& icode) {
   static const Layout faulty("('  ERROR IN KESTRAN INPUT RECORD ',/,A80)");
-  std::string record;
-  while (read_record(kInput, record)) {
-    int east = 0;
-    if (!has_code(record, "*80*")) continue;
-    char direction = ' ';
-    if (read_position(record, direction) == ReadStatus::error) {
-      write(kScreen, faulty, {record});
-      return;
-    }
-    if (direction == 'E') east = 1;
-    drgppc(record, icode, 1, east);
+  if (!has_code(record, "*80*")) return true;
+  char direction = ' ';
+  if (read_position(record, direction) == ReadStatus::error) {
+    write(kScreen, faulty, {record});
+    return false;
   }
+  const int east = direction == 'E' ? 1 : 0;
+  drgppc(record, icode, 1, east);
+  return true;
 }
 
 }  // namespace
@@ -57,7 +55,7 @@ void batgp() {
     ask_listing_kind();
     start_run(1, hdgp);
     gather_geoid_heights();
-    convert_positions(icode);
+    convert_records([&icode](std::string& record) { return convert_position(record, icode); });
   }
   close(kInput);
   close_output(kListing);

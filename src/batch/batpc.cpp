@@ -2,6 +2,7 @@
 
 #include "batch/batch.h"
 #include "batch/batch_common.h"
+#include "batch/record_runs.h"
 #include "dialogue/keyboard.h"
 #include "records/channels.h"
 #include "records/field_records.h"
@@ -14,27 +15,25 @@ namespace korvan {
 
 namespace {
 
-// Second pass: every record to the output file, each *81* record as its
-// converted record, to the end of the file or the first *81* record whose
-// grid fields cannot be read.
-void convert_grid_records(int listing) {
+// One record of the second pass: every record to the output file, an *81*
+// record as its converted record. False for an *81* record whose grid fields
+// cannot be read, which ends the pass.
+bool convert_grid_record(std::string& record, int listing) {
   static const Layout faulty("('0 ERROR IN KESTRAN INPUT RECORD ',/,A80)");
-  std::string record;
-  while (read_record(kInput, record)) {
-    if (!has_code(record, "*81*")) {
-      write_record(kRecords, record);
-      continue;
-    }
-    ZoneCodes icode{};
-    if (read_grid(record, icode[0]) == ReadStatus::error) {
-      write(kScreen, faulty, {record});
-      return;
-    }
-    drpcgp(record, icode, 1, listing);
-    // A zone code that is improper or has no constants converts nothing: the
-    // record keeps its place in the output unchanged, so no station is lost.
-    if (has_code(record, "*81*")) write_record(kRecords, record);
+  if (!has_code(record, "*81*")) {
+    write_record(kRecords, record);
+    return true;
   }
+  ZoneCodes icode{};
+  if (read_grid(record, icode[0]) == ReadStatus::error) {
+    write(kScreen, faulty, {record});
+    return false;
+  }
+  drpcgp(record, icode, 1, listing);
+  // A zone code that is improper or has no constants converts nothing: the
+  // record keeps its place in the output unchanged, so no station is lost.
+  if (has_code(record, "*81*")) write_record(kRecords, record);
+  return true;
 }
 
 }  // namespace
@@ -63,7 +62,8 @@ void batpc() {
     ask_listing_kind();
     start_run(listing, hdpc);
     gather_geoid_heights();
-    convert_grid_records(listing);
+    convert_records(
+        [listing](std::string& record) { return convert_grid_record(record, listing); });
   }
   close(kInput);
   close_output(kListing);

@@ -14,10 +14,10 @@ struct DeferredEffects {
   enum class Kind { write, new_page_if_full, count_line };
   struct Effect {
     Kind kind = Kind::write;
-    int unit = 0;            // write: the channel
-    std::size_t begin = 0;   // write: its lines, text[begin, end)
+    int unit = 0;           // write: the channel
+    std::size_t begin = 0;  // write: its lines, text[begin, end)
     std::size_t end = 0;
-    int last_count = 0;      // new page: the count a full page has passed
+    int last_count = 0;          // new page: the count a full page has passed
     void (*header)() = nullptr;  // new page: the page header
   };
 

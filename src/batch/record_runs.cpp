@@ -1,0 +1,180 @@
+#include "batch/record_runs.h"
+
+#include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "records/channels.h"
+#include "records/deferred.h"
+#include "records/field_records.h"
+
+namespace korvan {
+
+namespace {
+
+// Records per run: enough that handing a run over costs little beside its
+// conversion, few enough that the runs in flight keep the memory small.
+constexpr std::size_t kRecordsPerRun = 256;
+// Runs in flight per worker: one being converted, one waiting.
+constexpr std::size_t kRunsPerWorker = 2;
+constexpr int kMostThreads = 64;
+constexpr int kMostThreadsByDefault = 4;
+
+// A run of records, and what converting them does.
+struct Run {
+  std::vector<std::string> records;
+  std::size_t count = 0;  // records in use; the strings keep their room from run to run
+  DeferredEffects effects;
+  bool stops = false;  // a record asked the run to stop after it
+  std::exception_ptr failure;
+  bool done = false;
+};
+
+// Converts the records of a run on the calling thread, keeping their effects.
+void convert_run(Run& run, const std::function<bool(std::string&)>& convert) {
+  DeferredEffects* const before = deferred;
+  deferred = &run.effects;
+  try {
+    for (std::size_t i = 0; i < run.count && !run.stops; ++i) run.stops = !convert(run.records[i]);
+  } catch (...) {
+    run.failure = std::current_exception();
+  }
+  deferred = before;
+}
+
+// The next records of the input file into `run`; false when there are none.
+bool read_run(Run& run) {
+  run.count = 0;
+  run.effects.clear();
+  run.stops = false;
+  run.failure = nullptr;
+  run.done = false;
+  if (run.records.size() < kRecordsPerRun) run.records.resize(kRecordsPerRun);
+  while (run.count < kRecordsPerRun && read_record(kInput, run.records[run.count])) ++run.count;
+  return run.count > 0;
+}
+
+// Worker threads that convert the runs handed to them, each as soon as one
+// is free.
+class Workers {
+ public:
+  Workers(int count, const std::function<bool(std::string&)>& convert) : convert_(convert) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+  }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
+  ~Workers() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    waiting_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void hand_over(Run& run) {
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.push_back(&run);
+    }
+    waiting_.notify_one();
+  }
+
+  void wait_for(const Run& run) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&run] { return run.done; });
+  }
+
+ private:
+  void work() {
+    while (true) {
+      Run* run = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        waiting_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // closing, nothing left
+        run = queue_.front();
+        queue_.pop_front();
+      }
+      convert_run(*run, convert_);
+      {
+        const std::lock_guard lock(mutex_);
+        run->done = true;
+      }
+      finished_.notify_all();
+    }
+  }
+
+  const std::function<bool(std::string&)>& convert_;
+  std::mutex mutex_;
+  std::condition_variable waiting_;   // for a run to convert, or the end
+  std::condition_variable finished_;  // for a run to be done
+  std::deque<Run*> queue_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;  // last: joined before the rest goes
+};
+
+// One thread: each record converted and its effects made at once.
+void convert_in_turn(const std::function<bool(std::string&)>& convert) {
+  std::string record;
+  while (read_record(kInput, record)) {
+    if (!convert(record)) return;
+  }
+}
+
+}  // namespace
+
+int conversion_threads() {
+  if (const char* setting = std::getenv("KORVAN_THREADS")) {
+    int count = 0;
+    const char* end = setting + std::strlen(setting);
+    const auto [ptr, error] = std::from_chars(setting, end, count);
+    if (error == std::errc{} && ptr == end && count >= 1 && count <= kMostThreads) return count;
+  }
+  const auto processors = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(processors, 1, kMostThreadsByDefault);
+}
+
+void convert_records(const std::function<bool(std::string&)>& convert) {
+  const int threads = conversion_threads();
+  if (threads == 1) return convert_in_turn(convert);
+  // The runs in flight, oldest first; the workers go before the runs they use.
+  std::deque<std::unique_ptr<Run>> runs;
+  std::vector<std::unique_ptr<Run>> spare;
+  Workers workers(threads, convert);
+  bool more = true;
+  while (true) {
+    while (more && runs.size() < kRunsPerWorker * static_cast<std::size_t>(threads)) {
+      std::unique_ptr<Run> run = spare.empty() ? std::make_unique<Run>() : std::move(spare.back());
+      if (!spare.empty()) spare.pop_back();
+      more = read_run(*run);
+      if (!more) break;
+      workers.hand_over(*run);
+      runs.push_back(std::move(run));
+    }
+    if (runs.empty()) return;
+    Run& oldest = *runs.front();
+    workers.wait_for(oldest);
+    make_effects(oldest.effects);
+    if (oldest.failure) {
+      for (const auto& run : runs) workers.wait_for(*run);
+      std::rethrow_exception(oldest.failure);
+    }
+    if (oldest.stops) {
+      for (const auto& run : runs) workers.wait_for(*run);  // the later runs are dropped
+      return;
+    }
+    spare.push_back(std::move(runs.front()));
+    runs.pop_front();
+  }
+}
+
+}  // namespace korvan

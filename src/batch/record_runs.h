@@ -1,0 +1,29 @@
+// The second pass of a batch run: every record of the input file converted
+// in turn, on several threads, with the result of converting them one after
+// another on one.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace korvan {
+
+// Calls convert(record) for each record of the batch input file, in file
+// order, up to the end of the file or the first call that returns false (the
+// run stops after that record).
+//
+// The records are handed out in runs to worker threads, which keep the
+// effects of each record (its writes and listing page steps) instead of
+// making them; this thread makes them, run after run, in file order. So the
+// files, the screen and the listing are those of one thread converting record
+// after record: `convert` may use the thread's own blocks (latlon, xy) and
+// read the shared ones, but must write no shared block itself.
+void convert_records(const std::function<bool(std::string&)>& convert);
+
+// The number of threads that convert_records uses: KORVAN_THREADS when it is
+// set to a number from 1 to 64, else the processors of the machine, at most 4
+// (beyond that this thread, making the effects, is the bottleneck). With 1 the
+// records are converted on this thread, each effect made at once.
+int conversion_threads();
+
+}  // namespace korvan
