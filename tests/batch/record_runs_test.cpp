@@ -1,0 +1,177 @@
+// Batch runs on several threads: files of many runs of records (page breaks,
+// geoid heights before and after their stations, improper zones, unreadable
+// fields with their screen messages, a faulty record far into the file) must
+// give the screen, the listing and the record file of one thread converting
+// record after record, byte for byte, whatever the number of threads.
+#include "batch/record_runs.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "batch/batch_fixture.h"
+
+namespace korvan {
+namespace {
+
+using testing::read_file;
+using testing::run_program;
+using testing::Scratch;
+using testing::write_file;
+using testing::batch::same_bytes;
+
+// An 80-column record with texts at the given columns (counted from 1).
+std::string record(std::initializer_list<std::pair<int, std::string>> pieces) {
+  std::string text(80, ' ');
+  for (const auto& [column, piece] : pieces) text.replace(column - 1, piece.size(), piece);
+  return text;
+}
+
+// value with leading zeros to `width` digits.
+std::string number(long value, std::size_t width) {
+  const std::string digits = std::to_string(value);
+  return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
+}
+
+// Station i of a forward file: positions over CA 4 and 5, elevation codes in
+// turn, every 7th serial number unreadable and every 11th elevation.
+std::string forward_station(int i) {
+  const std::string serial = i % 7 == 3 ? "X1 " : number(i % 1000, 3);
+  const std::string elevation = i % 11 == 5 ? "12.A45" : number(10000 + i * 37 % 90000, 6);
+  return record(
+      {{7, "*80*"},
+       {11, serial},
+       {15, "STATION " + std::to_string(i)},
+       {45, "3" + std::to_string(5 + i % 3) + number(i % 60, 2) + number(i * 7919 % 6000000, 7)},
+       {56, "N"},
+       {57, "11" + std::to_string(7 + i % 3) + number(i * 13 % 60, 2) +
+                number(i * 104729 % 6000000, 7)},
+       {69, "W"},
+       {70, elevation},
+       {76, std::string(1, "BLRTEPVMX"[i % 9])}});
+}
+
+std::string geoid(int serial, int tenths) {
+  return record({{7, "*84*"}, {11, number(serial, 3)}, {72, number(tenths, 5)}});
+}
+
+// Station i of an inverse file: grid points in CA 4, every 13th in zone 9999
+// (improper) and every 17th in 5300 (no constants).
+std::string inverse_station(int i) {
+  const std::string zone = i % 13 == 6 ? "9999" : i % 17 == 8 ? "5300" : "0404";
+  return record({{7, "*81*"},
+                 {11, number(i % 1000, 3)},
+                 {15, "GRID " + std::to_string(i)},
+                 {45, number(1900000000 + i * 7919 % 200000000, 10)},
+                 {55, number(500000000 + i * 104729 % 100000000, 11)},
+                 {66, zone},
+                 {70, number(i * 31 % 10000, 4) + number(i % 100, 2)},
+                 {76, std::string(1, "BLRTEPVM"[i % 8])}});
+}
+
+// A file of `count` stations with geoid records among them, a record of
+// another kind now and then, and a faulty record at `faulty` (none if 0).
+std::string batch_file(int count, int faulty, std::string (*station)(int)) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) {
+    if (i == faulty) text += record({{7, station(i).substr(6, 4)}, {45, "3X"}}) + "\n";
+    text += station(i) + "\n";
+    if (i % 5 == 0) text += geoid(i % 1000, -300 + i % 700) + "\n";
+    if (i % 97 == 0) text += record({{7, "*82*"}, {15, "NOT A STATION"}}) + "\n";
+  }
+  return text;
+}
+
+struct Outputs {
+  std::string screen, listing, records;
+};
+
+Outputs run_with_threads(const char* threads, const std::string& keys) {
+  ::setenv("KORVAN_THREADS", threads, 1);
+  Outputs out;
+  out.screen = run_program(keys);
+  ::unsetenv("KORVAN_THREADS");
+  out.listing = read_file("RUN.LIS");
+  out.records = read_file("RUN.OUT");
+  std::remove("RUN.LIS");
+  std::remove("RUN.OUT");
+  return out;
+}
+
+void expect_same_with_any_threads(const std::string& input, const std::string& keys) {
+  Scratch scratch;
+  write_file("IN.DAT", input);
+  const Outputs one = run_with_threads("1", keys);
+  ASSERT_GT(one.listing.size(), 100000u);  // many pages of stations
+  for (const char* threads : {"2", "3", "8"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    const Outputs many = run_with_threads(threads, keys);
+    EXPECT_TRUE(same_bytes(one.screen, many.screen));
+    EXPECT_TRUE(same_bytes(one.listing, many.listing));
+    EXPECT_TRUE(same_bytes(one.records, many.records));
+  }
+}
+
+const std::string kForwardKeys = "1\nN\nIN.DAT\nRUN.LIS\n0404,9999,0405\n1\nRUNS\nN\n";
+const std::string kInverseKeys = "2\nN\nIN.DAT\nRUN.OUT\nY\nRUN.LIS\n2\nRUNS\nN\n";
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
+TEST(BatchRecordRuns, ForwardFileOfManyRuns) {
+  const std::string input = batch_file(3000, 0, forward_station);
+  expect_same_with_any_threads(input, kForwardKeys);
+  Scratch scratch;
+  write_file("IN.DAT", input);
+  const Outputs out = run_with_threads("4", kForwardKeys);
+  EXPECT_EQ(count_of(out.screen, " IMPROPER STATE ZONE CODE-9999\n"), 3000u);
+  EXPECT_EQ(count_of(out.screen, " SERIAL NUMBER"), 429u);  // every 7th from the 3rd
+  // The first page, and one more after every 50 stations: the further zone of
+  // each 50th station opens it.
+  EXPECT_EQ(count_of(out.listing, "GP TO PC PROGRAM"), 1u + 3000u / 50);
+  EXPECT_NE(out.listing.find(" STATION 3000 "), std::string::npos);
+}
+
+TEST(BatchRecordRuns, ForwardFaultyRecordFarIntoTheFileStopsTheRunThere) {
+  const std::string input = batch_file(3000, 2222, forward_station);
+  expect_same_with_any_threads(input, kForwardKeys);
+  Scratch scratch;
+  write_file("IN.DAT", input);
+  const Outputs out = run_with_threads("4", kForwardKeys);
+  EXPECT_NE(out.listing.find(" STATION 2221 "), std::string::npos);
+  EXPECT_EQ(out.listing.find(" STATION 2222 "), std::string::npos);
+}
+
+TEST(BatchRecordRuns, InverseFileOfManyRuns) {
+  expect_same_with_any_threads(batch_file(3000, 0, inverse_station), kInverseKeys);
+}
+
+TEST(BatchRecordRuns, InverseFaultyRecordFarIntoTheFileStopsTheRunThere) {
+  expect_same_with_any_threads(batch_file(3000, 1500, inverse_station), kInverseKeys);
+}
+
+TEST(BatchRecordRuns, ThreadSetting) {
+  const std::pair<const char*, int> cases[]{{"1", 1}, {"3", 3}, {"64", 64}};
+  for (const auto& [setting, want] : cases) {
+    ::setenv("KORVAN_THREADS", setting, 1);
+    EXPECT_EQ(conversion_threads(), want) << setting;
+  }
+  ::unsetenv("KORVAN_THREADS");
+  const int by_default = conversion_threads();
+  for (const char* unusable : {"0", "65", "-2", "four", "4x", ""}) {
+    ::setenv("KORVAN_THREADS", unusable, 1);
+    EXPECT_EQ(conversion_threads(), by_default) << unusable;
+  }
+  ::unsetenv("KORVAN_THREADS");
+  EXPECT_GE(by_default, 1);
+  EXPECT_LE(by_default, 4);
+}
+
+}  // namespace
+}  // namespace korvan
