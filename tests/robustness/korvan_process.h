@@ -137,8 +137,8 @@ inline ::testing::AssertionResult ended_in_order(const ProcessResult& r) {
   if (r.timed_out) return failure("the program hung and was killed");
   if (r.signal != 0) return failure("the program was ended by a signal");
   if (r.exit_status != 0) return failure("the exit status is not 0");
-  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error",
-                             "terminate called", "UndefinedBehaviorSanitizer"}) {
+  for (const char* report : {"AddressSanitizer", "LeakSanitizer", "ThreadSanitizer",
+                             "runtime error", "terminate called", "UndefinedBehaviorSanitizer"}) {
     if (r.errors.find(report) != std::string::npos) return failure("a sanitizer or runtime report");
   }
   if (r.screen.find("0 PROGRAM ERROR: ") != std::string::npos) {
