@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -66,8 +67,13 @@ bool read_run(Run& run) {
 // is free.
 class Workers {
  public:
+  // As many as the system lets start, up to `count`: a limit on the number
+  // of processes (RLIMIT_NPROC) may allow none.
   Workers(int count, const std::function<bool(std::string&)>& convert) : convert_(convert) {
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    try {
+      for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+    }
   }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
@@ -79,6 +85,8 @@ class Workers {
     waiting_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
+
+  std::size_t count() const { return threads_.size(); }
 
   void hand_over(Run& run) {
     {
@@ -150,9 +158,11 @@ void convert_records(const std::function<bool(std::string&)>& convert) {
   std::deque<std::unique_ptr<Run>> runs;
   std::vector<std::unique_ptr<Run>> spare;
   Workers workers(threads, convert);
+  if (workers.count() == 0) return convert_in_turn(convert);
+  const std::size_t most_in_flight = kRunsPerWorker * workers.count();
   bool more = true;
   while (true) {
-    while (more && runs.size() < kRunsPerWorker * static_cast<std::size_t>(threads)) {
+    while (more && runs.size() < most_in_flight) {
       std::unique_ptr<Run> run = spare.empty() ? std::make_unique<Run>() : std::move(spare.back());
       if (!spare.empty()) spare.pop_back();
       more = read_run(*run);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@ struct ProcessOptions {
   bool as_nobody = false;  // drop root's rights, so file permissions hold
   int timeout_seconds = 120;
   bool screen_gone = false;  // the screen is a pipe nobody reads any more, as behind `| head`
+  int process_limit = 0;     // RLIMIT_NPROC for the program (with as_nobody); 0: none
 };
 
 struct ProcessResult {
@@ -92,6 +94,11 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
     ::dup2(err, STDERR_FILENO);
     for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
     for (const std::string& name : options.unset) ::unsetenv(name.c_str());
+    if (options.process_limit > 0) {
+      const rlimit limit{static_cast<rlim_t>(options.process_limit),
+                         static_cast<rlim_t>(options.process_limit)};
+      ::setrlimit(RLIMIT_NPROC, &limit);
+    }
     if (options.as_nobody &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
       ::_exit(kCannotExecute);
