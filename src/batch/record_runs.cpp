@@ -154,7 +154,9 @@ int conversion_threads() {
 void convert_records(const std::function<bool(std::string&)>& convert) {
   const int threads = conversion_threads();
   if (threads == 1) return convert_in_turn(convert);
-  // The runs in flight, oldest first; the workers go before the runs they use.
+  // The runs in flight, oldest first, and the runs done with, to be filled
+  // again. Declared before the workers, so that on any exception the workers
+  // are joined before the runs they may still use go.
   std::deque<std::unique_ptr<Run>> runs;
   std::vector<std::unique_ptr<Run>> spare;
   Workers workers(threads, convert);
@@ -163,8 +165,11 @@ void convert_records(const std::function<bool(std::string&)>& convert) {
   bool more = true;
   while (true) {
     while (more && runs.size() < most_in_flight) {
-      std::unique_ptr<Run> run = spare.empty() ? std::make_unique<Run>() : std::move(spare.back());
-      if (!spare.empty()) spare.pop_back();
+      std::unique_ptr<Run> run = std::make_unique<Run>();
+      if (!spare.empty()) {
+        run = std::move(spare.back());
+        spare.pop_back();
+      }
       more = read_run(*run);
       if (!more) break;
       workers.hand_over(*run);
