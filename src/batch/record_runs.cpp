@@ -165,8 +165,10 @@ void convert_records(const std::function<bool(std::string&)>& convert) {
   bool more = true;
   while (true) {
     while (more && runs.size() < most_in_flight) {
-      std::unique_ptr<Run> run = std::make_unique<Run>();
-      if (!spare.empty()) {
+      std::unique_ptr<Run> run;
+      if (spare.empty()) {
+        run = std::make_unique<Run>();
+      } else {
         run = std::move(spare.back());
         spare.pop_back();
       }
