@@ -19,7 +19,9 @@ TEST(ProcessLimit, BatchRunThatCanStartNoThreadConvertsOnItsOwn) {
   f.make("IN.DAT", lines({kStation1, kStation2, kHeight1, kStation3}));
   f.open_to_all();
   ProcessOptions limited;
-  limited.environment = {{"KORVAN_THREADS", "4"}};
+  // Under the address sanitizer the leak check at the end needs a thread of
+  // its own, which the limit forbids; it is left out for this run only.
+  limited.environment = {{"KORVAN_THREADS", "4"}, {"ASAN_OPTIONS", "detect_leaks=0"}};
   limited.as_nobody = true;
   limited.process_limit = 1;  // the program itself: no thread more
   const ProcessResult r = run_korvan("1\nN\nIN.DAT\nLIMITED.LIS\n0404,0405\n1\nT\nN\n", limited);
