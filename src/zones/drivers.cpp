@@ -73,7 +73,9 @@ template <class Setup, class Make>
 const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z, Make make) {
   const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
   auto& entry = kind.slot[static_cast<std::size_t>(z.slot)];
-  if (!entry || !(entry->inputs == inputs)) entry.emplace(inputs, make(z));
+  if (!entry || !(entry->inputs == inputs)) {
+    entry = typename SetupsOfKind<Setup>::Entry{inputs, make(z)};
+  }
   return entry->setup;
 }
 
