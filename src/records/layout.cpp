@@ -299,7 +299,7 @@ bool units_of(double x, int d, std::uint64_t& units) {
 void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, char* field) {
   const auto decimals = static_cast<std::size_t>(edit.digits);
   const std::size_t all_digits = digit_count(units);
-  const bool no_whole = all_digits <= decimals;  // the whole part is 0
+  const bool no_whole = units < kPowersOfTen[decimals];  // the whole part is 0
   const std::size_t whole_digits = no_whole ? 1 : all_digits - decimals;
   const bool sign = negative && units != 0;  // no sign on a text of zeros
   const std::size_t need = whole_digits + 1 + decimals + (sign ? 1 : 0);
