@@ -67,7 +67,7 @@ row() {  # name, reference name, checksum
     "$(echo "${memory[$1]} / 1024" | bc -l)" "$ratio" "$3"
 }
 echo
-echo "$stations stations, median of $runs runs"
+echo "$stations stations, median of $runs runs, KORVAN_THREADS ${KORVAN_THREADS:-not set} ($(nproc) processors)"
 printf '%-18s %11s %15s %11s %8s  %s\n' "run" "time" "stations" "peak RSS" "/cs2cs" "md5 of output"
 row "forward, 1 zone" "cs2cs forward" "$sum_forward1"
 row "forward, 3 zones" "cs2cs forward" "$sum_forward3"
