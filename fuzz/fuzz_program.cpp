@@ -11,8 +11,9 @@
 // shown as "0 PROGRAM ERROR"), the screen's last line is
 // "0END OF PROGRAM KORVAN", screen lines are at most 133 columns, every file
 // in the folder is either as it was made or a text of ended lines of at most
-// 133 columns, and a second run of the same input gives the same screen and
-// the same files (no state left over from one run to the next).
+// 133 columns, and a second run of the same input, with the batch runs on
+// three threads instead of one, gives the same screen and the same files (no
+// state left over from one run to the next, and the threads change nothing).
 #include <unistd.h>
 
 #include <cstdint>
@@ -70,10 +71,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 namespace korvan::fuzzing {
 namespace {
 
-// One run of the program in the emptied folder with the files made anew;
-// returns the screen and leaves the folder as the run left it.
-std::string run_once(const std::string& keyboard, const std::map<std::string, std::string>& made) {
+// One run of the program in the emptied folder with the files made anew,
+// its batch runs on `threads` threads; returns the screen and leaves the
+// folder as the run left it.
+std::string run_once(const std::string& keyboard, const std::map<std::string, std::string>& made,
+                     const char* threads) {
   using namespace korvan;
+  ::setenv("KORVAN_THREADS", threads, 1);
   empty_folder();
   for (const auto& [name, text] : made) std::ofstream(folder / name, std::ios::binary) << text;
   reset_blocks();
@@ -111,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     made[name] = std::string(input.substr(0, cut));
   }
 
-  const std::string shown = run_once(keyboard, made);
+  const std::string shown = run_once(keyboard, made, "1");
   require(shown.ends_with(kEnd), "the screen ends with 0END OF PROGRAM KORVAN",
           std::string_view(shown).substr(shown.size() > 300 ? shown.size() - 300 : 0));
   // MAIN names an exception that no dialogue foresaw as a program error: on
@@ -130,9 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto it = made.find(name); it != made.end() && it->second == text) continue;
     require_lines(text, kListingColumns, "a written file holds ended lines of at most 133 columns");
   }
-  // The same run again gives the same screen and files: nothing of one run
-  // is left over in the next but what the shared blocks carry by design.
-  require(run_once(keyboard, made) == shown, "a second run shows the same screen");
+  // The same run again, its batch runs on three threads, gives the same
+  // screen and files: nothing of one run is left over in the next but what
+  // the shared blocks carry by design, and the threads change nothing.
+  require(run_once(keyboard, made, "3") == shown, "a second run shows the same screen");
   require(folder_contents() == files, "a second run leaves the same files");
   return 0;
 }
