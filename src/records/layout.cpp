@@ -508,41 +508,22 @@ std::size_t skip_blanks(std::string_view field, std::size_t i) {
   return i;
 }
 
-// The run of digits of `field` from i on, appended to `integer`; i moves past
-// them. Returns their count. (More than 19 digits wrap around; callers that
-// see so many take another way.)
-std::size_t read_digits(std::string_view field, std::size_t& i, std::uint64_t& integer) {
-  const std::size_t first = i;
-  for (; i < field.size() && is_digit(field[i]); ++i) {
-    integer = integer * 10 + static_cast<std::uint64_t>(field[i] - '0');
-  }
-  return i - first;
-}
-
 // Iw: optional sign and digits, blanks ignored wherever they stand; an empty
 // field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 bool read_integer(std::string_view field, int& value) {
-  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;  // the magnitude of INT_MIN
   std::size_t i = skip_blanks(field, 0);
   const bool negative = i < field.size() && field[i] == '-';
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
-  std::uint64_t magnitude = 0;
-  // The usual field, digits with blanks only around them, in one run; any
-  // other is read again a character at a time.
-  const std::size_t first = i;
-  const std::size_t digits = read_digits(field, i, magnitude);
-  if (skip_blanks(field, i) != field.size() || digits > 10) {
-    magnitude = 0;
-    for (i = first; i < field.size(); ++i) {
-      if (field[i] == ' ') continue;
-      if (!is_digit(field[i])) return false;
-      magnitude = magnitude * 10 + static_cast<std::uint64_t>(field[i] - '0');
-      if (magnitude > kLimit) return false;
-    }
+  std::int64_t magnitude = 0;
+  for (; i < field.size(); ++i) {
+    if (field[i] == ' ') continue;
+    if (!is_digit(field[i])) return false;
+    magnitude = magnitude * 10 + (field[i] - '0');
+    if (magnitude > std::int64_t{1} << 31) return false;
   }
-  if (magnitude > (negative ? kLimit : kLimit - 1)) return false;
-  value = negative ? static_cast<int>(-static_cast<std::int64_t>(magnitude))
-                   : static_cast<int>(magnitude);
+  const std::int64_t signed_value = negative ? -magnitude : magnitude;
+  if (signed_value > std::numeric_limits<int>::max()) return false;
+  value = static_cast<int>(signed_value);
   return true;
 }
 
@@ -581,14 +562,20 @@ bool read_plain_real(std::string_view field, int decimals, double& value) {
   bool negative = false;
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
   std::uint64_t integer = 0;
-  std::size_t digits = read_digits(field, i, integer);
+  std::size_t digits = 0;
   int after_point = -1;
-  if (i < field.size() && field[i] == '.') {
-    const std::size_t typed = read_digits(field, ++i, integer);
-    digits += typed;
-    after_point = static_cast<int>(typed);
+  for (; i < field.size(); ++i) {
+    const char c = field[i];
+    if (is_digit(c)) {
+      if (++digits > kExactDigits) return false;
+      integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
+      if (after_point >= 0) ++after_point;
+    } else if (c == '.' && after_point < 0) {
+      after_point = 0;
+    } else if (c != ' ') {
+      return false;
+    }
   }
-  if (skip_blanks(field, i) != field.size() || digits > kExactDigits) return false;
   if (digits == 0) return value = 0.0, true;
   const int scale = -(after_point >= 0 ? after_point : decimals);
   if (scale < -kExactPowers) return false;
