@@ -200,12 +200,11 @@ std::ostream& output_stream(int unit) {
   return *out;
 }
 
-// The lines of c.buffer to the stream's buffer in one piece; a stream that
-// takes fewer characters than it is given has failed, as ostream::write
-// would report.
-void put_buffer(Channel& c, std::ostream& out) {
-  const auto size = static_cast<std::streamsize>(c.buffer.size());
-  if (!out || out.rdbuf()->sputn(c.buffer.data(), size) != size) out.setstate(std::ios::badbit);
+// Lines to the stream's buffer in one piece; a stream that takes fewer
+// characters than it is given has failed, as ostream::write would report.
+void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
+  const auto size = static_cast<std::streamsize>(lines.size());
+  if (!out || out.rdbuf()->sputn(lines.data(), size) != size) out.setstate(std::ios::badbit);
   note_write(c, out);
   c.written = true;
 }
@@ -223,14 +222,12 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
   std::ostream& out = output_stream(unit);
   c.buffer.clear();
   render(layout, list, c.buffer);
-  put_buffer(c, out);
+  put_lines(c, out, c.buffer);
 }
 
 void write_lines(int unit, std::string_view lines) {
   Channel& c = channel(unit);
-  std::ostream& out = output_stream(unit);
-  c.buffer.assign(lines);
-  put_buffer(c, out);
+  put_lines(c, output_stream(unit), lines);
 }
 
 void write_line(int unit, std::string_view text) {
@@ -244,7 +241,7 @@ void write_line(int unit, std::string_view text) {
   c.buffer.assign(1, ' ');
   c.buffer += text;
   c.buffer += '\n';
-  put_buffer(c, out);
+  put_lines(c, out, c.buffer);
 }
 
 namespace {
