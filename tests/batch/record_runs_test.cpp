@@ -17,6 +17,7 @@
 namespace korvan {
 namespace {
 
+using testing::count_of;
 using testing::read_file;
 using testing::run_program;
 using testing::Scratch;
@@ -101,11 +102,12 @@ Outputs run_with_threads(const char* threads, const std::string& keys) {
   return out;
 }
 
-void expect_same_with_any_threads(const std::string& input, const std::string& keys) {
+// The outputs of the run on one thread, which must also be those on 2, 3 and 8.
+Outputs same_with_any_threads(const std::string& input, const std::string& keys) {
   Scratch scratch;
   write_file("IN.DAT", input);
   const Outputs one = run_with_threads("1", keys);
-  ASSERT_GT(one.listing.size(), 100000u);  // many pages of stations
+  EXPECT_GT(one.listing.size(), 100000u);  // many pages of stations
   for (const char* threads : {"2", "3", "8"}) {
     SCOPED_TRACE(std::string("threads ") + threads);
     const Outputs many = run_with_threads(threads, keys);
@@ -113,23 +115,14 @@ void expect_same_with_any_threads(const std::string& input, const std::string& k
     EXPECT_TRUE(same_bytes(one.listing, many.listing));
     EXPECT_TRUE(same_bytes(one.records, many.records));
   }
+  return one;
 }
 
 const std::string kForwardKeys = "1\nN\nIN.DAT\nRUN.LIS\n0404,9999,0405\n1\nRUNS\nN\n";
 const std::string kInverseKeys = "2\nN\nIN.DAT\nRUN.OUT\nY\nRUN.LIS\n2\nRUNS\nN\n";
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-  std::size_t count = 0;
-  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
-
 TEST(BatchRecordRuns, ForwardFileOfManyRuns) {
-  const std::string input = batch_file(3000, 0, forward_station);
-  expect_same_with_any_threads(input, kForwardKeys);
-  Scratch scratch;
-  write_file("IN.DAT", input);
-  const Outputs out = run_with_threads("4", kForwardKeys);
+  const Outputs out = same_with_any_threads(batch_file(3000, 0, forward_station), kForwardKeys);
   EXPECT_EQ(count_of(out.screen, " IMPROPER STATE ZONE CODE-9999\n"), 3000u);
   EXPECT_EQ(count_of(out.screen, " SERIAL NUMBER"), 429u);  // every 7th from the 3rd
   // The first page, and one more after every 50 stations: the further zone of
@@ -139,21 +132,17 @@ TEST(BatchRecordRuns, ForwardFileOfManyRuns) {
 }
 
 TEST(BatchRecordRuns, ForwardFaultyRecordFarIntoTheFileStopsTheRunThere) {
-  const std::string input = batch_file(3000, 2222, forward_station);
-  expect_same_with_any_threads(input, kForwardKeys);
-  Scratch scratch;
-  write_file("IN.DAT", input);
-  const Outputs out = run_with_threads("4", kForwardKeys);
+  const Outputs out = same_with_any_threads(batch_file(3000, 2222, forward_station), kForwardKeys);
   EXPECT_NE(out.listing.find(" STATION 2221 "), std::string::npos);
   EXPECT_EQ(out.listing.find(" STATION 2222 "), std::string::npos);
 }
 
 TEST(BatchRecordRuns, InverseFileOfManyRuns) {
-  expect_same_with_any_threads(batch_file(3000, 0, inverse_station), kInverseKeys);
+  same_with_any_threads(batch_file(3000, 0, inverse_station), kInverseKeys);
 }
 
 TEST(BatchRecordRuns, InverseFaultyRecordFarIntoTheFileStopsTheRunThere) {
-  expect_same_with_any_threads(batch_file(3000, 1500, inverse_station), kInverseKeys);
+  same_with_any_threads(batch_file(3000, 1500, inverse_station), kInverseKeys);
 }
 
 TEST(BatchRecordRuns, ThreadSetting) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "robustness/korvan_process.h"
+#include "support/program.h"
 #include "support/scratch.h"
 
 namespace korvan::testing {
@@ -50,13 +51,6 @@ inline ::testing::AssertionResult records_well_formed(const std::string& text) {
     start = end + 1;
   }
   return ::testing::AssertionSuccess();
-}
-
-inline std::size_t count_of(std::string_view text, std::string_view what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
-    ++n;
-  return n;
 }
 
 // The number of records in a well-formed file of field records.

@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue/dialogues.h"
@@ -39,6 +40,14 @@ inline std::string run_program(const std::string& keyboard) {
   return screen.str();
 }
 
+// How often `what` stands in `text`, overlaps counted.
+inline std::size_t count_of(std::string_view text, std::string_view what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -55,8 +64,8 @@ inline ::testing::AssertionResult same_lines(const std::string& want, const std:
     const std::string x = i < a.size() ? a[i] : "<no line>";
     const std::string y = i < b.size() ? b[i] : "<no line>";
     if (x != y) {
-      return ::testing::AssertionFailure() << "line " << i + 1 << " differs\n  want: [" << x
-                                           << "]\n  got:  [" << y << "]";
+      return ::testing::AssertionFailure()
+             << "line " << i + 1 << " differs\n  want: [" << x << "]\n  got:  [" << y << "]";
     }
   }
   if (want != got) return ::testing::AssertionFailure() << "the texts differ in their line ends";
