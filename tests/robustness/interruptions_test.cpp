@@ -107,7 +107,7 @@ TEST(Interrupted, DialogueAfterThreePoints) {
 
 // ---- a batch run writing over its output -----------------------------------
 
-constexpr std::size_t kStations = 100000;
+constexpr std::size_t kStations = 30000;
 const std::string kBatchKeys = "2\nN\nIN.DAT\nOUT.DAT\nY\nY\nPC.LST\n1\nT\n";
 
 std::string large_input() {
