@@ -6,8 +6,10 @@
 //
 // Regression: an interrupted write-over used to leave the new lines spliced
 // onto the old file's tail, and an interrupted dialogue left empty files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -28,6 +30,21 @@ std::string old_records(std::size_t count) {
     text += record({{7, "*81*"}, {15, "OLD RECORD " + std::to_string(i)}}) + '\n';
   }
   return text;
+}
+
+// Whether `folder` can hold a file without a name, made so that a program
+// killed before it closes the file leaves nothing behind. Elsewhere a
+// replacement has a hidden name, which only an orderly end removes.
+bool unnamed_files(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+::testing::AssertionResult nothing_left(const std::filesystem::path& folder, int signal) {
+  if (signal == SIGKILL && !unnamed_files(folder)) return ::testing::AssertionSuccess();
+  return nothing_hidden(folder);
 }
 
 // ---- the interactive dialogue ----------------------------------------------
@@ -88,7 +105,7 @@ TEST(Interrupted, DialogueAfterThreePoints) {
     korvan.send(c.signal);
     const ProcessResult r = korvan.finish();
     ASSERT_FALSE(r.timed_out);
-    EXPECT_TRUE(nothing_hidden(f.dir()));
+    EXPECT_TRUE(nothing_left(f.dir(), c.signal));
     if (c.signal == SIGKILL) {
       // Saved at each point: a new file holds all three; a file written
       // over is still the old one.
@@ -174,7 +191,7 @@ TEST(Interrupted, BatchRunWritingOver) {
       const ProcessResult r = korvan.finish();
       ASSERT_FALSE(r.timed_out);
       EXPECT_TRUE(f.unchanged());
-      EXPECT_TRUE(nothing_hidden(f.dir()));
+      EXPECT_TRUE(nothing_left(f.dir(), signal));
       const std::string records = f.read("OUT.DAT");
       const std::string listed = f.read("PC.LST");
       EXPECT_TRUE(whole.listing.starts_with(listed));
