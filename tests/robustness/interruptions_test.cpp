@@ -167,15 +167,20 @@ TEST(Interrupted, BatchRunWritingOver) {
   }
   ::signal(SIGPIPE, SIG_IGN);
   int midway = 0;  // runs stopped with some stations converted and some not
+  // SIGTERM on one thread, where each record is converted and written in
+  // turn; the others on the worker threads, where runs of records are.
   for (const int signal : {SIGINT, SIGTERM, SIGKILL}) {
     for (const double part : {0.0, 0.1, 0.5, 0.9}) {
-      SCOPED_TRACE(::testing::Message()
-                   << "signal " << signal << " at " << part << " of the listing");
+      const std::string threads = signal == SIGTERM ? "1" : "4";
+      SCOPED_TRACE(::testing::Message() << "signal " << signal << " at " << part
+                                        << " of the listing, threads " << threads);
       Folder f;
       f.make("IN.DAT", input);
       f.make("OUT.DAT", old_file);
       f.may_change("OUT.DAT");
-      RunningKorvan korvan;
+      ProcessOptions options;
+      options.environment.push_back({"KORVAN_THREADS", threads});
+      RunningKorvan korvan(options);
       ASSERT_TRUE(korvan.started());
       korvan.type(kBatchKeys);
       const auto listing = f.dir() / "PC.LST";
