@@ -229,3 +229,41 @@ TEST(Interrupted, BatchRunWritingOver) {
 
 }  // namespace
 }  // namespace korvan::testing
+
+namespace korvan::testing {
+namespace {
+
+// The program stuck writing to a screen nobody reads: the first signal is
+// noted, but the main flow cannot reach the point where it would end in
+// order; the second ends the program at once, by the signal, and the file
+// being written over is still the old one.
+TEST(Interrupted, ASecondSignalEndsAtOnce) {
+  Folder f;
+  f.make("IN.DAT", large_input());
+  const std::string old_file = old_records(10);
+  f.make("OUT.DAT", old_file);
+  ProcessOptions options;
+  options.screen_stalled = true;
+  options.timeout_seconds = 30;
+  ::signal(SIGPIPE, SIG_IGN);
+  RunningKorvan korvan(options);
+  ASSERT_TRUE(korvan.started());
+  korvan.type("2\nN\nIN.DAT\nOUT.DAT\nY\nN\n1\nT\n");  // no listing: every station on the screen
+  int held = -1;
+  ASSERT_TRUE(korvan.wait_until([&] {
+    const int before = held;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held = korvan.screen_held();
+    return held > 0 && held == before;
+  }));
+  korvan.send(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  korvan.send(SIGINT);
+  const ProcessResult r = korvan.finish();
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, SIGINT);
+  EXPECT_TRUE(f.unchanged());
+}
+
+}  // namespace
+}  // namespace korvan::testing

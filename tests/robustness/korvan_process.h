@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,8 +28,10 @@ struct ProcessOptions {
   std::vector<std::string> unset;                                // taken out for the program only
   bool as_nobody = false;  // drop root's rights, so file permissions hold
   int timeout_seconds = 120;
-  bool screen_gone = false;  // the screen is a pipe nobody reads any more, as behind `| head`
-  int process_limit = 0;     // RLIMIT_NPROC for the program (with as_nobody); 0: none
+  bool screen_gone = false;     // the screen is a pipe nobody reads any more, as behind `| head`
+  int process_limit = 0;        // RLIMIT_NPROC for the program (with as_nobody); 0: none
+  bool screen_stalled = false;  // RunningKorvan: the screen a pipe that is never read, so
+                                // that once it is full every write to it waits
 };
 
 struct ProcessResult {
@@ -155,9 +158,15 @@ class RunningKorvan {
     err_ = detail::memory_file("errors");
     if (::pipe2(keyboard, O_CLOEXEC) != 0 || out_ < 0 || err_ < 0) return;
     keyboard_ = keyboard[1];
+    int screen = out_;
+    if (int ends[2]; options_.screen_stalled && ::pipe2(ends, O_CLOEXEC) == 0) {
+      stalled_ = ends[0];
+      screen = ends[1];
+    }
     pid_ = ::fork();
-    if (pid_ == 0) detail::exec_korvan(keyboard[0], out_, err_, options_);
+    if (pid_ == 0) detail::exec_korvan(keyboard[0], screen, err_, options_);
     ::close(keyboard[0]);
+    if (screen != out_) ::close(screen);
   }
   RunningKorvan(const RunningKorvan&) = delete;
   RunningKorvan& operator=(const RunningKorvan&) = delete;
@@ -166,7 +175,7 @@ class RunningKorvan {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    for (const int fd : {keyboard_, out_, err_}) {
+    for (const int fd : {keyboard_, out_, err_, stalled_}) {
       if (fd >= 0) ::close(fd);
     }
   }
@@ -174,6 +183,13 @@ class RunningKorvan {
   bool started() const { return pid_ > 0; }
   bool type(const std::string& keys) { return detail::write_text(keyboard_, keys); }
   std::string screen() const { return detail::contents(out_); }
+
+  // What a stalled screen holds: once it stops growing, the program waits
+  // to write more (a pipe can be full before it holds its nominal size).
+  int screen_held() const {
+    int held = 0;
+    return stalled_ >= 0 && ::ioctl(stalled_, FIONREAD, &held) == 0 ? held : -1;
+  }
 
   // Waits until `ready()` holds (true) or the timeout has passed (false).
   template <typename Ready>
@@ -200,6 +216,7 @@ class RunningKorvan {
   int keyboard_ = -1;
   int out_ = -1;
   int err_ = -1;
+  int stalled_ = -1;  // the read end of a stalled screen
   pid_t pid_ = -1;
   bool finished_ = false;
 };
