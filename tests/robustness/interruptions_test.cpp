@@ -227,11 +227,6 @@ TEST(Interrupted, BatchRunWritingOver) {
   EXPECT_GT(midway, 0) << "no signal came while the records were being converted";
 }
 
-}  // namespace
-}  // namespace korvan::testing
-
-namespace korvan::testing {
-namespace {
 
 // The program stuck writing to a screen nobody reads: the first signal is
 // noted, but the main flow cannot reach the point where it would end in
