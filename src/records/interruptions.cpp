@@ -83,10 +83,10 @@ KeyboardInput::int_type KeyboardInput::underflow() {
     const int ready = ::poll(watched, wake_read >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready > 0 && watched[1].revents != 0) continue;  // woken: the check above throws
-    const ssize_t got = ::read(STDIN_FILENO, buffer_, sizeof buffer_);
+    const ssize_t got = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return traits_type::eof();
-    setg(buffer_, buffer_, buffer_ + got);
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
     return traits_type::to_int_type(buffer_[0]);
   }
 }

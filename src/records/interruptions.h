@@ -5,6 +5,7 @@
 // written.
 #pragma once
 
+#include <array>
 #include <streambuf>
 
 namespace korvan {
@@ -34,7 +35,9 @@ class KeyboardInput : public std::streambuf {
   int_type underflow() override;
 
  private:
-  char buffer_[4096];
+  static constexpr std::size_t kBufferSize =
+      4096;  // a terminal line at most (its canonical-mode limit)
+  std::array<char, kBufferSize> buffer_{};
 };
 
 }  // namespace korvan
