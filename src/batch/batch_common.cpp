@@ -1,7 +1,9 @@
 #include "batch/batch_common.h"
 
+#include <cerrno>
 #include <string>
 
+#include "batch/record_runs.h"
 #include "dialogue/keyboard.h"
 #include "records/channels.h"
 #include "records/field_records.h"
@@ -20,9 +22,13 @@ std::string blanks(std::size_t count) {
 }  // namespace
 
 bool open_batch_input(const Layout& prompt, const Layout& try_again) {
+  static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
   while (true) {
     const std::string name = ask_file_name(prompt);
     if (open(kInput, name, OpenStatus::old)) return true;
+    // The question names one cause, a file that does not exist; any other is told first.
+    if (channels.last_errno != ENOENT)
+      write(kScreen, cannot_read, {in_capitals(channels.last_error)});
     if (!ask_yes(try_again)) return false;
   }
 }
@@ -65,6 +71,7 @@ void gather_geoid_heights() {
   std::string record;
   while (read_record(kInput, record)) {
     if (has_code(record, "*84*")) add_geoid(record);
+    end_batch_if_interrupted(0);  // no station is converted in this first pass
   }
   rewind(kInput);
 }

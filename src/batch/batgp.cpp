@@ -55,7 +55,8 @@ void batgp() {
     ask_listing_kind();
     start_run(1, hdgp);
     gather_geoid_heights();
-    convert_records([&icode](std::string& record) { return convert_position(record, icode); });
+    convert_records([&icode](std::string& record) { return convert_position(record, icode); },
+                    "*80*");
   }
   close(kInput);
   close_output(kListing);

@@ -62,8 +62,8 @@ void batpc() {
     ask_listing_kind();
     start_run(listing, hdpc);
     gather_geoid_heights();
-    convert_records(
-        [listing](std::string& record) { return convert_grid_record(record, listing); });
+    convert_records([listing](std::string& record) { return convert_grid_record(record, listing); },
+                    "*81*");
   }
   close(kInput);
   close_output(kListing);

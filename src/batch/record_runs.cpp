@@ -16,6 +16,7 @@
 #include "records/channels.h"
 #include "records/deferred.h"
 #include "records/field_records.h"
+#include "records/interruptions.h"
 
 namespace korvan {
 
@@ -32,7 +33,8 @@ constexpr int kMostThreadsByDefault = 4;
 // A run of records, and what converting them does.
 struct Run {
   std::vector<std::string> records;
-  std::size_t count = 0;  // records in use; the strings keep their room from run to run
+  std::size_t count = 0;     // records in use; the strings keep their room from run to run
+  std::size_t stations = 0;  // records among them that are stations of the run
   DeferredEffects effects;
   bool stops = false;  // a record asked the run to stop after it
   std::exception_ptr failure;
@@ -52,14 +54,18 @@ void convert_run(Run& run, const std::function<bool(std::string&)>& convert) {
 }
 
 // The next records of the input file into `run`; false when there are none.
-bool read_run(Run& run) {
+bool read_run(Run& run, std::string_view station_code) {
   run.count = 0;
+  run.stations = 0;
   run.effects.clear();
   run.stops = false;
   run.failure = nullptr;
   run.done = false;
   if (run.records.size() < kRecordsPerRun) run.records.resize(kRecordsPerRun);
-  while (run.count < kRecordsPerRun && read_record(kInput, run.records[run.count])) ++run.count;
+  while (run.count < kRecordsPerRun && read_record(kInput, run.records[run.count])) {
+    if (has_code(run.records[run.count], station_code)) ++run.stations;
+    ++run.count;
+  }
   return run.count > 0;
 }
 
@@ -131,10 +137,14 @@ class Workers {
 };
 
 // One thread: each record converted and its effects made at once.
-void convert_in_turn(const std::function<bool(std::string&)>& convert) {
+void convert_in_turn(const std::function<bool(std::string&)>& convert,
+                     std::string_view station_code) {
   std::string record;
+  std::size_t stations = 0;
   while (read_record(kInput, record)) {
+    if (has_code(record, station_code)) ++stations;
     if (!convert(record)) return;
+    end_batch_if_interrupted(stations);
   }
 }
 
@@ -151,18 +161,27 @@ int conversion_threads() {
   return std::clamp(processors, 1, kMostThreadsByDefault);
 }
 
-void convert_records(const std::function<bool(std::string&)>& convert) {
+void end_batch_if_interrupted(std::size_t stations) {
+  static const Layout after("('0 INTERRUPTED AFTER STATION ',A)");
+  if (interruption() == 0) return;
+  write(kScreen, after, {std::to_string(stations)});
+  throw Interrupted{};
+}
+
+void convert_records(const std::function<bool(std::string&)>& convert,
+                     std::string_view station_code) {
   const int threads = conversion_threads();
-  if (threads == 1) return convert_in_turn(convert);
+  if (threads == 1) return convert_in_turn(convert, station_code);
   // The runs in flight, oldest first, and the runs done with, to be filled
   // again. Declared before the workers, so that on any exception the workers
   // are joined before the runs they may still use go.
   std::deque<std::unique_ptr<Run>> runs;
   std::vector<std::unique_ptr<Run>> spare;
   Workers workers(threads, convert);
-  if (workers.count() == 0) return convert_in_turn(convert);
+  if (workers.count() == 0) return convert_in_turn(convert, station_code);
   const std::size_t most_in_flight = kRunsPerWorker * workers.count();
   bool more = true;
+  std::size_t stations = 0;  // of the runs whose effects are made
   while (true) {
     while (more && runs.size() < most_in_flight) {
       std::unique_ptr<Run> run;
@@ -172,7 +191,7 @@ void convert_records(const std::function<bool(std::string&)>& convert) {
         run = std::move(spare.back());
         spare.pop_back();
       }
-      more = read_run(*run);
+      more = read_run(*run, station_code);
       if (!more) break;
       workers.hand_over(*run);
       runs.push_back(std::move(run));
@@ -189,8 +208,12 @@ void convert_records(const std::function<bool(std::string&)>& convert) {
       for (const auto& run : runs) workers.wait_for(*run);  // the later runs are dropped
       return;
     }
+    stations += oldest.stations;
     spare.push_back(std::move(runs.front()));
     runs.pop_front();
+    // An interruption stops the run between two runs of records: every
+    // station before it is written whole, the later runs are dropped.
+    end_batch_if_interrupted(stations);
   }
 }
 

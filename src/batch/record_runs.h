@@ -5,12 +5,16 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace korvan {
 
 // Calls convert(record) for each record of the batch input file, in file
 // order, up to the end of the file or the first call that returns false (the
-// run stops after that record).
+// run stops after that record). An interruption stops it between records,
+// after the effects of every record before it are made, as
+// end_batch_if_interrupted says; the records with `station_code` are the
+// stations it counts.
 //
 // The records are handed out in runs to worker threads, which keep the
 // effects of each record (its writes and listing page steps) instead of
@@ -18,7 +22,13 @@ namespace korvan {
 // files, the screen and the listing are those of one thread converting record
 // after record: `convert` may use the thread's own blocks (latlon, xy) and
 // read the shared ones, but must write no shared block itself.
-void convert_records(const std::function<bool(std::string&)>& convert);
+void convert_records(const std::function<bool(std::string&)>& convert,
+                     std::string_view station_code);
+
+// When the program has been interrupted: tells the screen how many stations
+// of the batch file were handled, "0 INTERRUPTED AFTER STATION n", and throws
+// Interrupted.
+void end_batch_if_interrupted(std::size_t stations);
 
 // The number of threads that convert_records uses: KORVAN_THREADS when it is
 // set to a number from 1 to 64, else the processors of the machine, at most 4

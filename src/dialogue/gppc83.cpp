@@ -78,6 +78,9 @@ void intgp() {
   }
   while (true) {
     convert_station(listing);
+    // Each station is saved as soon as it is converted: a program killed
+    // later, or a power cut, loses at most the station being typed.
+    if (listing == 1) save(kListing);
     write(kScreen, more);
     const char answer = read_answer();
     if (answer == 'N' || answer == 'n') break;

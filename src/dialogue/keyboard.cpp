@@ -1,6 +1,7 @@
 #include "dialogue/keyboard.h"
 
 #include <cctype>
+#include <cerrno>
 
 #include "records/channels.h"
 
@@ -80,6 +81,9 @@ void open_output(int unit, const Layout& prompt, const Layout& write_over) {
     const std::string name = ask_file_name(prompt);
     if (in_use(name, unit)) continue;
     if (open(unit, name, OpenStatus::new_)) return;
+    // The question names one cause, a file that exists; any other is told first.
+    if (channels.last_errno != EEXIST)
+      write(kScreen, cannot_write, {in_capitals(channels.last_error)});
     if (!ask_yes(write_over)) continue;
     if (open(unit, name, OpenStatus::unknown)) return;
     write(kScreen, cannot_write, {in_capitals(channels.last_error)});

@@ -6,6 +6,7 @@
 #include "dialogue/keyboard.h"
 #include "dialogue/printer.h"
 #include "records/channels.h"
+#include "records/interruptions.h"
 
 namespace korvan {
 
@@ -44,6 +45,7 @@ void copy_listing() {
   static const std::string page(1, kFormFeed);
   std::string line(kLineColumns, ' ');
   while (read(kListing, listing_line, {&line}) != ReadStatus::end) {
+    end_if_interrupted();
     if (line[0] == '1') {
       write(kPrinter, page_line, {page});
     } else {

@@ -4,6 +4,7 @@
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
 #include "records/channels.h"
+#include "records/interruptions.h"
 #include "zones/zone_table.h"
 
 namespace korvan {
@@ -58,6 +59,7 @@ void close_open_files() {
 
 void MAIN() {
   static const Layout closing("('0END OF PROGRAM KORVAN')");
+  static const Layout interrupted("('0 INTERRUPTED')");
   setconst();
   tblspc();
   try {
@@ -67,6 +69,9 @@ void MAIN() {
     // The keyboard input ended: close what is open, keeping what was written,
     // and tell of any output that could not be written in full.
     close_open_files();
+  } catch (const Interrupted&) {
+    // A signal asked the program to end: the same orderly end.
+    close_open_files();
   } catch (const std::exception& failure) {
     // A failure no dialogue foresaw (memory exhausted, say): it is named, and
     // the files are closed with what was written, as at the end of input.
@@ -74,6 +79,7 @@ void MAIN() {
     write(kScreen, failed, {std::string_view(failure.what())});
     close_open_files();
   }
+  if (interruption() != 0) write(kScreen, interrupted);
   write(kScreen, closing);
   close_all();
 }

@@ -64,6 +64,10 @@ void intpc() {
   }
   while (true) {
     convert_point(recordfile, listing);
+    // Each point is saved as soon as it is converted: a program killed
+    // later, or a power cut, loses at most the point being typed.
+    if (listing == 1) save(kListing);
+    if (recordfile == 1) save(kRecords);
     write(kScreen, more);
     const char answer = read_answer();
     if (answer == 'N' || answer == 'n') break;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "records/deferred.h"
+#include "records/interruptions.h"
+#include "records/output_file.h"
 
 namespace korvan {
 
@@ -38,30 +40,20 @@ std::ostream* output_of(int unit) {
   return c.out;
 }
 
-bool fail(std::string reason) {
+bool fail(std::string reason, int error = 0) {
   channels.last_error = std::move(reason);
+  channels.last_errno = error;
   return false;
 }
 
-bool fail_errno() {
-  return fail(std::strerror(errno));
+bool fail_errno(int error = errno) {
+  return fail(std::strerror(error), error);
 }
 
 // Keeps the reason of the first write to a file that failed: a stream that
 // has failed once writes nothing more, so later errno values tell nothing.
 void note_write(Channel& c, const std::ostream& out) {
   if (c.error == 0 && !out) c.error = errno != 0 ? errno : EIO;
-}
-
-// Creates the file only if it does not exist yet (NEW) or in any case (UNKNOWN),
-// leaving an existing file's content alone. The probe does not wait: a named
-// pipe that nobody reads is refused (ENXIO) instead of blocking for ever.
-bool create(const std::filesystem::path& path, bool exclusive) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (exclusive ? O_EXCL : 0);
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return fail_errno();
-  ::close(fd);
-  return true;
 }
 
 // A file stream with a large buffer of its own: a batch run moves many
@@ -82,26 +74,39 @@ class FileStream : public std::fstream {
   std::vector<char> buffer_;
 };
 
+// An output file: NEW is made only if no file has the name; UNKNOWN writes
+// over a file, which keeps its old content until the new one takes its place.
+bool open_output_file(Channel& c, const std::filesystem::path& path, OpenStatus status) {
+  int error = 0;
+  auto file = status == OpenStatus::new_ ? OutputFile::create(path, error)
+                                         : OutputFile::write_over(path, error);
+  if (!file) return fail_errno(error);
+  auto stream = std::make_unique<OutputStream>(std::move(file));
+  c.file = &stream->file();
+  c.out = stream.get();
+  c.owned = std::move(stream);
+  return true;
+}
+
 bool open_file(Channel& c, const std::filesystem::path& path, OpenStatus status) {
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return fail("IT IS A DIRECTORY");
+  if (std::filesystem::is_directory(path, error)) return fail("IT IS A DIRECTORY", EISDIR);
   // A file read is read to its end, and a batch input twice: a pipe or a
   // device (/dev/zero, one endless line) would wait or read for ever.
   if (status == OpenStatus::old && std::filesystem::exists(path, error) &&
       !std::filesystem::is_regular_file(path, error)) {
     return fail("IT IS NOT A PLAIN FILE");
   }
-  if (status != OpenStatus::old && !create(path, status == OpenStatus::new_)) return false;
-  if (status == OpenStatus::old && ::access(path.c_str(), R_OK) != 0) return fail_errno();
-  const auto mode = status == OpenStatus::old ? std::ios::in | std::ios::binary
-                                              : std::ios::in | std::ios::out | std::ios::binary;
-  auto stream = std::make_unique<FileStream>(path, mode);
-  if (!stream->is_open()) return fail_errno();
-  c.in = stream.get();
-  c.out = status == OpenStatus::old ? nullptr : stream.get();
-  c.owned = std::move(stream);
+  if (status == OpenStatus::old) {
+    if (::access(path.c_str(), R_OK) != 0) return fail_errno();
+    auto stream = std::make_unique<FileStream>(path, std::ios::in | std::ios::binary);
+    if (!stream->is_open()) return fail_errno();
+    c.in = stream.get();
+    c.owned = std::move(stream);
+  } else if (!open_output_file(c, path, status)) {
+    return false;
+  }
   c.path = path;
-  c.truncate_at_close = status == OpenStatus::unknown;
   c.written = false;
   return true;
 }
@@ -161,21 +166,26 @@ bool close(int unit) {
     c.out->flush();
     note_write(c, *c.out);
   }
-  const std::streamoff end = c.out && c.written ? static_cast<std::streamoff>(c.out->tellp()) : 0;
-  c.owned.reset();
-  // A file written over ends after its last line; one never written keeps its
-  // old content. A device written over (/dev/null) has no end to cut.
-  std::error_code error;
-  if (c.truncate_at_close && c.written && end >= 0 &&
-      std::filesystem::is_regular_file(c.path, error)) {
-    std::filesystem::resize_file(c.path, static_cast<std::uintmax_t>(end), error);
-    if (error && c.error == 0) c.error = error.value();
+  // A file written over takes the old one's place only if it holds lines and
+  // all of them were written; else the old file stays as it was.
+  if (c.file) {
+    const int error = c.file->finish(c.written && c.error == 0);
+    if (c.error == 0) c.error = error;
   }
+  c.owned.reset();
   bool ok = c.error == 0;
   if (!ok) channels.last_error = std::strerror(c.error);
   if (c.on_close) ok = c.on_close() && ok;
   c = Channel{};
   return ok;
+}
+
+void save(int unit) {
+  Channel& c = channel(unit);
+  if (!c.out) return;
+  c.out->flush();
+  note_write(c, *c.out);
+  if (c.file && c.error == 0) c.error = c.file->save();
 }
 
 void close_all() {
@@ -316,6 +326,7 @@ bool read_line(int unit, std::string_view& line) {
   Channel& c = channel(unit);
   std::istream* in = input_of(unit);
   if (unit == kKeyboard) {
+    end_if_interrupted();
     if (std::ostream* screen = output_of(kScreen)) screen->flush();
   } else if (c.owned && in) {
     return next_file_line(c, *in, line);

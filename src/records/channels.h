@@ -31,7 +31,7 @@ inline constexpr int kScreen = 6;
 
 enum class OpenStatus {
   new_,     // NEW: fails if the file exists or cannot be created
-  unknown,  // UNKNOWN: writes over an existing file from its first line
+  unknown,  // UNKNOWN: writes over an existing file, which is replaced whole at close
   old,      // OLD: the file must exist; opened for reading
 };
 
@@ -39,13 +39,15 @@ enum class OpenStatus {
 // program catches it and ends in an orderly way.
 struct EndOfInput {};
 
+class OutputFile;
+
 struct Channel {
   std::istream* in = nullptr;
   std::ostream* out = nullptr;
   std::unique_ptr<std::iostream> owned;  // the file stream when opened by name
   std::function<bool()> on_close;        // extra work at close (a print job's end)
   std::filesystem::path path;            // the file's name, empty for a bound stream
-  bool truncate_at_close = false;        // UNKNOWN: the file ends after the last line written
+  OutputFile* file = nullptr;            // an output file opened by name, in `owned`
   bool written = false;
   int error = 0;       // errno of the first write that failed (a full disk, say)
   std::string buffer;  // the lines of the write in progress
@@ -57,6 +59,7 @@ struct Channel {
 struct ChannelTable {
   std::array<Channel, 7> unit;
   std::string last_error;  // why the last open failed, for the user's message
+  int last_errno = 0;      // its errno value, 0 for a reason that has none
 };
 
 // Opened and closed by the dialogues and batch runs; read and written by every
@@ -81,6 +84,11 @@ void rewind(int unit);
 // reason in channels.last_error.
 bool close(int unit);
 void close_all();
+
+// Hands the lines written on `unit` so far to the system and, for a file, to
+// the disk, so that a program killed later keeps them. A failure is kept and
+// told when the channel is closed.
+void save(int unit);
 
 // True when `name` names the file open on `unit`, also through another path or a link.
 bool names_open_file(std::string_view name, int unit);

@@ -49,16 +49,21 @@ void make_input(Folder& f) {
 struct NameCase {
   const char* what;
   std::string name;
-  std::string says;  // the message between the prompt and the next question
+  std::string says;  // the line with the cause before the question; none for the question's own
 };
 
+const std::string kCannotRead = "0 FILE CANNOT BE READ: ";
+const std::string kCannotWrite = "0 FILE CANNOT BE WRITTEN: ";
+
+// The try-again question names one cause, a file that does not exist; any
+// other cause is told on the line before it.
 TEST(HostileFileName, InputThatCannotBeOpenedAsksToTryAgain) {
   const NameCase cases[]{
-      {"a folder", "SUBDIR", kTryAgain},
-      {"a path through a missing folder", "NODIR/IN.DAT", kTryAgain},
-      {"all blanks", std::string(30, ' '), kTryAgain},
-      {"an empty line", "", kTryAgain},
-      {"leading blanks: another name", "  IN.DAT", kTryAgain},
+      {"a folder", "SUBDIR", kCannotRead + "IT IS A DIRECTORY\n"},
+      {"a path through a missing folder", "NODIR/IN.DAT", ""},
+      {"all blanks", std::string(30, ' '), kCannotRead + "NO FILE NAME GIVEN\n"},
+      {"an empty line", "", kCannotRead + "NO FILE NAME GIVEN\n"},
+      {"leading blanks: another name", "  IN.DAT", ""},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -67,8 +72,9 @@ TEST(HostileFileName, InputThatCannotBeOpenedAsksToTryAgain) {
     std::filesystem::create_directory(f.dir() / "SUBDIR");
     const ProcessResult r = run_korvan(forward_keys(c.name + "\nY\nIN.DAT\n", "GP.LST\n"));
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + c.says + " NAME OF INPUT FILE-\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.screen.find(" NAME OF INPUT FILE-\n" + c.says + kTryAgain + " NAME OF INPUT FILE-\n"),
+        std::string::npos)
         << r.screen;
     EXPECT_TRUE(f.unchanged());
     EXPECT_TRUE(converted_into(f, "GP.LST"));
@@ -82,7 +88,10 @@ TEST(HostileFileName, InputWithoutReadPermissionAsksToTryAgain) {
   ::chmod((f.dir() / "SECRET.DAT").c_str(), 0);
   KORVAN_RUN_AS_NOBODY(f, forward_keys("SECRET.DAT\nY\nIN.DAT\n", "GP.LST\n"), r);
   EXPECT_TRUE(ended_in_order(r));
-  EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + kTryAgain), std::string::npos) << r.screen;
+  EXPECT_NE(
+      r.screen.find(" NAME OF INPUT FILE-\n" + kCannotRead + "PERMISSION DENIED\n" + kTryAgain),
+      std::string::npos)
+      << r.screen;
   EXPECT_TRUE(converted_into(f, "GP.LST"));
 }
 
@@ -99,7 +108,10 @@ TEST(HostileFileName, InputThatIsNoPlainFileAsksToTryAgain) {
     const ProcessResult r =
         run_korvan(forward_keys(name + "\nY\nIN.DAT\n", "GP.LST\n"), {{}, {}, false, 30});
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + kTryAgain), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(" NAME OF INPUT FILE-\n" + kCannotRead + "IT IS NOT A PLAIN FILE\n" +
+                            kTryAgain),
+              std::string::npos)
+        << r.screen;
     EXPECT_TRUE(converted_into(f, "GP.LST"));
     std::filesystem::remove(f.dir() / "GP.LST");
   }
@@ -130,15 +142,16 @@ TEST(HostileFileName, DecliningToTryAgainEndsTheRunWithoutAListing) {
   EXPECT_TRUE(std::filesystem::is_empty(f.dir()));
 }
 
-// A listing name that cannot be created: the write-over question, and after
-// "Y" a one-line message naming the reason; then the name is asked again.
+// A listing name that cannot be created: the reason, the write-over
+// question (which names only the cause of a file that exists), and after "Y"
+// the reason again; then the name is asked again.
 TEST(HostileFileName, ListingThatCannotBeWrittenIsAskedAgain) {
   const NameCase cases[]{
-      {"a folder", "SUBDIR", "0 FILE CANNOT BE WRITTEN: IT IS A DIRECTORY\n"},
+      {"a folder", "SUBDIR", kCannotWrite + "IT IS A DIRECTORY\n"},
       {"a path through a missing folder", "NODIR/OUT.LST",
-       "0 FILE CANNOT BE WRITTEN: NO SUCH FILE OR DIRECTORY\n"},
-      {"all blanks", std::string(30, ' '), "0 FILE CANNOT BE WRITTEN: NO FILE NAME GIVEN\n"},
-      {"an empty line", "", "0 FILE CANNOT BE WRITTEN: NO FILE NAME GIVEN\n"},
+       kCannotWrite + "NO SUCH FILE OR DIRECTORY\n"},
+      {"all blanks", std::string(30, ' '), kCannotWrite + "NO FILE NAME GIVEN\n"},
+      {"an empty line", "", kCannotWrite + "NO FILE NAME GIVEN\n"},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,7 +160,7 @@ TEST(HostileFileName, ListingThatCannotBeWrittenIsAskedAgain) {
     std::filesystem::create_directory(f.dir() / "SUBDIR");
     const ProcessResult r = run_korvan(forward_keys("IN.DAT\n", c.name + "\nY\nGP.LST\n"));
     EXPECT_TRUE(ended_in_order(r));
-    EXPECT_NE(r.screen.find(kListingPrompt + kWriteOver + c.says + kListingPrompt),
+    EXPECT_NE(r.screen.find(kListingPrompt + c.says + kWriteOver + c.says + kListingPrompt),
               std::string::npos)
         << r.screen;
     EXPECT_TRUE(f.unchanged());
@@ -165,8 +178,13 @@ TEST(HostileFileName, ListingWithoutWritePermissionIsKept) {
   ::chmod((f.dir() / "RODIR").c_str(), 0555);
   KORVAN_RUN_AS_NOBODY(f, forward_keys("IN.DAT\n", "LOCKED.LST\nY\nRODIR/NEW.LST\nY\nGP.LST\n"), r);
   EXPECT_TRUE(ended_in_order(r));
-  const std::string denied = "0 FILE CANNOT BE WRITTEN: PERMISSION DENIED\n";
-  EXPECT_EQ(count_of(r.screen, kWriteOver + denied + kListingPrompt), 2u) << r.screen;
+  const std::string denied = kCannotWrite + "PERMISSION DENIED\n";
+  // The locked file exists: the question, then the reason; the read-only
+  // folder: the reason before the question too.
+  EXPECT_EQ(count_of(r.screen, kListingPrompt + kWriteOver + denied + kListingPrompt), 1u)
+      << r.screen;
+  EXPECT_EQ(count_of(r.screen, kListingPrompt + denied + kWriteOver + denied + kListingPrompt), 1u)
+      << r.screen;
   EXPECT_TRUE(f.unchanged());
   EXPECT_FALSE(f.has("RODIR/NEW.LST"));
   EXPECT_TRUE(converted_into(f, "GP.LST"));

@@ -141,6 +141,17 @@ inline bool present(const std::filesystem::path& path) {
   return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
 }
 
+// No file left behind in `folder` under a hidden name (a replacement of a
+// file written over that never took its place).
+inline ::testing::AssertionResult nothing_hidden(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(".")) {
+      return ::testing::AssertionFailure() << "left behind: " << entry.path();
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // A scratch folder with the files a case starts from; `unchanged` tells
 // whether every one of them still holds what it was made with.
 class Folder {

@@ -8,6 +8,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,8 +28,10 @@ struct ProcessOptions {
   std::vector<std::string> unset;                                // taken out for the program only
   bool as_nobody = false;  // drop root's rights, so file permissions hold
   int timeout_seconds = 120;
-  bool screen_gone = false;  // the screen is a pipe nobody reads any more, as behind `| head`
-  int process_limit = 0;     // RLIMIT_NPROC for the program (with as_nobody); 0: none
+  bool screen_gone = false;     // the screen is a pipe nobody reads any more, as behind `| head`
+  int process_limit = 0;        // RLIMIT_NPROC for the program (with as_nobody); 0: none
+  bool screen_stalled = false;  // RunningKorvan: the screen a pipe that is never read, so
+                                // that once it is full every write to it waits
 };
 
 struct ProcessResult {
@@ -61,51 +64,49 @@ inline std::string contents(int fd) {
   return text;
 }
 
-inline bool write_all(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
+inline bool write_text(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);
   }
-  return ::lseek(fd, 0, SEEK_SET) == 0;
+  return true;
 }
 
-}  // namespace detail
+// A memory file holding `text`, read from its start.
+inline bool write_all(int fd, const std::string& text) {
+  return write_text(fd, text) && ::lseek(fd, 0, SEEK_SET) == 0;
+}
 
-// Runs KORVAN_BINARY with `keyboard` as its standard input.
-inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOptions& options = {}) {
-  ProcessResult result;
-  const int in = detail::memory_file("keyboard");
-  const int out = detail::memory_file("screen");
-  const int err = detail::memory_file("errors");
-  if (in < 0 || out < 0 || err < 0 || !detail::write_all(in, keyboard)) {
-    result.started = false;
-    return result;
+// In the child: standard input `in`, output `out`, errors `err`, the
+// options' environment and limits, then KORVAN_BINARY.
+[[noreturn]] inline void exec_korvan(int in, int out, int err, const ProcessOptions& options) {
+  ::dup2(in, STDIN_FILENO);
+  ::dup2(out, STDOUT_FILENO);
+  if (int screen[2]; options.screen_gone && ::pipe(screen) == 0) {
+    ::close(screen[0]);
+    ::dup2(screen[1], STDOUT_FILENO);
   }
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    if (int screen[2]; options.screen_gone && ::pipe(screen) == 0) {
-      ::close(screen[0]);
-      ::dup2(screen[1], STDOUT_FILENO);
-    }
-    ::dup2(err, STDERR_FILENO);
-    for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
-    for (const std::string& name : options.unset) ::unsetenv(name.c_str());
-    if (options.process_limit > 0) {
-      const rlimit limit{static_cast<rlim_t>(options.process_limit),
-                         static_cast<rlim_t>(options.process_limit)};
-      ::setrlimit(RLIMIT_NPROC, &limit);
-    }
-    if (options.as_nobody &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(kCannotExecute);
-    }
-    ::execl(KORVAN_BINARY, KORVAN_BINARY, static_cast<char*>(nullptr));
+  ::dup2(err, STDERR_FILENO);
+  for (const auto& [name, value] : options.environment) ::setenv(name.c_str(), value.c_str(), 1);
+  for (const std::string& name : options.unset) ::unsetenv(name.c_str());
+  if (options.process_limit > 0) {
+    const rlimit limit{static_cast<rlim_t>(options.process_limit),
+                       static_cast<rlim_t>(options.process_limit)};
+    ::setrlimit(RLIMIT_NPROC, &limit);
+  }
+  if (options.as_nobody &&
+      (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
     ::_exit(kCannotExecute);
   }
+  ::execl(KORVAN_BINARY, KORVAN_BINARY, static_cast<char*>(nullptr));
+  ::_exit(kCannotExecute);
+}
+
+// Waits for `pid` until the options' timeout (then kills it), and reads
+// what it wrote on `out` and `err`.
+inline ProcessResult wait_for_korvan(pid_t pid, int out, int err, const ProcessOptions& options) {
+  ProcessResult result;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int status = 0;
@@ -121,13 +122,104 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
   result.started = pid > 0;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.screen = detail::contents(out);
-  result.errors = detail::contents(err);
+  result.screen = contents(out);
+  result.errors = contents(err);
+  return result;
+}
+
+}  // namespace detail
+
+// Runs KORVAN_BINARY with `keyboard` as its standard input.
+inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOptions& options = {}) {
+  ProcessResult result;
+  const int in = detail::memory_file("keyboard");
+  const int out = detail::memory_file("screen");
+  const int err = detail::memory_file("errors");
+  if (in < 0 || out < 0 || err < 0 || !detail::write_all(in, keyboard)) {
+    result.started = false;
+    return result;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) detail::exec_korvan(in, out, err, options);
+  result = detail::wait_for_korvan(pid, out, err, options);
   ::close(in);
   ::close(out);
   ::close(err);
   return result;
 }
+
+// The program running while the test types on its keyboard, a pipe, and
+// watches its screen: so that a signal can reach it at a chosen point.
+class RunningKorvan {
+ public:
+  explicit RunningKorvan(const ProcessOptions& options = {}) : options_(options) {
+    int keyboard[2];
+    out_ = detail::memory_file("screen");
+    err_ = detail::memory_file("errors");
+    if (::pipe2(keyboard, O_CLOEXEC) != 0 || out_ < 0 || err_ < 0) return;
+    keyboard_ = keyboard[1];
+    int screen = out_;
+    if (int ends[2]; options_.screen_stalled && ::pipe2(ends, O_CLOEXEC) == 0) {
+      stalled_ = ends[0];
+      screen = ends[1];
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) detail::exec_korvan(keyboard[0], screen, err_, options_);
+    ::close(keyboard[0]);
+    if (screen != out_) ::close(screen);
+  }
+  RunningKorvan(const RunningKorvan&) = delete;
+  RunningKorvan& operator=(const RunningKorvan&) = delete;
+  ~RunningKorvan() {
+    if (pid_ > 0 && !finished_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (const int fd : {keyboard_, out_, err_, stalled_}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+  bool type(const std::string& keys) { return detail::write_text(keyboard_, keys); }
+  std::string screen() const { return detail::contents(out_); }
+
+  // What a stalled screen holds: once it stops growing, the program waits
+  // to write more (a pipe can be full before it holds its nominal size).
+  int screen_held() const {
+    int held = 0;
+    return stalled_ >= 0 && ::ioctl(stalled_, FIONREAD, &held) == 0 ? held : -1;
+  }
+
+  // Waits until `ready()` holds (true) or the timeout has passed (false).
+  template <typename Ready>
+  bool wait_until(Ready ready) const {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options_.timeout_seconds);
+    while (!ready()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  void send(int signal) const { ::kill(pid_, signal); }
+
+  // The keyboard left open: the program ends only by a signal or the timeout.
+  ProcessResult finish() {
+    finished_ = true;
+    return detail::wait_for_korvan(pid_, out_, err_, options_);
+  }
+
+ private:
+  ProcessOptions options_;
+  int keyboard_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+  int stalled_ = -1;  // the read end of a stalled screen
+  pid_t pid_ = -1;
+  bool finished_ = false;
+};
 
 // Exit status 0, no signal, no hang, no sanitizer or runtime report, no
 // failure that the program could only name as a program error, and the

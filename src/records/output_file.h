@@ -1,0 +1,75 @@
+// An output file opened by name. A new file is written in place. A file
+// written over is written to a new file in the same folder, which takes the
+// old one's place in one atomic rename when the file is closed: until then
+// the old file is there unchanged, and no half-written file ever carries
+// the user's name.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace korvan {
+
+class OutputFile : public std::streambuf {
+ public:
+  // A new file, made only if no file has the name (NEW). Null on failure,
+  // with errno's value in `error`.
+  static std::unique_ptr<OutputFile> create(const std::filesystem::path& path, int& error);
+
+  // Writes over `path` (UNKNOWN). A plain file that exists is replaced at
+  // close; a name that is no file yet is made in place; a device or a named
+  // pipe (/dev/null) is written in place, as it has no content to replace.
+  static std::unique_ptr<OutputFile> write_over(const std::filesystem::path& path, int& error);
+
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  // A file not finished is dropped: a replacement never takes the old
+  // file's place, and its hidden name, if it has one, is removed.
+  ~OutputFile() override;
+
+  // The lines written so far, handed to the system and, for a plain file,
+  // to the disk. Returns errno's value of a failure, 0 if none.
+  int save();
+
+  // Ends the file: flushed, and a replacement put in place of the old file
+  // if `replace` (a write-over that wrote lines and had no failure), else
+  // dropped. Returns errno's value of a failure, 0 if none.
+  int finish(bool replace);
+
+ protected:
+  int_type overflow(int_type ch) override;
+  int sync() override;
+  std::streamsize xsputn(const char* data, std::streamsize size) override;
+
+ private:
+  OutputFile(int fd, bool plain);
+  bool drain();
+  int put_in_place();
+  void drop();
+
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  int fd_;
+  bool plain_;                    // a plain file: it can be synced to the disk
+  int error_ = 0;                 // errno of the first failed write
+  std::filesystem::path target_;  // a replacement: the file it replaces
+  std::filesystem::path hidden_;  // a replacement with a name: its hidden name
+  bool unnamed_ = false;          // a replacement without a name (O_TMPFILE)
+  std::vector<char> buffer_;
+};
+
+// An output stream over an OutputFile it owns.
+class OutputStream : public std::iostream {
+ public:
+  explicit OutputStream(std::unique_ptr<OutputFile> file)
+      : std::iostream(file.get()), file_(std::move(file)) {}
+  OutputFile& file() { return *file_; }
+
+ private:
+  std::unique_ptr<OutputFile> file_;
+};
+
+}  // namespace korvan
