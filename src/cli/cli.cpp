@@ -123,10 +123,11 @@ int run(std::span<char* const> args) {
     std::cout << kVersion;
     return 0;
   }
-  std::string command;
+  // The command word names the help a usage error points to, even when the
+  // options after it cannot be read.
+  std::string command = args.empty() || std::string_view(args[0]).starts_with('-') ? "" : args[0];
   try {
     const Options o = read_options(args);
-    if (!o.words.empty()) command = o.words.front();
     if (o.help) {
       std::cout << usage_of(command);
       return 0;
