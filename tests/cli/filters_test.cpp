@@ -202,6 +202,59 @@ TEST(ForwardFilter, ShowsTheDialoguesDigitsForTheSamePoint) {
   }
 }
 
+// The dialogue's inverse result for one typed point, cut at the columns of
+// (1X,I2.2,1X,I2.2,1X,F8.5,T19,I3.3,1X,I2.2,1X,F8.5,T37,A4,T45,A1,I1,1X,I2,1X,F5.2,6X,F10.8)
+// and put together as the command line writes them.
+std::vector<std::string> dialogue_inverse(const std::string& north, const std::string& east,
+                                          const std::string& zone) {
+  const std::string screen =
+      testing::run_program("2\nY\nN\nN\n" + north + "\n" + east + "\n" + zone + "\nN\nN\n");
+  const auto lines = testing::lines_of(screen);
+  for (std::size_t i = 0; i + 3 < lines.size(); ++i) {
+    if (lines[i].find("LATITUDE") == std::string::npos) continue;
+    const std::string& r = lines[i + 3];
+    const auto zeroed = [&r](std::size_t at, std::size_t width) {
+      std::string f = r.substr(at, width);
+      for (char& c : f) c = c == ' ' ? '0' : c;
+      return f;
+    };
+    const std::string lat = zeroed(1, 2) + ":" + zeroed(4, 2) + ":" + zeroed(7, 8) + "N";
+    const std::string lon = zeroed(18, 3) + ":" + zeroed(22, 2) + ":" + zeroed(25, 8) + "W";
+    const std::string sign = r[44] == '-' ? "-" : "";
+    const std::string conv =
+        sign + r.substr(45, 1) + ":" + zeroed(47, 2) + ":" + zeroed(50, 5);
+    return {lat, lon, conv, r.substr(61, 10)};
+  }
+  ADD_FAILURE() << "no result on the dialogue's screen:\n" << screen;
+  return {};
+}
+
+TEST(InverseFilter, ShowsTheDialoguesDigitsForTheSamePoint) {
+  static const std::pair<const char*, const char*> cases[]{
+      {"1800000.000 2000000.000", "0405"},
+      {"654321.987 1987654.321", "0405"},
+      {"30000.000 500000.000", "5101"},   // the origin of a transverse Mercator zone
+      {"123456.789 987654.321", "0600"},
+      {"612345.678 765432.109", "5001"},  // the oblique zone
+  };
+  Scratch scratch;
+  for (const auto& [point, zone] : cases) {
+    SCOPED_TRACE(point);
+    const std::string text = point;
+    const auto space = text.find(' ');
+    const auto screen = dialogue_inverse(text.substr(0, space), text.substr(space + 1), zone);
+    ASSERT_EQ(screen.size(), 4u);
+    const auto r = run_cli({"inverse", "-z", zone}, text + "\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto w = words_of(r.out);
+    ASSERT_EQ(w.size(), 5u) << r.out;
+    EXPECT_EQ(w[0], screen[0]);
+    EXPECT_EQ(w[1], screen[1]);
+    EXPECT_EQ(w[3], screen[2]);
+    EXPECT_EQ(w[4], screen[3]);
+  }
+}
+
 TEST(ForwardFilter, HeightsAddTheElevationAndCombinedFactors) {
   // R/(R + h), R = sqrt(M N) on GRS 80, computed apart from the program in
   // Python with M = a(1 - e^2)/W^3 and N = a/W taken literally.
