@@ -5,6 +5,8 @@
 #include <charconv>
 #include <vector>
 
+#include "cli/text.h"
+
 namespace korvan::cli {
 
 namespace {
@@ -125,21 +127,6 @@ void take_letter(std::string_view& body, WrittenAngle& angle, bool& lettered) {
   angle.kind = (u == 'N' || u == 'S') ? 'N' : 'E';
   angle.sign = (u == 'S' || u == 'W') ? -1 : 1;
   lettered = true;
-}
-
-std::vector<std::string> tokens_of(std::string_view line) {
-  std::vector<std::string> tokens;
-  std::string current;
-  for (const char c : line) {
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r') {
-      if (!current.empty()) tokens.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) tokens.push_back(std::move(current));
-  return tokens;
 }
 
 bool lone_letter(const std::string& token) {
@@ -263,7 +250,7 @@ std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
 }
 
 std::variant<Position, Unreadable> read_position(std::string_view line) {
-  const std::vector<std::string> tokens = join_letters(tokens_of(line));
+  const std::vector<std::string> tokens = join_letters(fields_of(line));
   std::variant<Position, Unreadable> found = Unreadable{"expected latitude and longitude"};
   std::size_t used = 0;
   if (is_triple_form(tokens)) {

@@ -8,6 +8,7 @@
 
 #include "cli/angles_in.h"
 #include "cli/numbers_out.h"
+#include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "dialogue/constants.h"
 #include "zones/convert.h"
@@ -49,11 +50,6 @@ void fail_line(Run& run, const Source& source, long line, const std::string& rea
   run.text += "ERROR: " + reason + '\n';
   run.err << "korvan: " << where(source, line) << reason << '\n';
   run.failed = true;
-}
-
-std::string four_digits(int code) {
-  std::string text = std::to_string(code);
-  return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
 }
 
 bool is_copied(const std::string& line) {
@@ -161,21 +157,6 @@ double east_degrees(double lam) {
   if (lon <= -kFullTurnDegrees / 2) lon += kFullTurnDegrees;
   if (lon > kFullTurnDegrees / 2) lon -= kFullTurnDegrees;
   return lon;
-}
-
-std::vector<std::string> fields_of(const std::string& text) {
-  std::vector<std::string> fields;
-  std::string current;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == ',' || c == '\r') {
-      if (!current.empty()) fields.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) fields.push_back(std::move(current));
-  return fields;
 }
 
 // The zone code of an inverse line, or the reason there is none.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "cli/text.h"
 #include "zones/convert.h"
 #include "zones/zone_table.h"
 
@@ -48,25 +49,16 @@ int zone_code(std::string_view text) {
 
 void check_usable(int code) {
   const ZoneSlot found = lookup_zone(code);
-  char text[8];
-  std::snprintf(text, sizeof text, "%04d", code % 10000);
   if (found.status == ZoneLookup::improper) {
-    throw UsageError{"unknown zone code " + std::string(text) + " (korvan zones lists them)"};
+    throw UsageError{"unknown zone code " + four_digits(code) + " (korvan zones lists them)"};
   }
   if (found.status == ZoneLookup::unavailable) {
-    throw UsageError{"zone " + std::string(text) + " has no constants"};
+    throw UsageError{"zone " + four_digits(code) + " has no constants"};
   }
 }
 
-std::string rtrimmed(const std::string& name) {
+std::string trimmed_name(const std::string& name) {
   return std::string(trimmed(name));
-}
-
-// A code as four digits.
-std::string four_digits(int code) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04d", code % 10000);
-  return text;
 }
 
 std::string epsg_text(int epsg) {
@@ -151,7 +143,7 @@ std::vector<int> zones_holding(double lat, double lon) {
 std::string zone_label(int code) {
   const int slot = find_slot(code);
   const std::string name = slot < 0 ? std::string() : char_.zn[static_cast<std::size_t>(slot)];
-  return rtrimmed(name) + " (" + four_digits(code) + ")";
+  return trimmed_name(name) + " (" + four_digits(code) + ")";
 }
 
 std::string zone_table(bool csv) {
@@ -165,7 +157,7 @@ std::string zone_table(bool csv) {
     const int code = tab.izc[s];
     const ZoneArea* a = area_of(code);
     if (!a) continue;
-    const std::string label = rtrimmed(char_.zn[s]);
+    const std::string label = trimmed_name(char_.zn[s]);
     const std::string projection = projection_name(char_.ap[s]);
     char line[256];
     if (csv) {
