@@ -13,6 +13,7 @@ origin, 13 deg 30' N, 144 deg 45' E, which holds the island and its waters.
 
 Needs only the Python standard library and `projinfo` (Debian proj-bin).
 Usage: tools/zone_areas.py [output file]   (default src/cli/zone_areas.cpp)
+       tools/zone_areas.py --check         (fails if the committed table differs)
 """
 
 import pathlib
@@ -78,7 +79,9 @@ def zone_rows():
 
 
 def main():
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "src/cli/zone_areas.cpp"
+    check = sys.argv[1:] == ["--check"]
+    committed = ROOT / "src/cli/zone_areas.cpp"
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 and not check else committed
     rows = zone_rows()
     lines = [
         "// The EPSG codes and areas of use of the zones, from PROJ's EPSG database.",
@@ -97,7 +100,13 @@ def main():
         )
     lines += ["};", "", "}  // namespace", "", "const std::span<const ZoneArea> zone_areas(kAreas);", "",
               "}  // namespace korvan", ""]
-    out.write_text("\n".join(lines))
+    text = "\n".join(lines)
+    if check:
+        if committed.read_text() != text:
+            sys.exit(f"{committed} differs from what PROJ's EPSG database gives; run tools/zone_areas.py")
+        print(f"{committed}: {len(rows)} zones agree with PROJ")
+        return
+    out.write_text(text)
     print(f"{len(rows)} zones written to {out}")
 
 
