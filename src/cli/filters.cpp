@@ -243,13 +243,16 @@ void filter(Run& run, const Source& source, Convert convert) {
 }
 
 std::string forward_header(const Run& run) {
+  static constexpr std::string_view kColumns[]{"northing", "easting", "zone", "convergence",
+                                               "scale", "elevation_factor", "combined_factor"};
   const std::size_t groups = run.zones.automatic ? 3 : run.zones.codes.size();
   std::string header;
   for (std::size_t i = 1; i <= groups; ++i) {
-    const std::string n = groups == 1 ? std::string() : "_" + std::to_string(i);
-    if (!header.empty()) header += ',';
-    header += "northing" + n + ",easting" + n + ",zone" + n + ",convergence" + n + ",scale" + n +
-              ",elevation_factor" + n + ",combined_factor" + n;
+    for (const std::string_view column : kColumns) {
+      if (!header.empty()) header += ',';
+      header += column;
+      if (groups > 1) header.append("_").append(std::to_string(i));
+    }
   }
   return header + '\n';
 }

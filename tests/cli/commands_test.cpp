@@ -3,6 +3,7 @@
 // dialogue's to the byte.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,6 +162,25 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(missing.err.starts_with("korvan: cannot open absent.dat")) << missing.err;
   EXPECT_FALSE(std::filesystem::exists("a.lis"));
+}
+
+TEST(PrintCommand, PrintsWhatTheDialoguesPrintingPrints) {
+  Scratch scratch;
+  copy_fixtures({"forward.lis"});
+  const std::string printer = (scratch.dir() / "printed.txt").string();
+  ::setenv("KORVAN_PRINTER", printer.c_str(), 1);
+  run_cli({}, "3\nforward.lis\nN\n");
+  const std::string by_dialogue = read_file("printed.txt");
+  std::filesystem::remove("printed.txt");
+  const auto r = run_cli({"print", "forward.lis"});
+  const auto missing = run_cli({"print", "absent.lis"});
+  ::unsetenv("KORVAN_PRINTER");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(by_dialogue.empty());
+  EXPECT_TRUE(same_bytes(by_dialogue, read_file("printed.txt")));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("FILE CANNOT BE READ: NO SUCH FILE OR DIRECTORY"), std::string::npos)
+      << missing.err;
 }
 
 }  // namespace

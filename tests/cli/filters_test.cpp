@@ -3,6 +3,7 @@
 // the dialogue's own digits, and against independently computed factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -380,6 +381,12 @@ TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
   EXPECT_EQ(csv[2], "0405");
   EXPECT_NEAR(std::stod(csv[3]) * 3600, arcsec_of(w[3]), 0.005);
   EXPECT_EQ(csv[3].substr(csv[3].find('.') + 1).size(), 9u);
+
+  // With auto every row has the header's 21 fields, however many zones hold the point.
+  const auto automatic = run_cli({"forward", "-z", "auto", "--csv"}, "35.8 -119.0\n34.3375 -118.5\n");
+  for (const std::string& row : testing::lines_of(automatic.out)) {
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), 20) << row;
+  }
 
   const auto i = run_cli({"inverse", "-z", "0405", "--csv"}, w[0] + " " + w[1] + "\n");
   EXPECT_EQ(i.out.substr(0, i.out.find('\n')), "latitude,longitude,zone,convergence,scale");
