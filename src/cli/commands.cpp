@@ -65,6 +65,9 @@ ZoneCodes batch_codes(const Options& o) {
   if (!o.zones) throw UsageError{"batch forward needs -z CODES"};
   const ZoneRequest request = read_zones(*o.zones, 3);
   if (request.automatic) throw UsageError{"batch forward needs zone codes, not auto"};
+  if (request.unit && request.unit->metres != kMetre.metres) {
+    throw UsageError{"the batch listing is in metres: give the zone's metre EPSG code"};
+  }
   ZoneCodes icode{};
   for (std::size_t i = 0; i < request.codes.size(); ++i) icode[i] = request.codes[i];
   return icode;

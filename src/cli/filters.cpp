@@ -1,6 +1,8 @@
 #include "cli/filters.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -270,9 +272,12 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
       filter(run, Source{std::cin, ""}, convert);
       continue;
     }
+    errno = 0;
     std::ifstream in(name);
     if (!in) {
-      run.err << "korvan: cannot open " << name << '\n';
+      run.err << "korvan: cannot open " << name;
+      if (errno != 0) run.err << ": " << std::strerror(errno);
+      run.err << '\n';
       run.failed = true;
       continue;
     }

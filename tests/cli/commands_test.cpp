@@ -71,6 +71,8 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
       {{"batch", "forward", "in.dat", "-z", "0405", "-l", "x.lis", "--kind", "draft"},
        "--kind is preliminary or final", "korvan batch --help"},
       {{"print"}, "print takes one listing file", "korvan print --help"},
+      {{"batch", "forward", "in.dat", "-z", "EPSG:2229", "-l", "x.lis"},
+       "the batch listing is in metres: give the zone's metre EPSG code", "korvan batch --help"},
   };
   Scratch scratch;
   for (const auto& c : cases) {

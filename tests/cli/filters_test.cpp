@@ -338,6 +338,16 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
             "korvan: points.txt: line 6: minutes or seconds of 60 or more: '34:61:00'\n"
             "korvan: points.txt: line 7: the height is not a number: '1e99'\n");
 
+  // Lines are counted in each file anew; a file that cannot be opened is named.
+  testing::write_file("more.txt", "34.3375 -118.5\nnorth -118.5\n");
+  const auto two = run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", "-"}, "x y\n");
+  EXPECT_EQ(two.status, 1);
+  EXPECT_EQ(two.err,
+            "korvan: more.txt: line 2: not an angle: 'north'\n"
+            "korvan: cannot open absent.txt: No such file or directory\n"
+            "korvan: line 1: not an angle: 'x'\n");
+  EXPECT_EQ(testing::lines_of(two.out).size(), 3u);
+
   const auto inv = run_cli({"inverse", "-z", "0405"},
                            "1800000 2000000\n1800000\n1800000 2000000 9999\n"
                            "1800000 2000000 0000\n1800000 east\n1e308 1e308\n1800000 2000000\n");
