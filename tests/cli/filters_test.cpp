@@ -320,23 +320,26 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
                       "91 -118.5\n"
                       "34:61:00 -118.5\n"
                       "34.3375 -118.5 1e99\n"
+                      "-90 -118.5\n"
                       "34.3375 -118.5\n");
   const auto r = run_cli({"forward", "-z", "0405", "points.txt"});
   EXPECT_EQ(r.status, 1);
   const auto out = testing::lines_of(r.out);
-  ASSERT_EQ(out.size(), 8u) << r.out;
+  ASSERT_EQ(out.size(), 9u) << r.out;
   EXPECT_EQ(out[0], "# forward points");
-  EXPECT_EQ(out[1], out[7]);
+  EXPECT_EQ(out[1], out[8]);
   EXPECT_EQ(out[2], "ERROR: not an angle: 'north'");
   EXPECT_EQ(out[3], "");
   EXPECT_EQ(out[4], "ERROR: latitude beyond 90 degrees");
   EXPECT_EQ(out[5], "ERROR: minutes or seconds of 60 or more: '34:61:00'");
   EXPECT_EQ(out[6], "ERROR: the height is not a number: '1e99'");
+  EXPECT_EQ(out[7], "ERROR: the result is not finite in zone 0405");  // the south pole
   EXPECT_EQ(r.err,
             "korvan: points.txt: line 3: not an angle: 'north'\n"
             "korvan: points.txt: line 5: latitude beyond 90 degrees\n"
             "korvan: points.txt: line 6: minutes or seconds of 60 or more: '34:61:00'\n"
-            "korvan: points.txt: line 7: the height is not a number: '1e99'\n");
+            "korvan: points.txt: line 7: the height is not a number: '1e99'\n"
+            "korvan: points.txt: line 8: the result is not finite in zone 0405\n");
 
   // Lines are counted in each file anew; a file that cannot be opened is named.
   testing::write_file("more.txt", "34.3375 -118.5\nnorth -118.5\n");
@@ -350,16 +353,18 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
 
   const auto inv = run_cli({"inverse", "-z", "0405"},
                            "1800000 2000000\n1800000\n1800000 2000000 9999\n"
-                           "1800000 2000000 0000\n1800000 east\n1e308 1e308\n1800000 2000000\n");
+                           "1800000 2000000 0000\n1800000 east\n1e308 1e308\n" +
+                               std::string(40, '9') + " 0\n1800000 2000000\n");
   EXPECT_EQ(inv.status, 1);
   const auto lines = testing::lines_of(inv.out);
-  ASSERT_EQ(lines.size(), 7u) << inv.out;
-  EXPECT_EQ(lines[0], lines[6]);
+  ASSERT_EQ(lines.size(), 8u) << inv.out;
+  EXPECT_EQ(lines[0], lines[7]);
   EXPECT_EQ(lines[1], "ERROR: expected northing, easting and an optional zone code");
   EXPECT_EQ(lines[2], "ERROR: unknown or improper zone code 9999");
   EXPECT_EQ(lines[3], "ERROR: unknown or improper zone code 0000");
   EXPECT_EQ(lines[4], "ERROR: northing or easting is not a number");
   EXPECT_EQ(lines[5], "ERROR: northing or easting is not a number");  // no exponents
+  EXPECT_EQ(lines[6], "ERROR: the result is not finite");
   EXPECT_NE(inv.err.find("korvan: line 3: unknown or improper zone code 9999\n"),
             std::string::npos)
       << inv.err;
