@@ -25,6 +25,7 @@ constexpr int kScaleDecimals = 8;
 constexpr int kCsvAngleDecimals = 9;
 constexpr int kAreaDecimals = 4;
 constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Where the lines come from, for messages: a file name, or none for standard input.
 struct Source {
@@ -231,6 +232,8 @@ void filter(Run& run, const Source& source, Convert convert) {
   long number = 0;
   while (std::getline(source.in, text)) {
     ++number;
+    // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
+    if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     if (is_copied(text)) {
       run.text += text + '\n';
     } else {

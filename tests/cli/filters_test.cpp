@@ -341,8 +341,9 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
             "korvan: points.txt: line 7: the height is not a number: '1e99'\n"
             "korvan: points.txt: line 8: the result is not finite in zone 0405\n");
 
-  // Lines are counted in each file anew; a file that cannot be opened is named.
-  testing::write_file("more.txt", "34.3375 -118.5\nnorth -118.5\n");
+  // Lines are counted in each file anew; a file that cannot be opened is named;
+  // a UTF-8 byte-order mark before the first point is passed over.
+  testing::write_file("more.txt", "\xEF\xBB\xBF" "34.3375 -118.5\nnorth -118.5\n");
   const auto two = run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", "-"}, "x y\n");
   EXPECT_EQ(two.status, 1);
   EXPECT_EQ(two.err,
