@@ -271,6 +271,7 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
   std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
   if (files.empty()) files.emplace_back("-");
   for (const std::string& name : files) {
+    if (!run.out) break;
     if (name == "-") {
       filter(run, Source{std::cin, ""}, convert);
       continue;
@@ -288,6 +289,11 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
   }
   run.out << run.text;
   run.out.flush();
+  if (!run.out) {
+    // A reader that has gone (korvan forward | head) or a full disk.
+    run.err << "korvan: the results could not all be written to standard output\n";
+    return 1;
+  }
   return run.failed ? 1 : 0;
 }
 

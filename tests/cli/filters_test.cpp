@@ -379,6 +379,16 @@ TEST(Filters, APointOutsideTheZoneIsConvertedWithAWarning) {
   EXPECT_EQ(r.err, "korvan: line 3: 33.0000N 86.0000W lies outside the area of CA 5 (0405)\n");
 }
 
+TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFails) {
+  Scratch scratch;
+  // /dev/full takes no byte: every write fails as on a full disk.
+  const int raw = std::system("echo '34.3375 -118.5' | '" KORVAN_BINARY
+                              "' forward -z 0405 >/dev/full 2>full.err");
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(testing::read_file("full.err"),
+            "korvan: the results could not all be written to standard output\n");
+}
+
 TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
   Scratch scratch;
   const auto f = run_cli({"forward", "-z", "0405", "--csv"}, "34:20:15N 118:30W 100\n");
