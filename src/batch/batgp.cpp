@@ -46,6 +46,7 @@ void batgp() {
       "' CA 4,NV C,NV W ',/,' TYPE ZONES ??   ')");
   static const Layout zones_field("(I4,1X,I4,1X,I4)");
 
+  // The counter and the table are set anew even when no input is opened.
   files.lines = 0;
   empty_geoid_table();
   if (open_batch_input(input_prompt, try_again)) {
@@ -53,13 +54,19 @@ void batgp() {
     ZoneCodes icode{};
     ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
     ask_listing_kind();
-    start_run(1, hdgp);
-    gather_geoid_heights();
-    convert_records([&icode](std::string& record) { return convert_position(record, icode); },
-                    "*80*");
+    run_batgp(icode);
   }
   close(kInput);
   close_output(kListing);
+}
+
+void run_batgp(const ZoneCodes& icode) {
+  files.lines = 0;
+  empty_geoid_table();
+  start_run(1, hdgp);
+  gather_geoid_heights();
+  convert_records([&icode](std::string& record) { return convert_position(record, icode); },
+                  "*80*");
 }
 
 }  // namespace korvan

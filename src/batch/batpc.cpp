@@ -50,24 +50,31 @@ void batpc() {
   static const Layout listing_wanted("('0DO YOU WANT THE OUTPUT LISTING SAVED ON A FILE (Y/N)')");
   static const Layout listing_prompt("('0  OUTPUT FILE NAME: ')");
 
+  // The counter and the table are set anew even when no input is opened.
   files.lines = 0;
   empty_geoid_table();
-  int listing = 0;
   if (open_batch_input(input_prompt, try_again)) {
     open_output(kRecords, output_prompt, write_over);
+    int listing = 0;
     if (ask_yes(listing_wanted)) {
       listing = 1;
       open_output(kListing, listing_prompt, write_over);
     }
     ask_listing_kind();
-    start_run(listing, hdpc);
-    gather_geoid_heights();
-    convert_records([listing](std::string& record) { return convert_grid_record(record, listing); },
-                    "*81*");
+    run_batpc(listing);
   }
   close(kInput);
   close_output(kListing);
   close_output(kRecords);
+}
+
+void run_batpc(int listing) {
+  files.lines = 0;
+  empty_geoid_table();
+  start_run(listing, hdpc);
+  gather_geoid_heights();
+  convert_records([listing](std::string& record) { return convert_grid_record(record, listing); },
+                  "*81*");
 }
 
 }  // namespace korvan

@@ -1,6 +1,8 @@
 // The functions of the main menu and the interactive dialogues they run.
 #pragma once
 
+#include <string>
+
 namespace korvan {
 
 // The main program: constants, zone table, the menu loop and the orderly end.
@@ -16,5 +18,9 @@ void intpc();
 
 // Menu choice 3: copies a listing file to the printer.
 void lstftn();
+
+// The printing of lstftn without its question: the listing `name` to the
+// printer, with its messages on the screen; false when it failed.
+bool print_listing(const std::string& name);
 
 }  // namespace korvan

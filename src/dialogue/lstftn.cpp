@@ -75,31 +75,35 @@ bool open_listing(const std::string& name, std::string& why) {
 }  // namespace
 
 void lstftn() {
+  show_note();
+  print_listing(ask_listing_name());
+}
+
+bool print_listing(const std::string& name) {
   static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
   static const Layout no_printer("('0 PRINTER CANNOT BE REACHED: ',A)");
   static const Layout print_failed("('0 PRINTING FAILED: ',A)");
-  show_note();
   // The print job starts only once the listing is open, so a mistyped name
   // never sends an empty job to the printer.
-  const std::string name = ask_listing_name();
   if (std::string why; !open_listing(name, why)) {
     write(kScreen, cannot_read, {why});
-    return;
+    return false;
   }
   const auto why = std::make_shared<std::string>();
   if (!open_printer(kPrinter, name, why)) {
     close(kListing);
     write(kScreen, no_printer, {*why});
-    return;
+    return false;
   }
   copy_listing();
   close(kListing);
   if (!close(kPrinter)) {
     write(kScreen, print_failed, {*why});
-    return;
+    return false;
   }
   write_line(kScreen, "  JOB COMPLETED   ");
   write_line(kScreen, std::string(18, ' '));
+  return true;
 }
 
 }  // namespace korvan

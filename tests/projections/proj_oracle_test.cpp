@@ -74,12 +74,12 @@ TEST(ProjOracle, EveryUsableZoneAgreesWithProj) {
                  << "zone " << p.code << " at " << p.lat << " N " << p.lon << " W");
     const double phi = p.lat / const_.rhodeg;
     const double lam = p.lon / const_.rhodeg;
-    const test::Grid g = test::zone_forward(slot, phi, lam);
+    const test::Grid g = zone_forward(slot, phi, lam);
     EXPECT_NEAR(g.north, p.north, kGridTolerance);
     EXPECT_NEAR(g.east, p.east, kGridTolerance);
     EXPECT_NEAR(test::arcsec(g.gamma), p.gamma_sec, kGammaTolerance);
     EXPECT_NEAR(g.k, p.k, kScaleTolerance);
-    const test::Geo q = test::zone_inverse(slot, p.north, p.east);
+    const test::Geo q = zone_inverse(slot, p.north, p.east);
     EXPECT_NEAR(test::arcsec(q.phi - phi), 0.0, kPositionTolerance);
     EXPECT_NEAR(test::arcsec(q.lam - lam), 0.0, kPositionTolerance);
     EXPECT_NEAR(test::arcsec(q.gamma), p.gamma_sec, kGammaTolerance);

@@ -52,8 +52,8 @@ TEST(ProjectionRoundTrip, MillimetreGridPointsCloseWithinTheStatedBound) {
         const double lon = span.lon_from + (span.lon_to - span.lon_from) * b / kSteps;
         const double phi = lat / const_.rhodeg;
         const double lam = lon / const_.rhodeg;
-        const test::Grid g = test::zone_forward(i, phi, lam);
-        const test::Geo p = test::zone_inverse(i, std::round(g.north * 1000) / 1000,
+        const test::Grid g = zone_forward(i, phi, lam);
+        const test::Geo p = zone_inverse(i, std::round(g.north * 1000) / 1000,
                                                std::round(g.east * 1000) / 1000);
         const double dphi = test::arcsec(p.phi - phi);
         const double dlam = test::arcsec(p.lam - lam) * std::cos(phi);

@@ -65,13 +65,13 @@ TEST_F(ProjectionExamples, ForwardAndInverseMatchTheWorkedExamples) {
     ASSERT_GE(slot, 0);
     const double phi = radians(ex.lat_d, ex.lat_m, ex.lat_s);
     const double lam = radians(ex.lon_d, ex.lon_m, ex.lon_s);
-    const test::Grid g = test::zone_forward(slot, phi, lam);
+    const test::Grid g = zone_forward(slot, phi, lam);
     EXPECT_NEAR(g.north, ex.north, kHalfMillimetre);
     EXPECT_NEAR(g.east, ex.east, kHalfMillimetre);
     EXPECT_NEAR(arcsec(g.gamma), ex.gamma_sec, kHalfHundredth);
     EXPECT_NEAR(g.k, ex.k, kHalfEighthDecimal);
 
-    const test::Geo p = test::zone_inverse(slot, ex.north, ex.east);
+    const test::Geo p = zone_inverse(slot, ex.north, ex.east);
     EXPECT_NEAR(arcsec(p.phi - phi), 0.0, ex.inverse_tolerance);
     EXPECT_NEAR(arcsec(p.lam - lam), 0.0, ex.inverse_tolerance);
     EXPECT_NEAR(arcsec(p.gamma), ex.gamma_sec, kHalfHundredth);
@@ -87,8 +87,8 @@ TEST_F(ProjectionExamples, ObliqueInverseOfUnroundedResultsIsExactToTheSeries) {
     if (ex.code != 5001) continue;
     const double phi = radians(ex.lat_d, ex.lat_m, ex.lat_s);
     const double lam = radians(ex.lon_d, ex.lon_m, ex.lon_s);
-    const test::Grid g = test::zone_forward(slot, phi, lam);
-    const test::Geo p = test::zone_inverse(slot, g.north, g.east);
+    const test::Grid g = zone_forward(slot, phi, lam);
+    const test::Geo p = zone_inverse(slot, g.north, g.east);
     EXPECT_NEAR(arcsec(p.phi - phi), 0.0, 1e-7) << ex.north;
     EXPECT_NEAR(arcsec(p.lam - lam), 0.0, 1e-7) << ex.north;
   }

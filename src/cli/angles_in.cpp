@@ -1,0 +1,281 @@
+#include "cli/angles_in.h"
+
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+#include "cli/text.h"
+
+namespace korvan::cli {
+
+namespace {
+
+constexpr double kMinutesPerDegree = 60.0;
+constexpr double kLatitudeLimit = 90.0;
+constexpr double kLongitudeLimit = 180.0;
+
+using Result = std::variant<WrittenAngle, Unreadable>;
+
+Unreadable unreadable(std::string_view token, std::string_view why) {
+  return Unreadable{std::string(why) + ": '" + std::string(token) + "'"};
+}
+
+bool is_hemisphere(char c) {
+  const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u == 'N' || u == 'S' || u == 'E' || u == 'W';
+}
+
+// A number without sign or exponent: digits with at most one point.
+std::optional<double> unsigned_number(std::string_view text) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The parts of an angle in the order degrees, minutes, seconds; only the last
+// part written may carry decimals, and minutes and seconds stay below 60.
+Result from_parts(std::string_view token, const std::vector<std::string_view>& parts) {
+  if (parts.empty() || parts.size() > 3) return unreadable(token, "not an angle");
+  std::array<double, 3> value{};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto v = unsigned_number(parts[i]);
+    if (!v) return unreadable(token, "not an angle");
+    if (i + 1 < parts.size() && parts[i].find('.') != std::string_view::npos) {
+      return unreadable(token, "only the last part of an angle may have decimals");
+    }
+    if (i > 0 && !(*v < kMinutesPerDegree)) {
+      return unreadable(token, "minutes or seconds of 60 or more");
+    }
+    value[i] = *v;
+  }
+  // d + (m + s/60)/60, summed as the dialogue sums its typed fields.
+  return WrittenAngle{value[0] + (value[1] + value[2] / kMinutesPerDegree) / kMinutesPerDegree};
+}
+
+std::vector<std::string_view> split_colons(std::string_view body) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t at = body.find(':'); at != std::string_view::npos; at = body.find(':', start)) {
+    parts.push_back(body.substr(start, at - start));
+    start = at + 1;
+  }
+  parts.push_back(body.substr(start));
+  return parts;
+}
+
+// The unit mark at the front of `rest` (0 degrees, 1 minutes, 2 seconds) and
+// its length in bytes, or -1.
+std::pair<int, std::size_t> unit_mark(std::string_view rest) {
+  static constexpr std::array<std::pair<std::string_view, int>, 9> marks{{
+      {"\u00b0", 0}, {"\u00ba", 0}, {"d", 0}, {"D", 0},
+      {"''", 2},  // two apostrophes for seconds, tried before one for minutes
+      {"'", 1}, {"\u2032", 1}, {"\"", 2}, {"\u2033", 2},
+  }};
+  for (const auto& [mark, unit] : marks) {
+    if (rest.starts_with(mark)) return {unit, mark.size()};
+  }
+  return {-1, 0};
+}
+
+// 34°20'15.5": each number followed by its mark, units in order; the mark of
+// the last number may be left out.
+Result from_marks(std::string_view token, std::string_view body) {
+  std::vector<std::string_view> parts;
+  int next_unit = 0;
+  while (!body.empty()) {
+    std::size_t length = 0;
+    while (length < body.size() && (std::isdigit(static_cast<unsigned char>(body[length])) ||
+                                    body[length] == '.')) {
+      ++length;
+    }
+    if (length == 0) return unreadable(token, "not an angle");
+    const std::string_view number = body.substr(0, length);
+    body.remove_prefix(length);
+    const auto [unit, mark_length] = unit_mark(body);
+    if (unit < 0 && !body.empty()) return unreadable(token, "not an angle");
+    if (unit >= 0 && unit != next_unit) return unreadable(token, "angle parts out of order");
+    parts.push_back(number);
+    body.remove_prefix(mark_length);
+    ++next_unit;
+  }
+  return from_parts(token, parts);
+}
+
+bool has_marks(std::string_view body) {
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    if (unit_mark(body.substr(i)).first >= 0) return true;
+  }
+  return false;
+}
+
+// Takes a hemisphere letter off either end of `body`: its kind and sign.
+void take_letter(std::string_view& body, WrittenAngle& angle, bool& lettered) {
+  char letter = 0;
+  if (!body.empty() && is_hemisphere(body.front())) {
+    letter = body.front();
+    body.remove_prefix(1);
+  } else if (!body.empty() && is_hemisphere(body.back())) {
+    letter = body.back();
+    body.remove_suffix(1);
+  }
+  if (letter == 0) return;
+  const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  angle.kind = (u == 'N' || u == 'S') ? 'N' : 'E';
+  angle.sign = (u == 'S' || u == 'W') ? -1 : 1;
+  lettered = true;
+}
+
+bool lone_letter(const std::string& token) {
+  return token.size() == 1 && is_hemisphere(token[0]);
+}
+
+bool ends_in_letter(const std::string& token) {
+  return !token.empty() && (is_hemisphere(token.front()) || is_hemisphere(token.back()));
+}
+
+// "15.5 N" is "15.5N": a hemisphere letter standing alone joins the token
+// before it, or the one after it when the one before has a letter already.
+std::vector<std::string> join_letters(std::vector<std::string> tokens) {
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (lone_letter(tokens[i])) {
+      if (!joined.empty() && !ends_in_letter(joined.back())) {
+        joined.back() += tokens[i];
+        continue;
+      }
+      if (i + 1 < tokens.size() && !lone_letter(tokens[i + 1])) {
+        tokens[i + 1] = tokens[i] + tokens[i + 1];
+        continue;
+      }
+    }
+    joined.push_back(tokens[i]);
+  }
+  return joined;
+}
+
+// D M S as three tokens: whole degrees (with an optional sign) and minutes,
+// the seconds with an optional hemisphere letter after them.
+Result from_triple(const std::string& d, const std::string& m, const std::string& s) {
+  std::string_view seconds = s;
+  std::string_view degrees = d;
+  WrittenAngle angle;
+  bool lettered = false;
+  if (!seconds.empty() && is_hemisphere(seconds.back())) {
+    std::string_view letter = seconds.substr(seconds.size() - 1);
+    take_letter(letter, angle, lettered);
+    seconds.remove_suffix(1);
+  }
+  int sign = 1;
+  if (!degrees.empty() && (degrees[0] == '-' || degrees[0] == '+')) {
+    if (lettered) return unreadable(d, "both a sign and a hemisphere letter");
+    sign = degrees[0] == '-' ? -1 : 1;
+    degrees.remove_prefix(1);
+  }
+  const std::string text = d + " " + m + " " + s;
+  if (degrees.find('.') != std::string_view::npos || m.find('.') != std::string::npos) {
+    return unreadable(text, "only the seconds of D M S may have decimals");
+  }
+  auto parts = from_parts(text, {degrees, m, seconds});
+  if (auto* a = std::get_if<WrittenAngle>(&parts)) {
+    a->kind = angle.kind;
+    a->sign = lettered ? angle.sign : sign;
+  }
+  return parts;
+}
+
+bool is_triple_form(const std::vector<std::string>& tokens) {
+  if (tokens.size() != 6 && tokens.size() != 7) return false;
+  for (const std::size_t i : {1, 2, 4, 5}) {
+    std::string_view t = tokens[i];
+    if (!t.empty() && is_hemisphere(t.back())) t.remove_suffix(1);
+    if (!unsigned_number(t)) return false;
+  }
+  return true;
+}
+
+std::optional<Unreadable> check_ranges(const Position& p) {
+  if (!(p.lat.degrees <= kLatitudeLimit)) return Unreadable{"latitude beyond 90 degrees"};
+  if (!(p.lon.degrees <= kLongitudeLimit)) return Unreadable{"longitude beyond 180 degrees"};
+  return std::nullopt;
+}
+
+// Latitude first unless the letters say otherwise.
+std::variant<Position, Unreadable> in_roles(WrittenAngle a, WrittenAngle b) {
+  if (a.kind != 0 && a.kind == b.kind) {
+    return Unreadable{a.kind == 'N' ? "two latitudes and no longitude"
+                                    : "two longitudes and no latitude"};
+  }
+  if (a.kind == 'E' || b.kind == 'N') std::swap(a, b);
+  return Position{a, b, std::nullopt};
+}
+
+}  // namespace
+
+std::optional<double> read_number(std::string_view token) {
+  std::string_view digits = token;
+  if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                            std::chars_format::fixed);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
+  std::string_view body = token;
+  WrittenAngle letter;
+  bool lettered = false;
+  take_letter(body, letter, lettered);
+  int sign = 1;
+  if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
+    if (lettered) return unreadable(token, "both a sign and a hemisphere letter");
+    sign = body[0] == '-' ? -1 : 1;
+    body.remove_prefix(1);
+  }
+  if (body.empty()) return unreadable(token, "not an angle");
+  Result parts = body.find(':') != std::string_view::npos ? from_parts(token, split_colons(body))
+                 : has_marks(body)                         ? from_marks(token, body)
+                                                           : from_parts(token, {body});
+  if (auto* a = std::get_if<WrittenAngle>(&parts)) {
+    a->kind = letter.kind;
+    a->sign = lettered ? letter.sign : sign;
+  }
+  return parts;
+}
+
+std::variant<Position, Unreadable> read_position(std::string_view line) {
+  const std::vector<std::string> tokens = join_letters(fields_of(line));
+  std::variant<Position, Unreadable> found = Unreadable{"expected latitude and longitude"};
+  std::size_t used = 0;
+  if (is_triple_form(tokens)) {
+    auto lat = from_triple(tokens[0], tokens[1], tokens[2]);
+    auto lon = from_triple(tokens[3], tokens[4], tokens[5]);
+    if (auto* bad = std::get_if<Unreadable>(&lat)) return *bad;
+    if (auto* bad = std::get_if<Unreadable>(&lon)) return *bad;
+    found = in_roles(std::get<WrittenAngle>(lat), std::get<WrittenAngle>(lon));
+    used = 6;
+  } else if (tokens.size() == 2 || tokens.size() == 3) {
+    auto a = read_angle(tokens[0]);
+    auto b = read_angle(tokens[1]);
+    if (auto* bad = std::get_if<Unreadable>(&a)) return *bad;
+    if (auto* bad = std::get_if<Unreadable>(&b)) return *bad;
+    found = in_roles(std::get<WrittenAngle>(a), std::get<WrittenAngle>(b));
+    used = 2;
+  }
+  auto* p = std::get_if<Position>(&found);
+  if (!p) return found;
+  if (tokens.size() > used) {
+    p->height = read_number(tokens[used]);
+    if (!p->height) return Unreadable{"the height is not a number: '" + tokens[used] + "'"};
+  }
+  if (auto bad = check_ranges(*p)) return *bad;
+  return found;
+}
+
+}  // namespace korvan::cli

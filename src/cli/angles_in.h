@@ -1,0 +1,47 @@
+// Angles and positions as people write them on one line: decimal degrees,
+// D:M:S, degrees-minutes-seconds with symbols, a sign or a hemisphere letter.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace korvan::cli {
+
+// A reason a token or line cannot be read, worded for an "ERROR: " line.
+struct Unreadable {
+  std::string reason;
+};
+
+// An angle as written: its magnitude in degrees, summed as d + (m + s/60)/60
+// (the order the dialogue sums typed fields in), a sign, and the hemisphere
+// kind its letter gave: 'N' for N or S, 'E' for E or W, 0 for none.
+struct WrittenAngle {
+  double degrees = 0;
+  int sign = 1;
+  char kind = 0;
+};
+
+// One token: 34.3375, -118.5, 34:20:15.5, 34°20'15.5", 34d20'15.5", with an
+// optional sign or one hemisphere letter (N S E W, either case) at either end.
+// Minutes and seconds must be below 60.
+std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token);
+
+// A forward line: latitude and longitude (east positive, degrees, each the
+// sum of its written parts with its sign) and an optional ellipsoid height.
+struct Position {
+  WrittenAngle lat;
+  WrittenAngle lon;
+  std::optional<double> height;
+};
+
+// Two angle tokens (in either order when both carry hemisphere letters) or
+// six numbers D M S D M S with optional letters after each triple, then an
+// optional height in metres. Commas count as blanks.
+std::variant<Position, Unreadable> read_position(std::string_view line);
+
+// A plain decimal number filling the whole token.
+std::optional<double> read_number(std::string_view token);
+
+}  // namespace korvan::cli

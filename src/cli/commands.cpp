@@ -1,0 +1,177 @@
+#include "cli/commands.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "batch/batch.h"
+#include "cli/zone_choice.h"
+#include "dialogue/constants.h"
+#include "dialogue/dialogues.h"
+#include "records/channels.h"
+#include "records/interruptions.h"
+#include "records/report.h"
+#include "zones/zone_table.h"
+
+namespace korvan::cli {
+
+namespace {
+
+constexpr std::size_t kProjectColumns = 8;
+
+// A failure of the files a batch names: not a usage error, exit 1.
+struct FileError {
+  std::string message;
+};
+
+int listing_kind(const Options& o) {
+  if (!o.kind) return 0;
+  if (*o.kind == "preliminary") return 1;
+  if (*o.kind == "final") return 2;
+  throw UsageError{"--kind is preliminary or final"};
+}
+
+std::string project_number(const Options& o) {
+  const std::string project = o.project.value_or("");
+  if (project.size() > kProjectColumns) throw UsageError{"--project has at most 8 characters"};
+  return project + std::string(kProjectColumns - project.size(), ' ');
+}
+
+void open_input(const std::string& name) {
+  if (!open(kInput, name, OpenStatus::old)) {
+    throw FileError{"cannot open " + name + ": " + channels.last_error};
+  }
+}
+
+// An output is refused when it names an open file (the input, or the other
+// output) and, unless `force`, when it exists.
+void open_output_file(int unit, const std::string& name, bool force) {
+  for (const int other : {kInput, kListing, kRecords}) {
+    if (other != unit && is_open(other) && names_open_file(name, other)) {
+      throw FileError{name + " is " + (other == kInput ? "the input" : "another output") +
+                      "; give another name"};
+    }
+  }
+  std::error_code error;
+  if (!force && std::filesystem::exists(name, error)) {
+    throw FileError{name + " exists; --force writes over it"};
+  }
+  if (!open(unit, name, force ? OpenStatus::unknown : OpenStatus::new_)) {
+    throw FileError{"cannot write " + name + ": " + channels.last_error};
+  }
+}
+
+// Reads the codes of -z as the dialogue's (I4,1X,I4,1X,I4) answer holds them.
+ZoneCodes batch_codes(const Options& o) {
+  if (!o.zones) throw UsageError{"batch forward needs -z CODES"};
+  const ZoneRequest request = read_zones(*o.zones, 3);
+  if (request.automatic) throw UsageError{"batch forward needs zone codes, not auto"};
+  if (request.unit && request.unit->metres != kMetre.metres) {
+    throw UsageError{"the batch listing is in metres: give the zone's metre EPSG code"};
+  }
+  ZoneCodes icode{};
+  for (std::size_t i = 0; i < request.codes.size(); ++i) icode[i] = request.codes[i];
+  return icode;
+}
+
+int close_outputs(std::ostream& err) {
+  int status = 0;
+  close(kInput);
+  for (const int unit : {kListing, kRecords}) {
+    const std::string name = channels.unit[static_cast<std::size_t>(unit)].path.string();
+    if (is_open(unit) && !close(unit)) {
+      err << "korvan: " << name << " was not written in full: " << channels.last_error << '\n';
+      status = 1;
+    }
+  }
+  return status;
+}
+
+int batch_forward(const Options& o, const std::string& input) {
+  if (!o.listing) throw UsageError{"batch forward needs -l LISTING"};
+  const ZoneCodes icode = batch_codes(o);
+  report.iprint = listing_kind(o);
+  report.title = project_number(o);
+  open_input(input);
+  open_output_file(kListing, *o.listing, o.force);
+  run_batgp(icode);
+  return 0;
+}
+
+int batch_inverse(const Options& o, const std::string& input) {
+  if (!o.output) throw UsageError{"batch inverse needs -o OUTPUT"};
+  report.iprint = listing_kind(o);
+  report.title = project_number(o);
+  open_input(input);
+  open_output_file(kRecords, *o.output, o.force);
+  if (o.listing) open_output_file(kListing, *o.listing, o.force);
+  run_batpc(o.listing ? 1 : 0);
+  return 0;
+}
+
+}  // namespace
+
+int zones(const Options& o, std::ostream& out) {
+  allow_only(o, "zones", {"--csv"});
+  if (o.words.size() > 1) throw UsageError{"zones takes no file"};
+  setconst();
+  tblspc();
+  out << zone_table(o.csv);
+  return 0;
+}
+
+int batch(const Options& o, std::ostream& err) {
+  if (o.words.size() != 3 || (o.words[1] != "forward" && o.words[1] != "inverse")) {
+    throw UsageError{"batch takes forward or inverse and one input file"};
+  }
+  const bool forward = o.words[1] == "forward";
+  if (forward) {
+    allow_only(o, "batch forward", {"-z", "-l", "--kind", "--project", "--force"});
+  } else {
+    allow_only(o, "batch inverse", {"-o", "-l", "--kind", "--project", "--force"});
+  }
+  setconst();
+  tblspc();
+  // A signal ends the run between two records, as in the dialogue.
+  watch_interruptions();
+  // The run's screen lines (its progress and any faulty record) go to standard error.
+  bind(kScreen, nullptr, &err);
+  int status = 0;
+  try {
+    status = forward ? batch_forward(o, o.words[2]) : batch_inverse(o, o.words[2]);
+  } catch (const FileError& failure) {
+    err << "korvan: " << failure.message << '\n';
+    status = 1;
+  } catch (const Interrupted&) {
+    // Ended like the dialogue: the files keep the stations converted so far.
+    close_outputs(err);
+    bind(kScreen, nullptr, nullptr);
+    err << "korvan: interrupted\n";
+    return exit_status();
+  } catch (...) {
+    close_outputs(err);
+    bind(kScreen, nullptr, nullptr);
+    throw;
+  }
+  status = std::max(status, close_outputs(err));
+  bind(kScreen, nullptr, nullptr);
+  return status;
+}
+
+int print(const Options& o, std::ostream& err) {
+  allow_only(o, "print", {});
+  if (o.words.size() != 2) throw UsageError{"print takes one listing file"};
+  bind(kScreen, nullptr, &err);
+  watch_interruptions();
+  bool printed = false;
+  try {
+    printed = print_listing(o.words[1]);
+  } catch (const Interrupted&) {
+    err << "korvan: interrupted\n";
+  }
+  close_all();
+  bind(kScreen, nullptr, nullptr);
+  return interruption() != 0 ? exit_status() : printed ? 0 : 1;
+}
+
+}  // namespace korvan::cli

@@ -1,0 +1,328 @@
+#include "cli/filters.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/angles_in.h"
+#include "cli/numbers_out.h"
+#include "cli/text.h"
+#include "cli/zone_choice.h"
+#include "dialogue/constants.h"
+#include "zones/convert.h"
+#include "zones/zone_table.h"
+
+namespace korvan::cli {
+
+namespace {
+
+constexpr double kFullTurnDegrees = 360.0;
+constexpr int kScaleDecimals = 8;
+constexpr int kCsvAngleDecimals = 9;
+constexpr int kAreaDecimals = 4;
+constexpr std::size_t kFlushSize = 1 << 16;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the lines come from, for messages: a file name, or none for standard input.
+struct Source {
+  std::istream& in;
+  std::string name;
+};
+
+// One run of a filter: the settings, the output and the error count.
+struct Run {
+  const Options& options;
+  ZoneRequest zones;
+  Unit unit = kMetre;
+  std::ostream& out;
+  std::ostream& err;
+  std::string text;  // output not yet written
+  bool failed = false;
+};
+
+std::string where(const Source& source, long line) {
+  std::string at = source.name.empty() ? std::string() : source.name + ": ";
+  return at + "line " + std::to_string(line) + ": ";
+}
+
+void fail_line(Run& run, const Source& source, long line, const std::string& reason) {
+  run.text += "ERROR: " + reason + '\n';
+  run.err << "korvan: " << where(source, line) << reason << '\n';
+  run.failed = true;
+}
+
+bool is_copied(const std::string& line) {
+  return line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#';
+}
+
+void warn_outside(Run& run, const Source& source, long line, double lat, double lon, int code) {
+  const ZoneArea* area = area_of(code);
+  if (!area || holds(*area, lat, lon)) return;
+  std::string text;
+  append_fixed(text, std::fabs(lat), kAreaDecimals);
+  text += lat < 0 ? "S " : "N ";
+  append_fixed(text, std::fabs(lon), kAreaDecimals);
+  text += lon < 0 ? 'W' : 'E';
+  run.err << "korvan: " << where(source, line) << text << " lies outside the area of "
+          << zone_label(code) << '\n';
+}
+
+// Latitude north and longitude west in radians, as the dialogue makes them
+// from typed fields: an east longitude becomes 360/rhodeg - lambda.
+double phi_of(const WrittenAngle& lat) {
+  return lat.sign * (lat.degrees / const_.rhodeg);
+}
+
+double lam_of(const WrittenAngle& lon) {
+  const double lam = lon.degrees / const_.rhodeg;
+  return lon.sign > 0 && lon.degrees != 0 ? kFullTurnDegrees / const_.rhodeg - lam : lam;
+}
+
+bool finite(const GridPoint& g) {
+  return std::isfinite(g.north) && std::isfinite(g.east) && std::isfinite(g.gamma) &&
+         std::isfinite(g.k);
+}
+
+bool finite(const GeoPoint& p) {
+  return std::isfinite(p.phi) && std::isfinite(p.lam) && std::isfinite(p.gamma) &&
+         std::isfinite(p.k);
+}
+
+void separator(Run& run, std::string& line) {
+  if (!line.empty()) line += run.options.csv ? ',' : ' ';
+}
+
+void append_forward_group(Run& run, std::string& line, int code, const GridPoint& g,
+                          const std::optional<double>& ef) {
+  const bool csv = run.options.csv;
+  const char sep = csv ? ',' : ' ';
+  separator(run, line);
+  append_fixed(line, g.north / run.unit.metres, run.unit.decimals);
+  line += sep;
+  append_fixed(line, g.east / run.unit.metres, run.unit.decimals);
+  line += sep + four_digits(code) + sep;
+  if (csv) {
+    append_fixed(line, g.gamma * const_.rhodeg, kCsvAngleDecimals);
+  } else {
+    append_convergence(line, g.gamma);
+  }
+  line += sep;
+  append_fixed(line, g.k, kScaleDecimals);
+  if (ef) {
+    line += sep;
+    append_fixed(line, *ef, kScaleDecimals);
+    line += sep;
+    append_fixed(line, g.k * *ef, kScaleDecimals);
+  } else if (csv) {
+    line += ",,";
+  }
+}
+
+void forward_line(Run& run, const Source& source, long number, const std::string& text) {
+  const auto read = read_position(text);
+  if (const auto* bad = std::get_if<Unreadable>(&read)) {
+    return fail_line(run, source, number, bad->reason);
+  }
+  const Position& p = std::get<Position>(read);
+  const double lat = p.lat.sign * p.lat.degrees;
+  const double lon = p.lon.sign * p.lon.degrees;
+  const std::vector<int> codes = run.zones.automatic ? zones_holding(lat, lon) : run.zones.codes;
+  if (codes.empty()) return fail_line(run, source, number, "no zone's area of use holds the point");
+  const double phi = phi_of(p.lat);
+  const double lam = lam_of(p.lon);
+  std::optional<double> ef;
+  if (p.height) ef = elevation_factor(phi, *p.height);
+  std::string line;
+  for (const int code : codes) {
+    const GridPoint g = zone_forward(find_slot(code), phi, lam);
+    if (!finite(g) || (ef && !std::isfinite(*ef))) {
+      return fail_line(run, source, number, "the result is not finite in zone " + four_digits(code));
+    }
+    append_forward_group(run, line, code, g, ef);
+  }
+  // A CSV row has a field for every column of the header: zones auto did not find are empty.
+  if (run.options.csv && run.zones.automatic) {
+    for (std::size_t i = codes.size(); i < 3; ++i) line += ",,,,,,,";
+  }
+  if (!run.zones.automatic) {
+    for (const int code : codes) warn_outside(run, source, number, lat, lon, code);
+  }
+  run.text += line + '\n';
+}
+
+// A longitude west in radians as degrees east in -180..180.
+double east_degrees(double lam) {
+  double lon = -lam * const_.rhodeg;
+  if (lon <= -kFullTurnDegrees / 2) lon += kFullTurnDegrees;
+  if (lon > kFullTurnDegrees / 2) lon -= kFullTurnDegrees;
+  return lon;
+}
+
+// The zone code of an inverse line, or the reason there is none.
+std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::string>& fields) {
+  if (fields.size() < 3) {
+    if (run.zones.codes.empty()) return std::string("no zone code on the line and no -z");
+    return run.zones.codes.front();
+  }
+  const std::string& code = fields[2];
+  if (code.empty() || code.size() > 4 || code.find_first_not_of("0123456789") != std::string::npos) {
+    return "not a zone code: '" + code + "'";
+  }
+  const int value = std::stoi(code);
+  const ZoneLookup status = lookup_zone(value).status;
+  if (status == ZoneLookup::improper) return "unknown or improper zone code " + four_digits(value);
+  if (status == ZoneLookup::unavailable) return "zone " + four_digits(value) + " has no constants";
+  return value;
+}
+
+void append_inverse_group(Run& run, std::string& line, int code, const GeoPoint& p) {
+  const bool csv = run.options.csv;
+  const char sep = csv ? ',' : ' ';
+  // The longitude west, brought into -180..180 by a whole turn where it is past.
+  const double lon = east_degrees(p.lam);
+  const double lam = -lon / const_.rhodeg;
+  if (csv) {
+    append_fixed(line, p.phi * const_.rhodeg, kCsvAngleDecimals);
+    line += sep;
+    append_fixed(line, lon, kCsvAngleDecimals);
+  } else {
+    append_dms(line, p.phi, 2, 'N', 'S');
+    line += sep;
+    append_dms(line, std::fabs(p.lam) <= const_.pi ? p.lam : lam, 3, 'W', 'E');
+  }
+  line += sep + four_digits(code) + sep;
+  if (csv) {
+    append_fixed(line, p.gamma * const_.rhodeg, kCsvAngleDecimals);
+  } else {
+    append_convergence(line, p.gamma);
+  }
+  line += sep;
+  append_fixed(line, p.k, kScaleDecimals);
+}
+
+void inverse_line(Run& run, const Source& source, long number, const std::string& text) {
+  const std::vector<std::string> fields = fields_of(text);
+  if (fields.size() < 2 || fields.size() > 3) {
+    return fail_line(run, source, number, "expected northing, easting and an optional zone code");
+  }
+  const auto north = read_number(fields[0]);
+  const auto east = read_number(fields[1]);
+  if (!north || !east) return fail_line(run, source, number, "northing or easting is not a number");
+  const auto zone = line_zone(run, fields);
+  if (const auto* why = std::get_if<std::string>(&zone)) {
+    return fail_line(run, source, number, *why);
+  }
+  const int code = std::get<int>(zone);
+  const GeoPoint p =
+      zone_inverse(find_slot(code), *north * run.unit.metres, *east * run.unit.metres);
+  if (!finite(p)) return fail_line(run, source, number, "the result is not finite");
+  std::string line;
+  append_inverse_group(run, line, code, p);
+  warn_outside(run, source, number, p.phi * const_.rhodeg, east_degrees(p.lam), code);
+  run.text += line + '\n';
+}
+
+template <class Convert>
+void filter(Run& run, const Source& source, Convert convert) {
+  std::string text;
+  long number = 0;
+  while (std::getline(source.in, text)) {
+    ++number;
+    // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
+    if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    if (is_copied(text)) {
+      run.text += text + '\n';
+    } else {
+      convert(run, source, number, text);
+    }
+    if (run.text.size() >= kFlushSize) {
+      run.out << run.text;
+      run.text.clear();
+      if (!run.out) return;  // the reader has gone (korvan forward | head)
+    }
+  }
+}
+
+std::string forward_header(const Run& run) {
+  static constexpr std::string_view kColumns[]{"northing", "easting", "zone", "convergence",
+                                               "scale", "elevation_factor", "combined_factor"};
+  const std::size_t groups = run.zones.automatic ? 3 : run.zones.codes.size();
+  std::string header;
+  for (std::size_t i = 1; i <= groups; ++i) {
+    for (const std::string_view column : kColumns) {
+      if (!header.empty()) header += ',';
+      header += column;
+      if (groups > 1) header.append("_").append(std::to_string(i));
+    }
+  }
+  return header + '\n';
+}
+
+// Runs convert on every line of every file (standard input for none or "-").
+template <class Convert>
+int run_filter(Run& run, const std::string& header, Convert convert) {
+  setconst();
+  tblspc();
+  if (run.options.csv) run.text += header;
+  std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
+  if (files.empty()) files.emplace_back("-");
+  for (const std::string& name : files) {
+    if (!run.out) break;
+    if (name == "-") {
+      filter(run, Source{std::cin, ""}, convert);
+      continue;
+    }
+    errno = 0;
+    std::ifstream in(name);
+    if (!in) {
+      run.err << "korvan: cannot open " << name;
+      if (errno != 0) run.err << ": " << std::strerror(errno);
+      run.err << '\n';
+      run.failed = true;
+      continue;
+    }
+    filter(run, Source{in, name}, convert);
+  }
+  run.out << run.text;
+  run.out.flush();
+  if (!run.out) {
+    // A reader that has gone (korvan forward | head) or a full disk.
+    run.err << "korvan: the results could not all be written to standard output\n";
+    return 1;
+  }
+  return run.failed ? 1 : 0;
+}
+
+Unit unit_of(const Options& options, const ZoneRequest& zones) {
+  if (options.unit && zones.unit && options.unit->metres != zones.unit->metres) {
+    throw UsageError{"--units differs from the unit of the EPSG code"};
+  }
+  return options.unit ? *options.unit : zones.unit ? *zones.unit : kMetre;
+}
+
+}  // namespace
+
+int forward(const Options& options, std::ostream& out, std::ostream& err) {
+  allow_only(options, "forward", {"-z", "--units", "--csv"});
+  if (!options.zones) throw UsageError{"forward needs -z CODES (or -z auto)"};
+  tblspc();
+  Run run{options, read_zones(*options.zones, 3), kMetre, out, err, {}, false};
+  run.unit = unit_of(options, run.zones);
+  return run_filter(run, forward_header(run), forward_line);
+}
+
+int inverse(const Options& options, std::ostream& out, std::ostream& err) {
+  allow_only(options, "inverse", {"-z", "--units", "--csv"});
+  tblspc();
+  Run run{options, {}, kMetre, out, err, {}, false};
+  if (options.zones) run.zones = read_zones(*options.zones, 1);
+  if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};
+  run.unit = unit_of(options, run.zones);
+  return run_filter(run, "latitude,longitude,zone,convergence,scale\n", inverse_line);
+}
+
+}  // namespace korvan::cli

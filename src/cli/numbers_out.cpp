@@ -1,0 +1,81 @@
+#include "cli/numbers_out.h"
+
+#include <array>
+#include <cmath>
+
+#include "dialogue/constants.h"
+#include "projections/angles.h"
+#include "records/layout.h"
+
+namespace korvan::cli {
+
+namespace {
+
+// Wide enough for every finite value the conversions give; wider values get
+// the editor's asterisks.
+const Layout& fixed_layout(int decimals) {
+  static const std::array<Layout, 10> layouts{
+      Layout("(F30.0)"), Layout("(F30.1)"), Layout("(F30.2)"), Layout("(F30.3)"),
+      Layout("(F30.4)"), Layout("(F30.5)"), Layout("(F30.6)"), Layout("(F30.7)"),
+      Layout("(F30.8)"), Layout("(F30.9)")};
+  return layouts[static_cast<std::size_t>(decimals)];
+}
+
+// Appends the rendered line without its leading blanks and line end.
+void append_rendered(std::string& out, const Layout& layout, std::initializer_list<Value> values) {
+  const std::size_t start = out.size();
+  render(layout, std::span<const Value>(values.begin(), values.size()), out);
+  out.pop_back();  // the line end
+  const std::size_t first = out.find_first_not_of(' ', start);
+  out.erase(start, (first == std::string::npos ? out.size() : first) - start);
+}
+
+// The blanks an F editor leaves before a number under 10 become zeros: 05.30.
+void zero_fill(std::string& out, std::size_t from) {
+  for (std::size_t i = from; i < out.size(); ++i) {
+    if (out[i] == ' ') out[i] = '0';
+  }
+}
+
+}  // namespace
+
+void append_fixed(std::string& out, double x, int decimals) {
+  append_rendered(out, fixed_layout(decimals), {x});
+}
+
+void append_convergence(std::string& out, double gamma) {
+  static const Layout kParts("(I11,':',I2.2,':',F5.2)");
+  int d = 0;
+  int m = 0;
+  double s = 0;
+  // The dialogue's route: the sign apart, then todms of the magnitude.
+  todms(std::fabs(gamma), d, m, s);
+  if (gamma < 0) out += '-';
+  const std::size_t start = out.size();
+  append_rendered(out, kParts, {d, m, s});
+  zero_fill(out, start);
+}
+
+void append_dms(std::string& out, double angle, int degree_digits, char positive, char negative) {
+  static const Layout kLatitude("(I2.2,':',I2.2,':',F8.5)");
+  static const Layout kLongitude("(I3.3,':',I2.2,':',F8.5)");
+  int d = 0;
+  int m = 0;
+  double s = 0;
+  todms(std::fabs(angle), d, m, s);
+  const std::size_t start = out.size();
+  append_rendered(out, degree_digits == 2 ? kLatitude : kLongitude, {d, m, s});
+  zero_fill(out, start);
+  out += angle < 0 ? negative : positive;
+}
+
+double elevation_factor(double phi, double h) {
+  // W^2 = 1 - e^2 sin^2(phi); M = a (1 - e^2) / W^3, N = a / W, so
+  // R = sqrt(M N) = a sqrt(1 - e^2) / W^2.
+  const double sinphi = std::sin(phi);
+  const double w2 = 1.0 - const_.eccsq * sinphi * sinphi;
+  const double r = const_.semaj * std::sqrt(1.0 - const_.eccsq) / w2;
+  return r / (r + h);
+}
+
+}  // namespace korvan::cli

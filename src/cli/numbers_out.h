@@ -1,0 +1,24 @@
+// Numbers as the command line prints them, edited by the layout engine's F
+// and I editors and split by todms, so that a value shows the same digits as
+// in the dialogue's results.
+#pragma once
+
+#include <string>
+
+namespace korvan::cli {
+
+// x with `decimals` decimals (Fw.d), no leading blanks.
+void append_fixed(std::string& out, double x, int decimals);
+
+// A signed angle in radians as D:MM:SS.SS, the dialogue's convergence digits.
+void append_convergence(std::string& out, double gamma);
+
+// An angle in radians as DD:MM:SS.SSSSS (latitude, `degree_digits` 2) or
+// DDD:MM:SS.SSSSS (longitude, 3) and the hemisphere letter of its sign.
+void append_dms(std::string& out, double angle, int degree_digits, char positive, char negative);
+
+// The elevation factor R/(R + h) at latitude phi (radians) for an ellipsoid
+// height h in metres, R = sqrt(M N) the geometric mean radius of curvature.
+double elevation_factor(double phi, double h);
+
+}  // namespace korvan::cli

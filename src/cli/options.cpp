@@ -1,0 +1,103 @@
+#include "cli/options.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
+namespace korvan::cli {
+
+namespace {
+
+Unit unit_named(std::string_view name) {
+  for (const Unit& u : {kMetre, kUsFoot, kFoot}) {
+    if (name == u.name) return u;
+  }
+  throw UsageError{"unknown unit '" + std::string(name) + "' (m, us-ft or ft)"};
+}
+
+// The value of an option: after '=' in the same word, else the next word.
+std::string value_of(std::string_view name, std::optional<std::string_view> inline_value,
+                     std::span<char* const> args, std::size_t& i) {
+  if (inline_value) return std::string(*inline_value);
+  if (i + 1 >= args.size()) throw UsageError{"option " + std::string(name) + " needs a value"};
+  return args[++i];
+}
+
+bool read_flag(std::string_view name, Options& o) {
+  if (name == "--csv") return o.csv = true;
+  if (name == "--force") return o.force = true;
+  if (name == "-h" || name == "--help") return o.help = true;
+  return false;
+}
+
+bool read_valued(std::string_view name, std::optional<std::string_view> inline_value,
+                 std::span<char* const> args, std::size_t& i, Options& o) {
+  const auto take = [&] { return value_of(name, inline_value, args, i); };
+  if (name == "-z" || name == "--zone") {
+    o.zones = take();
+  } else if (name == "--units") {
+    o.unit = unit_named(take());
+  } else if (name == "-l" || name == "--listing") {
+    o.listing = take();
+  } else if (name == "-o" || name == "--output") {
+    o.output = take();
+  } else if (name == "--kind") {
+    o.kind = take();
+  } else if (name == "--project") {
+    o.project = take();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Options read_options(std::span<char* const> args) {
+  Options o;
+  bool options_ended = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view word = args[i];
+    if (options_ended || word == "-" || !word.starts_with('-')) {
+      o.words.emplace_back(word);
+      continue;
+    }
+    if (word == "--") {
+      options_ended = true;
+      continue;
+    }
+    std::string_view name = word;
+    std::optional<std::string_view> inline_value;
+    if (const auto eq = word.find('='); word.starts_with("--") && eq != std::string_view::npos) {
+      name = word.substr(0, eq);
+      inline_value = word.substr(eq + 1);
+    } else if (word.size() > 2 && word[1] != '-' && (word[1] == 'z' || word[1] == 'l' ||
+                                                      word[1] == 'o')) {
+      name = word.substr(0, 2);  // -z0405
+      inline_value = word.substr(2);
+    }
+    if (!inline_value && read_flag(name, o)) continue;
+    if (read_valued(name, inline_value, args, i, o)) continue;
+    throw UsageError{"unknown option '" + std::string(word) + "'"};
+  }
+  return o;
+}
+
+void allow_only(const Options& o, std::string_view command,
+                std::initializer_list<std::string_view> allowed) {
+  const auto refuse = [&](bool given, std::string_view name) {
+    if (given && std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+      throw UsageError{std::string(command) + " takes no option " + std::string(name)};
+    }
+  };
+  refuse(o.zones.has_value(), "-z");
+  refuse(o.unit.has_value(), "--units");
+  refuse(o.listing.has_value(), "-l");
+  refuse(o.output.has_value(), "-o");
+  refuse(o.kind.has_value(), "--kind");
+  refuse(o.project.has_value(), "--project");
+  refuse(o.csv, "--csv");
+  refuse(o.force, "--force");
+}
+
+}  // namespace korvan::cli

@@ -1,0 +1,32 @@
+// Small text helpers the commands share.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvan::cli {
+
+// The fields of a line: blanks, tabs, commas and a carriage return separate them.
+inline std::vector<std::string> fields_of(std::string_view line) {
+  std::vector<std::string> fields;
+  std::string current;
+  for (const char c : line) {
+    if (c == ' ' || c == '\t' || c == ',' || c == '\r') {
+      if (!current.empty()) fields.push_back(std::move(current));
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) fields.push_back(std::move(current));
+  return fields;
+}
+
+// A zone code as the tables write it: four digits, leading zeros kept (0405).
+inline std::string four_digits(int code) {
+  std::string text = std::to_string(code);
+  return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
+}
+
+}  // namespace korvan::cli

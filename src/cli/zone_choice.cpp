@@ -1,0 +1,181 @@
+#include "cli/zone_choice.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "cli/text.h"
+#include "zones/convert.h"
+#include "zones/zone_table.h"
+
+namespace korvan::cli {
+
+namespace {
+
+constexpr std::size_t kMostAutomatic = 3;
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<int> whole_number(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// The zone and unit of an EPSG code of the table.
+std::pair<int, Unit> from_epsg(std::string_view number) {
+  const auto epsg = whole_number(number);
+  for (const ZoneArea& a : zone_areas) {
+    if (!epsg || *epsg == 0) break;
+    if (*epsg == a.epsg_m) return {a.code, kMetre};
+    if (*epsg == a.epsg_us_ft) return {a.code, kUsFoot};
+    if (*epsg == a.epsg_ft) return {a.code, kFoot};
+  }
+  throw UsageError{"EPSG:" + std::string(number) + " is not a NAD 83 state plane zone"};
+}
+
+int zone_code(std::string_view text) {
+  const auto code = text.size() <= 4 && text.find_first_not_of("0123456789") == std::string::npos
+                        ? whole_number(text)
+                        : std::nullopt;
+  if (!code) throw UsageError{"not a zone code: '" + std::string(text) + "'"};
+  return *code;
+}
+
+void check_usable(int code) {
+  const ZoneSlot found = lookup_zone(code);
+  if (found.status == ZoneLookup::improper) {
+    throw UsageError{"unknown zone code " + four_digits(code) + " (korvan zones lists them)"};
+  }
+  if (found.status == ZoneLookup::unavailable) {
+    throw UsageError{"zone " + four_digits(code) + " has no constants"};
+  }
+}
+
+std::string trimmed_name(const std::string& name) {
+  return std::string(trimmed(name));
+}
+
+std::string epsg_text(int epsg) {
+  return epsg == 0 ? std::string("-") : std::to_string(epsg);
+}
+
+const char* projection_name(char type) {
+  switch (type) {
+    case 'L':
+      return "lambert";
+    case 'T':
+      return "transverse-mercator";
+    case 'O':
+      return "oblique-mercator";
+    default:
+      return "none";
+  }
+}
+
+std::string degrees(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+}  // namespace
+
+ZoneRequest read_zones(std::string_view text, std::size_t most) {
+  ZoneRequest request;
+  if (trimmed(text) == "auto") {
+    request.automatic = true;
+    return request;
+  }
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view item = trimmed(text.substr(start, comma - start));
+    start = comma + 1;
+    int code = 0;
+    if (item.starts_with("EPSG:") || item.starts_with("epsg:")) {
+      const auto [zone, unit] = from_epsg(item.substr(5));
+      if (request.unit && request.unit->metres != unit.metres) {
+        throw UsageError{"the EPSG codes name different units"};
+      }
+      request.unit = unit;
+      code = zone;
+    } else {
+      code = zone_code(item);
+    }
+    check_usable(code);
+    request.codes.push_back(code);
+  }
+  if (request.codes.size() > most) {
+    throw UsageError{"at most " + std::to_string(most) + (most == 1 ? " zone" : " zones")};
+  }
+  return request;
+}
+
+const ZoneArea* area_of(int code) {
+  const auto at = std::lower_bound(zone_areas.begin(), zone_areas.end(), code,
+                                   [](const ZoneArea& a, int c) { return a.code < c; });
+  return at != zone_areas.end() && at->code == code ? &*at : nullptr;
+}
+
+bool holds(const ZoneArea& a, double lat, double lon) {
+  if (!(lat >= a.south && lat <= a.north)) return false;
+  if (a.west <= a.east) return lon >= a.west && lon <= a.east;
+  return lon >= a.west || lon <= a.east;
+}
+
+std::vector<int> zones_holding(double lat, double lon) {
+  std::vector<int> codes;
+  for (const ZoneArea& a : zone_areas) {
+    if (codes.size() == kMostAutomatic) break;
+    if (holds(a, lat, lon) && lookup_zone(a.code).status == ZoneLookup::found) {
+      codes.push_back(a.code);
+    }
+  }
+  return codes;
+}
+
+std::string zone_label(int code) {
+  const int slot = find_slot(code);
+  const std::string name = slot < 0 ? std::string() : char_.zn[static_cast<std::size_t>(slot)];
+  return trimmed_name(name) + " (" + four_digits(code) + ")";
+}
+
+std::string zone_table(bool csv) {
+  std::string out;
+  out += csv ? "code,label,name,projection,epsg_m,epsg_us_ft,epsg_ft,south,west,north,east\n"
+             : "code label name                              projection           "
+               "EPSG m  us-ft     ft  south    west   north    east\n";
+  for (int slot = 0; slot < kZoneSlots; ++slot) {
+    if (!usable_slot(slot)) continue;
+    const auto s = static_cast<std::size_t>(slot);
+    const int code = tab.izc[s];
+    const ZoneArea* a = area_of(code);
+    if (!a) continue;
+    const std::string label = trimmed_name(char_.zn[s]);
+    const std::string projection = projection_name(char_.ap[s]);
+    char line[256];
+    if (csv) {
+      std::snprintf(line, sizeof line, "%s,%s,\"%s\",%s,%s,%s,%s,%s,%s,%s,%s\n",
+                    four_digits(code).c_str(), label.c_str(), a->name, projection.c_str(),
+                    epsg_text(a->epsg_m).c_str(), epsg_text(a->epsg_us_ft).c_str(),
+                    epsg_text(a->epsg_ft).c_str(), degrees(a->south).c_str(),
+                    degrees(a->west).c_str(), degrees(a->north).c_str(), degrees(a->east).c_str());
+    } else {
+      std::snprintf(line, sizeof line, "%s %-5s %-33s %-19s %6s %6s %6s %6s %7s %7s %7s\n",
+                    four_digits(code).c_str(), label.c_str(), a->name, projection.c_str(),
+                    epsg_text(a->epsg_m).c_str(), epsg_text(a->epsg_us_ft).c_str(),
+                    epsg_text(a->epsg_ft).c_str(), degrees(a->south).c_str(),
+                    degrees(a->west).c_str(), degrees(a->north).c_str(), degrees(a->east).c_str());
+    }
+    out += line;
+  }
+  return out;
+}
+
+}  // namespace korvan::cli

@@ -1,0 +1,43 @@
+// Which zones a command converts in: codes, EPSG codes or the areas of use.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/zone_areas.h"
+
+namespace korvan::cli {
+
+// The zones of -z: up to three codes in the order given, or `automatic` for
+// the zones whose area of use holds each point. An EPSG code also names its
+// unit.
+struct ZoneRequest {
+  bool automatic = false;
+  std::vector<int> codes;
+  std::optional<Unit> unit;
+};
+
+// Reads "0404,0405", "auto" or "EPSG:26945"; every code must be one the
+// table converts in. Throws UsageError.
+ZoneRequest read_zones(std::string_view text, std::size_t most);
+
+// The area of use of a zone code, or null.
+const ZoneArea* area_of(int code);
+
+// Whether a point (degrees, longitude east positive) lies in the box; a box
+// whose west edge is east of its east edge spans the 180th meridian.
+bool holds(const ZoneArea& area, double lat, double lon);
+
+// The codes of at most three zones whose area holds the point, in code order.
+std::vector<int> zones_holding(double lat, double lon);
+
+// "CA 5 (0405)": the zone's name as the listings show it, and its code.
+std::string zone_label(int code);
+
+// The zone table, one zone a line, as text or CSV.
+std::string zone_table(bool csv);
+
+}  // namespace korvan::cli

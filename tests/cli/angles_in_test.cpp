@@ -1,0 +1,127 @@
+// The angle forms people write, read into degrees, signs and hemisphere
+// kinds; and whole forward lines read into a position.
+#include "cli/angles_in.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace korvan::cli {
+namespace {
+
+double signed_degrees(const WrittenAngle& a) {
+  return a.sign * a.degrees;
+}
+
+TEST(AngleForms, EachFormReadsToItsValue) {
+  struct Case {
+    const char* token;
+    double degrees;  // signed
+    char kind;
+  };
+  static const Case cases[]{
+      {"34.3375", 34.3375, 0},
+      {"-118.5", -118.5, 0},
+      {"+118.5", 118.5, 0},
+      {"34:20:15.5", 34 + (20 + 15.5 / 60) / 60, 0},
+      {"-34:20", -(34 + 20 / 60.0), 0},
+      {"34\u00b020'15.5\"", 34 + (20 + 15.5 / 60) / 60, 0},
+      {"34d20'15.5\"", 34 + (20 + 15.5 / 60) / 60, 0},
+      {"34D20'15.5''", 34 + (20 + 15.5 / 60) / 60, 0},
+      {"34\u00b020\u203215.5\u2033", 34 + (20 + 15.5 / 60) / 60, 0},
+      {"34\u00b020'15.5", 34 + (20 + 15.5 / 60) / 60, 0},  // the last mark left out
+      {"118\u00b030'", 118.5, 0},
+      {"34.3375N", 34.3375, 'N'},
+      {"N34.3375", 34.3375, 'N'},
+      {"34:20:15.5s", -(34 + (20 + 15.5 / 60) / 60), 'N'},
+      {"118.5W", -118.5, 'E'},
+      {"w118:30", -118.5, 'E'},
+      {"144d45'E", 144.75, 'E'},
+      {"0:59:59.99999", (59 + 59.99999 / 60) / 60, 0},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_angle(c.token);
+    ASSERT_TRUE(std::holds_alternative<WrittenAngle>(read)) << c.token;
+    const WrittenAngle& a = std::get<WrittenAngle>(read);
+    EXPECT_NEAR(signed_degrees(a), c.degrees, 1e-13) << c.token;
+    EXPECT_EQ(a.kind, c.kind) << c.token;
+  }
+}
+
+TEST(AngleForms, MalformedTokensAreRefusedWithTheirReason) {
+  static const std::pair<const char*, const char*> cases[]{
+      {"34:60:00", "minutes or seconds of 60 or more"},
+      {"34:20:60", "minutes or seconds of 60 or more"},
+      {"34d20'75\"", "minutes or seconds of 60 or more"},
+      {"-34.5N", "both a sign and a hemisphere letter"},
+      {"34.5:20", "only the last part of an angle may have decimals"},
+      {"34\"20'", "angle parts out of order"},
+      {"34:20:15:10", "not an angle"},
+      {"3e1", "not an angle"},
+      {"nan", "not an angle"},
+      {"N", "not an angle"},
+      {"34:-20", "not an angle"},
+  };
+  for (const auto& [token, reason] : cases) {
+    const auto read = read_angle(token);
+    ASSERT_TRUE(std::holds_alternative<Unreadable>(read)) << token;
+    EXPECT_NE(std::get<Unreadable>(read).reason.find(reason), std::string::npos)
+        << token << ": " << std::get<Unreadable>(read).reason;
+  }
+}
+
+TEST(ForwardLines, LatitudeAndLongitudeInEveryLayout) {
+  struct Case {
+    const char* line;
+    double lat, lon;
+    double height;  // NaN: none
+  };
+  const double none = std::nan("");
+  const Case cases[]{
+      {"34.3375 -118.5", 34.3375, -118.5, none},
+      {"34.3375,-118.5", 34.3375, -118.5, none},
+      {"118.5W 34.3375N", 34.3375, -118.5, none},  // both lettered: either order
+      {"W118.5 34.3375", 34.3375, -118.5, none},   // a longitude letter on the first
+      {"34:20:15 -118:30:00 123.4", 34 + (20 + 15 / 60.0) / 60, -118.5, 123.4},
+      {"34 20 15.5 118 30 0", 34 + (20 + 15.5 / 60) / 60, 118.5, none},
+      {"34 20 15.5 N 118 30 0 W", 34 + (20 + 15.5 / 60) / 60, -118.5, none},
+      {"34 20 15.5N 118 30 0W -12.5", 34 + (20 + 15.5 / 60) / 60, -118.5, -12.5},
+      {"-34 20 15.5 118 30 0", -(34 + (20 + 15.5 / 60) / 60), 118.5, none},
+      {"\t34.5N\t118.5W\r", 34.5, -118.5, none},
+  };
+  for (const auto& c : cases) {
+    const auto read = read_position(c.line);
+    ASSERT_TRUE(std::holds_alternative<Position>(read)) << c.line;
+    const Position& p = std::get<Position>(read);
+    EXPECT_NEAR(signed_degrees(p.lat), c.lat, 1e-13) << c.line;
+    EXPECT_NEAR(signed_degrees(p.lon), c.lon, 1e-13) << c.line;
+    EXPECT_EQ(p.height.has_value(), !std::isnan(c.height)) << c.line;
+    if (p.height) {
+      EXPECT_EQ(*p.height, c.height) << c.line;
+    }
+  }
+}
+
+TEST(ForwardLines, LinesThatHoldNoPositionAreRefused) {
+  static const std::pair<const char*, const char*> cases[]{
+      {"34.5", "expected latitude and longitude"},
+      {"34.5 -118.5 10 20", "expected latitude and longitude"},
+      {"34.5N 35.5S", "two latitudes"},
+      {"118W 117W", "two longitudes"},
+      {"90.0001 0", "latitude beyond 90 degrees"},
+      {"-90.5 0", "latitude beyond 90 degrees"},
+      {"45 180.5", "longitude beyond 180 degrees"},
+      {"34.5 -118.5 tall", "the height is not a number"},
+      {"34 20.5 15 118 30 0", "only the seconds of D M S may have decimals"},
+      {"34 20 15 118 61 0", "minutes or seconds of 60 or more"},
+  };
+  for (const auto& [line, reason] : cases) {
+    const auto read = read_position(line);
+    ASSERT_TRUE(std::holds_alternative<Unreadable>(read)) << line;
+    EXPECT_NE(std::get<Unreadable>(read).reason.find(reason), std::string::npos)
+        << line << ": " << std::get<Unreadable>(read).reason;
+  }
+}
+
+}  // namespace
+}  // namespace korvan::cli
