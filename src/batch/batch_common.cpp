@@ -67,6 +67,14 @@ void gather_geoid_heights() {
     if (has_code(record, "*84*")) add_geoid(record);
   }
   rewind(kInput);
+  long_records.count = 0;  // counted again by the second pass
+}
+
+void report_long_records() {
+  static const Layout kLong("('0 ',A,' RECORDS LONGER THAN 80 COLUMNS: ONLY COLUMNS 1-80 WERE READ')");
+  if (long_records.count == 0) return;
+  const std::string count = std::to_string(long_records.count);
+  write(kScreen, kLong, {std::string_view(count)});
 }
 
 }  // namespace korvan

@@ -56,6 +56,7 @@ void batgp() {
     start_run(1, hdgp);
     gather_geoid_heights();
     convert_records([&icode](std::string& record) { return convert_position(record, icode); });
+    report_long_records();
   }
   close(kInput);
   close_output(kListing);

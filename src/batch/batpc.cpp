@@ -64,6 +64,7 @@ void batpc() {
     gather_geoid_heights();
     convert_records(
         [listing](std::string& record) { return convert_grid_record(record, listing); });
+    report_long_records();
   }
   close(kInput);
   close_output(kListing);

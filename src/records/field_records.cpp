@@ -44,6 +44,13 @@ bool read_record(int unit, std::string& record) {
   if (!read_line(unit, line)) return false;
   record.assign(line.substr(0, kRecordLength));
   record.resize(kRecordLength, ' ');
+  // Columns past 80 are not read; a record that had more than blanks there
+  // is counted, so the run can say so.
+  if (line.size() > kRecordLength &&
+      (line.find_first_not_of(' ', kRecordLength) != std::string_view::npos ||
+       !rest_of_line_blank(unit))) {
+    ++long_records.count;
+  }
   return true;
 }
 

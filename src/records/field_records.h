@@ -24,8 +24,16 @@ constexpr StationName blank_name() {
 // True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly.
 bool has_code(std::string_view record, std::string_view code);
 
+// Records read whose columns past 80 were not all blank. Counted by
+// read_record; reset and reported by the batch runs.
+struct LongRecordsBlock {
+  int count = 0;
+};
+inline LongRecordsBlock long_records;
+
 // Reads the next record of `unit` with (A80): a short line is padded with
-// blanks, a longer one cut after column 80. False at the end of the file.
+// blanks, a longer one cut after column 80 (and counted in long_records when
+// the columns cut off held more than blanks). False at the end of the file.
 bool read_record(int unit, std::string& record);
 
 // Writes all 80 columns of a record with (A80).
