@@ -1,5 +1,6 @@
 #include "records/field_records.h"
 
+#include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
 #include "zones/drivers.h"
@@ -11,6 +12,10 @@ namespace {
 // The record code stands in columns 7-10.
 constexpr std::size_t kCodeColumn = 7;
 constexpr std::size_t kCodeLength = 4;
+// The serial number stands in columns 11-13, the name in 15-44.
+constexpr std::size_t kSerialColumn = 11;
+constexpr std::size_t kSerialLength = 3;
+constexpr std::size_t kNameColumn = 15;
 
 // Seconds are stored in units of 0.00001". The addend that rounds them is
 // 0.499999 rounded to single precision, not one half: seconds a hair above
@@ -30,6 +35,25 @@ std::string full_record(std::string_view record) {
 }
 
 }  // namespace
+
+bool position_in_range() {
+  return dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec) &&
+         dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
+}
+
+std::string station_label(std::string_view record) {
+  auto trimmed = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string_view();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  const std::string full = full_record(record);
+  const std::string_view text(full);
+  std::string label(trimmed(text.substr(kSerialColumn - 1, kSerialLength)));
+  const std::string_view name = trimmed(text.substr(kNameColumn - 1, kNameLength));
+  if (!label.empty() && !name.empty()) label += ' ';
+  return label.append(name);
+}
 
 bool has_code(std::string_view record, std::string_view code) {
   if (record.size() < kCodeColumn - 1 + kCodeLength) return false;
@@ -64,9 +88,13 @@ void write_record(int unit, std::string_view record) {
 
 ReadStatus read_position(std::string_view record, char& direction) {
   static const Layout kPosition("(T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1)");
-  return read_text(record, kPosition,
-                   {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg, &latlon.lonmin,
-                    &latlon.lonsec, &direction});
+  const ReadStatus read = read_text(record, kPosition,
+                                    {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
+                                     &latlon.lonmin, &latlon.lonsec, &direction});
+  // A position no angle has (latitude 99 99 99.99999) is as faulty as one
+  // that cannot be read.
+  if (read == ReadStatus::ok && !position_in_range()) return ReadStatus::error;
+  return read;
 }
 
 ReadStatus read_grid(std::string_view record, int& zone) {

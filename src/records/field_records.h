@@ -39,8 +39,15 @@ bool read_record(int unit, std::string& record);
 // Writes all 80 columns of a record with (A80).
 void write_record(int unit, std::string_view record);
 
+// True when latlon holds a position: each part within its range.
+bool position_in_range();
+
+// "n name" of a record, its serial number and station name without the blanks
+// around them, for the messages that name a station.
+std::string station_label(std::string_view record);
+
 // *80* position into latlon and the direction in column 69; error when a
-// field cannot be read.
+// field cannot be read or the position is out of range.
 ReadStatus read_position(std::string_view record, char& direction);
 
 // *81* easting and northing into xy and the zone code; error when a field
