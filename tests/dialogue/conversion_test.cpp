@@ -77,6 +77,20 @@ TEST(ForwardDialogue, TypicalRequest) {
   EXPECT_TRUE(same_lines(want, run_program(kTypicalForward)));
 }
 
+TEST(ForwardDialogue, OnlyACapitalEMakesTheLongitudeEast) {
+  const std::string west = run_program(kTypicalForward);
+  auto with_direction = [](const std::string& direction) {
+    std::string keyboard = kTypicalForward;
+    return run_program(keyboard.replace(keyboard.find("\nW\n") + 1, 1, direction));
+  };
+  const std::string east = with_direction("E");
+  EXPECT_NE(east, west);
+  EXPECT_EQ(with_direction("EAST"), east);
+  for (const char* direction : {"e", "w", " ", "X", "east"}) {
+    EXPECT_TRUE(same_lines(west, with_direction(direction))) << "direction [" << direction << "]";
+  }
+}
+
 TEST(ForwardDialogue, BlankAnswerToMoreGoesOnAndUnreadableAnswersAreAskedAgain) {
   const std::string keyboard =
       "1\nY\nN\n"
