@@ -3,6 +3,7 @@
 #include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
+#include "records/text_columns.h"
 #include "zones/drivers.h"
 
 namespace korvan {
@@ -29,9 +30,18 @@ int second_units(double seconds) {
 
 // A record text of exactly 80 columns: shorter texts are filled with blanks.
 std::string full_record(std::string_view record) {
-  std::string text(record.substr(0, kRecordLength));
-  text.resize(kRecordLength, ' ');
+  std::string text(record.substr(0, column_offset(record, kRecordLength)));
+  text.append(kRecordLength - column_count(text), ' ');
   return text;
+}
+
+// Columns first .. first + count - 1 (from 1) of a record, as bytes.
+std::string_view columns(std::string_view record, std::size_t first, std::size_t count) {
+  if (record.size() == kRecordLength || !has_high_byte(record)) {  // one byte per column
+    return record.substr(std::min(first - 1, record.size()), count);
+  }
+  const std::size_t begin = column_offset(record, first - 1);
+  return record.substr(begin, column_offset(record, first - 1 + count) - begin);
 }
 
 }  // namespace
@@ -48,16 +58,21 @@ std::string station_label(std::string_view record) {
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
   };
   const std::string full = full_record(record);
-  const std::string_view text(full);
-  std::string label(trimmed(text.substr(kSerialColumn - 1, kSerialLength)));
-  const std::string_view name = trimmed(text.substr(kNameColumn - 1, kNameLength));
+  std::string label(trimmed(columns(full, kSerialColumn, kSerialLength)));
+  const std::string_view name = trimmed(columns(full, kNameColumn, kNameLength));
   if (!label.empty() && !name.empty()) label += ' ';
   return label.append(name);
 }
 
 bool has_code(std::string_view record, std::string_view code) {
-  if (record.size() < kCodeColumn - 1 + kCodeLength) return false;
-  return record.substr(kCodeColumn - 1, kCodeLength) == code;
+  return columns(record, kCodeColumn, kCodeLength) == code;
+}
+
+void blank_columns(std::string& record, std::size_t first, std::size_t count) {
+  if (column_count(record) < kRecordLength) record = full_record(record);
+  const std::string_view part = columns(record, first, count);
+  const auto begin = static_cast<std::size_t>(part.data() - record.data());
+  record.replace(begin, part.size(), count, ' ');
 }
 
 bool read_record(int unit, std::string& record) {
@@ -66,13 +81,17 @@ bool read_record(int unit, std::string& record) {
   // this way, twice.
   std::string_view line;
   if (!read_line(unit, line)) return false;
-  record.assign(line.substr(0, kRecordLength));
-  record.resize(kRecordLength, ' ');
+  // Columns are bytes unless the line is UTF-8 beyond ASCII.
+  const std::size_t end = has_high_byte(line) ? column_offset(line, kRecordLength)
+                                              : std::min(line.size(), kRecordLength);
+  record.assign(line.substr(0, end));
+  if (record.size() < kRecordLength || end != kRecordLength) {
+    record.append(kRecordLength - column_count(record), ' ');
+  }
   // Columns past 80 are not read; a record that had more than blanks there
   // is counted, so the run can say so.
-  if (line.size() > kRecordLength &&
-      (line.find_first_not_of(' ', kRecordLength) != std::string_view::npos ||
-       !rest_of_line_blank(unit))) {
+  if (line.size() > end && (line.find_first_not_of(' ', end) != std::string_view::npos ||
+                            !rest_of_line_blank(unit))) {
     ++long_records.count;
   }
   return true;
@@ -80,8 +99,7 @@ bool read_record(int unit, std::string& record) {
 
 void write_record(int unit, std::string_view record) {
   static const Layout kRecord("(A80)");
-  if (record.size() >= kRecordLength)
-    return write(unit, kRecord, {record.substr(0, kRecordLength)});
+  if (record.size() >= kRecordLength) return write(unit, kRecord, {record});
   const std::string text = full_record(record);
   write(unit, kRecord, {std::string_view(text)});
 }
@@ -107,8 +125,9 @@ void convert_record(std::string& record, int latd, int latm, double lats, int la
   // Columns 45-69: latitude DDMMSSsssss and hemisphere, longitude DDDMMSSsssss
   // and direction, written as one range so that 1-6, 11-44 and 70-80 pass through.
   static const Layout kPosition("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
-  if (record.size() < kRecordLength) record.resize(kRecordLength, ' ');
-  record.replace(kCodeColumn - 1, kCodeLength, "*80*");
+  if (record.size() < kRecordLength) record = full_record(record);
+  const std::string_view code = columns(record, kCodeColumn, kCodeLength);
+  record.replace(static_cast<std::size_t>(code.data() - record.data()), code.size(), "*80*");
   write_text(record, 45, 25, kPosition,
              {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
               second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});

@@ -11,15 +11,18 @@ namespace korvan {
 
 inline constexpr std::size_t kRecordLength = 80;
 
-// The station name, columns 15-44 of a field record.
+// The station name, columns 15-44 of a field record: 30 columns, which are
+// more bytes than that for a name beyond ASCII in UTF-8.
 inline constexpr std::size_t kNameLength = 30;
-using StationName = std::array<char, kNameLength>;
+using StationName = std::string;
 
-constexpr StationName blank_name() {
-  StationName name{};
-  name.fill(' ');
-  return name;
+inline StationName blank_name() {
+  return StationName(kNameLength, ' ');
 }
+
+// Blanks `count` columns of a record from column `first` (counted from 1); a
+// record shorter than 80 columns is first filled to 80 with blanks.
+void blank_columns(std::string& record, std::size_t first, std::size_t count);
 
 // True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly.
 bool has_code(std::string_view record, std::string_view code);
@@ -34,6 +37,7 @@ inline LongRecordsBlock long_records;
 // Reads the next record of `unit` with (A80): a short line is padded with
 // blanks, a longer one cut after column 80 (and counted in long_records when
 // the columns cut off held more than blanks). False at the end of the file.
+// A record of UTF-8 text beyond ASCII has 80 characters and more bytes.
 bool read_record(int unit, std::string& record);
 
 // Writes all 80 columns of a record with (A80).

@@ -40,7 +40,7 @@ ReadStatus read_fields(std::string_view text, Station& s) {
   static const Layout kStation("(T11,I3,T15,A30,T70,A4,A2,A1,T79,A2)");
   return read_text(
       text, kStation,
-      {&s.serial, std::span<char>(s.name), &s.metres, &s.hundredths, &s.code, &s.trailing});
+      {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
 
 // Only the serial number can fail to read; it is then blanked so that the
@@ -49,8 +49,7 @@ Station read_station(const std::string& record) {
   Station s;
   if (read_fields(record, s) == ReadStatus::ok) return s;
   std::string text = record;
-  text.resize(std::max(text.size(), std::size_t{80}), ' ');
-  text.replace(10, 3, 3, ' ');
+    blank_columns(text, 11, 3);
   read_fields(text, s);
   s.serial = 0;
   s.serial_ok = false;
@@ -124,7 +123,7 @@ void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
   const std::string elevation = elevation_text(s);
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
   write(kListing, kLine,
-        {std::string_view(s.name.data(), s.name.size()), xy.north, xy.east, lat.d, lat.m, lat.s,
+        {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s,
          lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation),
          std::string_view(geoid)});
 }

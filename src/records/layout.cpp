@@ -10,6 +10,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "records/text_columns.h"
+
 namespace korvan {
 
 namespace {
@@ -717,9 +719,8 @@ void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const V
   }
 }
 
-}  // namespace
-
-void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+// Applies a layout to values whose texts take one column per byte.
+void render_narrow(const Layout& layout, std::span<const Value> values, std::string& out) {
   if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
     out += fixed->text;
@@ -753,15 +754,102 @@ void render(const Layout& layout, std::span<const Value> values, std::string& ou
   line.end_line();
 }
 
+// The texts among the values that are wide, as indexes; none also when a
+// text with bytes of 0x80 or more is not UTF-8 (a Latin-1 name), since its
+// bytes would be taken for markers.
+std::vector<std::size_t> wide_values(std::span<const Value> values) {
+  std::vector<std::size_t> wide;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto* text = std::get_if<std::string_view>(&values[i]);
+    if (!text || !has_high_byte(*text)) continue;
+    if (!is_wide(*text)) return {};
+    wide.push_back(i);
+  }
+  return wide;
+}
+
+// A write with wide texts: the engine edits their narrow forms, so that each
+// character takes one column, and the characters are put back in the line.
+bool render_wide(const Layout& layout, std::span<const Value> values, std::string& out) {
+  const std::vector<std::size_t> wide = wide_values(values);
+  if (wide.empty()) return false;
+  WideCharacters characters;
+  std::vector<std::string> narrow(wide.size());
+  std::vector<Value> edited(values.begin(), values.end());
+  for (std::size_t k = 0; k < wide.size(); ++k) {
+    if (!characters.narrow(std::get<std::string_view>(values[wide[k]]), narrow[k])) return false;
+    edited[wide[k]] = std::string_view(narrow[k]);
+  }
+  const std::size_t start = out.size();
+  render_narrow(layout, edited, out);
+  characters.widen(out, start);
+  return true;
+}
+
+}  // namespace
+
+void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+  // The quick test first: a write of ASCII texts goes straight on.
+  bool high = false;
+  for (const Value& v : values) {
+    if (const auto* text = std::get_if<std::string_view>(&v)) high = high || has_high_byte(*text);
+  }
+  if (high && render_wide(layout, values, out)) return;
+  render_narrow(layout, values, out);
+}
+
+namespace {
+
+// A line of the source in the engine's narrow form: a wide line with its
+// characters beyond ASCII as markers, any other line as it stands.
+class NarrowLine {
+ public:
+  std::string_view take(std::string_view line) {
+    characters_ = WideCharacters();
+    if (!has_high_byte(line) || !is_wide(line)) return line;
+    text_.clear();
+    if (!characters_.narrow(line, text_)) {
+      characters_ = WideCharacters();
+      return line;
+    }
+    return text_;
+  }
+  // A text variable read from the line gets the characters back.
+  void widen(const Target& target) const {
+    if (characters_.empty()) return;
+    if (auto* const* text = std::get_if<std::string*>(&target)) characters_.widen(**text);
+  }
+
+ private:
+  WideCharacters characters_;
+  std::string text_;
+};
+
+// A text variable's length is its number of columns: a name read from a
+// wide line holds more bytes than columns, and is made narrow again here
+// (its content is read over in full).
+void columns_as_bytes(const Target& target) {
+  if (auto* const* text = std::get_if<std::string*>(&target); text && has_high_byte(**text)) {
+    (*text)->resize(column_count(**text));
+  }
+}
+
+}  // namespace
+
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
   std::string_view line;
   if (!source.next(line)) return ReadStatus::end;
+  NarrowLine narrow;
+  line = narrow.take(line);
   std::size_t column = 0;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
     if (edit.is_data()) {
       if (next == targets.size()) break;
-      if (!read_field(edit, line, column, targets[next++])) return ReadStatus::error;
+      const Target& target = targets[next++];
+      columns_as_bytes(target);
+      if (!read_field(edit, line, column, target)) return ReadStatus::error;
+      narrow.widen(target);
       continue;
     }
     switch (edit.descriptor) {
@@ -776,6 +864,7 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
         break;
       case '/':
         if (!source.next(line)) return ReadStatus::end;
+        line = narrow.take(line);
         column = 0;
         break;
     }
@@ -801,14 +890,34 @@ void write_text(std::span<char> text, const Layout& layout, std::initializer_lis
 }
 
 void write_text(std::string& text, const Layout& layout, std::initializer_list<Value> values) {
-  write_text(std::span<char>(text), layout, values);
+  const std::span<const Value> list(values.begin(), values.size());
+  if (!is_wide(text) && wide_values(list).empty()) return write_text(std::span<char>(text), layout, values);
+  // Wide text or values: the line made is cut or filled to the text's columns.
+  const std::size_t columns = column_count(text);
+  std::string line;
+  render(layout, list, line);
+  line.pop_back();  // the line end
+  if (line.find('\n') != std::string::npos) {
+    throw std::invalid_argument("an in-memory text holds one line");
+  }
+  line.resize(column_offset(line, columns));
+  line.append(columns - column_count(line), ' ');
+  text.swap(line);
 }
 
 void write_text(std::string& text, int first_col, int length, const Layout& layout,
                 std::initializer_list<Value> values) {
   if (first_col < 1 || length < 0 ||
-      static_cast<std::size_t>(first_col - 1 + length) > text.size()) {
+      static_cast<std::size_t>(first_col - 1 + length) > column_count(text)) {
     throw std::invalid_argument("column range outside the text");
+  }
+  if (has_high_byte(text) && is_wide(text)) {  // the columns' bytes, written as a text of their own
+    const std::size_t first = column_offset(text, static_cast<std::size_t>(first_col - 1));
+    const std::size_t end = column_offset(text, static_cast<std::size_t>(first_col - 1 + length));
+    std::string part = text.substr(first, end - first);
+    write_text(part, layout, values);
+    text.replace(first, end - first, part);
+    return;
   }
   write_text(std::span<char>(text).subspan(static_cast<std::size_t>(first_col - 1),
                                            static_cast<std::size_t>(length)),

@@ -254,6 +254,40 @@ TEST(HostileBatchFile, TwoHundredMegabyteLineInBoundedMemory) {
   EXPECT_LT(r.peak_kilobytes, kMegabytes / 4 * 1024) << "peak memory in kilobytes";
 }
 
+// UTF-8 text: each character is one column. A name with accents gives the
+// numbers of its ASCII twin and every later column stays where it belongs,
+// in the listing and in the converted records; a Latin-1 name keeps one byte
+// per column, as it always had.
+TEST(HostileBatchFile, Utf8NamesTakeOneColumnPerCharacter) {
+  auto named = [](const std::string& r, const std::string& name) {
+    return r.substr(0, 14) + name + r.substr(14 + 10);  // a name of 10 columns
+  };
+  auto plain = [](std::string text) {
+    for (const auto& [wide, narrow] : {std::pair{"\u00C9", "E"}, {"\u00D1", "N"}, {"\u00DA", "U"}}) {
+      for (std::size_t at; (at = text.find(wide)) != std::string::npos;) text.replace(at, 2, narrow);
+    }
+    return text;
+  };
+  const std::string wide = "JOS\u00C9 \u00D1AND\u00DA";  // 10 characters, 13 bytes
+  const std::string twin = "JOSE NANDU";
+  ASSERT_EQ(plain(wide), twin);
+  for (const std::string& r : {kStation1, kGrid1}) {
+    SCOPED_TRACE(r.substr(6, 4));
+    const std::string text = lines({named(r, wide), kStation2, kGrid2});
+    const std::string ascii = lines({named(r, twin), kStation2, kGrid2});
+    EXPECT_EQ(plain(forward(text).listing), forward(ascii).listing);
+    const BatchResult i = inverse(text);
+    EXPECT_EQ(plain(i.records), inverse(ascii).records);
+    EXPECT_EQ(plain(i.listing), inverse(ascii).listing);
+    EXPECT_EQ(count_of(i.records, wide), 1u);
+  }
+  const std::string latin1 = "JOS\xC9 \xD1" "AND\xDA";  // one byte a column
+  const BatchResult i = inverse(lines({named(kGrid1, latin1)}));
+  ASSERT_EQ(i.records.size(), 81u);
+  EXPECT_EQ(i.records.substr(14, 10), latin1);
+  EXPECT_EQ(i.records.substr(44), inverse(lines({kGrid1})).records.substr(44));
+}
+
 TEST(HostileBatchFile, TwoHundredThousandGeoidRecords) {
   std::string heights;
   heights.reserve(200001 * 81);
