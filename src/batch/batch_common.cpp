@@ -71,7 +71,8 @@ void gather_geoid_heights() {
 }
 
 void report_long_records() {
-  static const Layout kLong("('0 ',A,' RECORDS LONGER THAN 80 COLUMNS: ONLY COLUMNS 1-80 WERE READ')");
+  static const Layout kLong(
+      "('0 ',A,' RECORDS LONGER THAN 80 COLUMNS: ONLY COLUMNS 1-80 WERE READ')");
   if (long_records.count == 0) return;
   const std::string count = std::to_string(long_records.count);
   write(kScreen, kLong, {std::string_view(count)});

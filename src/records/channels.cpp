@@ -246,10 +246,10 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
-// The first '\n' at or after `from`, or the end of the text read.
-std::size_t find_lf(const FileLines& f, std::size_t from) {
-  const std::size_t lf = f.ahead.find('\n', from);
-  return lf == std::string::npos ? f.ahead.size() : lf;
+// The first `c` at or after `from`, or the end of the text read.
+std::size_t find_byte(const FileLines& f, char c, std::size_t from) {
+  const std::size_t at = f.ahead.find(c, from);
+  return at == std::string::npos ? f.ahead.size() : at;
 }
 
 // The next block of the file after the text read; false at the end of the file.
@@ -261,16 +261,17 @@ bool read_block(FileLines& f, std::istream& in) {
       in.rdbuf()->sgetn(f.ahead.data() + kept, static_cast<std::streamsize>(kBlock));
   f.ahead.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
   f.ended = got <= 0;
-  if (f.next_lf == kept) f.next_lf = find_lf(f, kept);  // the text before held no '\n'
+  // The text before held no line end where the search stopped at its end.
+  if (f.next_lf == kept) f.next_lf = find_byte(f, '\n', kept);
+  if (f.next_cr == kept) f.next_cr = find_byte(f, '\r', kept);
   return !f.ended;
 }
 
-// Where the line beginning at f.at ends: a lone CR ends it as a LF does. CRs
-// are looked for only up to the next LF, so each byte is searched about once.
+// Where the line beginning at f.at ends: at the next LF or CR (a lone CR ends
+// it as a LF does). Both are kept found ahead, so each byte is searched once
+// for each, whatever the line ends of the file.
 std::size_t line_end(const FileLines& f) {
-  const char* begin = f.ahead.data() + f.at;
-  const void* cr = std::memchr(begin, '\r', f.next_lf - f.at);
-  return cr ? f.at + static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : f.next_lf;
+  return std::min(f.next_lf, f.next_cr);
 }
 
 // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
@@ -289,7 +290,8 @@ void hand_out(FileLines& f, std::size_t end, std::string_view& line) {
   line = std::string_view(f.ahead).substr(f.at, std::min(end - f.at, kKeptLine));
   const bool crlf = end + 1 < f.ahead.size() && f.ahead[end] == '\r' && f.ahead[end + 1] == '\n';
   f.at = std::min(f.ahead.size(), end + (crlf ? 2 : 1));
-  if (f.at > f.next_lf) f.next_lf = find_lf(f, f.at);
+  if (f.at > f.next_lf) f.next_lf = find_byte(f, '\n', f.at);
+  if (f.at > f.next_cr) f.next_cr = find_byte(f, '\r', f.at);
 }
 
 // The next line of a file, cut from blocks read at once: a batch run reads
@@ -311,9 +313,11 @@ bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
       cut_line(f, f.ahead.size());
       f.ahead.resize(f.at + kKeptLine);
       f.next_lf = f.ahead.size();
+      f.next_cr = f.ahead.size();
     }
     f.ahead.erase(0, f.at);
     f.next_lf -= f.at;
+    f.next_cr -= f.at;
     f.at = 0;
     if (read_block(f, in) || open_cr) continue;
     if (f.ahead.empty() && !f.cut) return false;

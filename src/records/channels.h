@@ -41,12 +41,13 @@ struct EndOfInput {};
 
 // A file read in blocks, cut into lines at LF, CR LF or a lone CR.
 struct FileLines {
-  std::string ahead;  // the text read and not yet handed out
-  std::size_t at = 0;  // where the next line begins in `ahead`
+  std::string ahead;        // the text read and not yet handed out
+  std::size_t at = 0;       // where the next line begins in `ahead`
   std::size_t next_lf = 0;  // the first '\n' at or after `at`, or `ahead.size()` for none
-  bool ended = false;  // the file has no more text
-  bool cut = false;    // the last line was longer than the part kept of it
-  bool cut_blank = true;  // ... and what was not kept of it was all blanks
+  std::size_t next_cr = 0;  // the same for '\r'
+  bool ended = false;       // the file has no more text
+  bool cut = false;         // the last line was longer than the part kept of it
+  bool cut_blank = true;    // ... and what was not kept of it was all blanks
 };
 
 struct Channel {

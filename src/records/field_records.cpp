@@ -65,6 +65,7 @@ std::string station_label(std::string_view record) {
 }
 
 bool has_code(std::string_view record, std::string_view code) {
+  if (record.size() == kRecordLength) return record.substr(kCodeColumn - 1, kCodeLength) == code;
   return columns(record, kCodeColumn, kCodeLength) == code;
 }
 
@@ -82,16 +83,16 @@ bool read_record(int unit, std::string& record) {
   std::string_view line;
   if (!read_line(unit, line)) return false;
   // Columns are bytes unless the line is UTF-8 beyond ASCII.
-  const std::size_t end = has_high_byte(line) ? column_offset(line, kRecordLength)
-                                              : std::min(line.size(), kRecordLength);
+  const bool wide = has_high_byte(line) && is_wide(line);
+  const std::size_t end =
+      wide ? column_offset(line, kRecordLength) : std::min(line.size(), kRecordLength);
   record.assign(line.substr(0, end));
-  if (record.size() < kRecordLength || end != kRecordLength) {
-    record.append(kRecordLength - column_count(record), ' ');
-  }
+  const std::size_t columns = wide ? column_count(record) : record.size();
+  if (columns < kRecordLength) record.append(kRecordLength - columns, ' ');
   // Columns past 80 are not read; a record that had more than blanks there
   // is counted, so the run can say so.
-  if (line.size() > end && (line.find_first_not_of(' ', end) != std::string_view::npos ||
-                            !rest_of_line_blank(unit))) {
+  if (line.size() > end &&
+      (line.find_first_not_of(' ', end) != std::string_view::npos || !rest_of_line_blank(unit))) {
     ++long_records.count;
   }
   return true;

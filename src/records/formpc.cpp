@@ -38,9 +38,8 @@ struct Station {
 
 ReadStatus read_fields(std::string_view text, Station& s) {
   static const Layout kStation("(T11,I3,T15,A30,T70,A4,A2,A1,T79,A2)");
-  return read_text(
-      text, kStation,
-      {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
+  return read_text(text, kStation,
+                   {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
 
 // Only the serial number can fail to read; it is then blanked so that the
@@ -49,7 +48,7 @@ Station read_station(const std::string& record) {
   Station s;
   if (read_fields(record, s) == ReadStatus::ok) return s;
   std::string text = record;
-    blank_columns(text, 11, 3);
+  blank_columns(text, 11, 3);
   read_fields(text, s);
   s.serial = 0;
   s.serial_ok = false;
@@ -122,10 +121,10 @@ void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
   report_unreadable(s.serial_ok, true, record);
   const std::string elevation = elevation_text(s);
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
-  write(kListing, kLine,
-        {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s,
-         lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation),
-         std::string_view(geoid)});
+  write(
+      kListing, kLine,
+      {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
+       sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), std::string_view(geoid)});
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
@@ -164,7 +163,8 @@ void write_converted(std::string& record, double phi, double lam) {
   int lonsign = 1;
   verdms(phi, latd, latm, lats, latsign);
   verdms(lam, lond, lonm, lons, lonsign);
-  if (!std::isfinite(phi) || !std::isfinite(lam) || !fits_record(latd, latm, lats, lond, lonm, lons)) {
+  if (!std::isfinite(phi) || !std::isfinite(lam) ||
+      !fits_record(latd, latm, lats, lond, lonm, lons)) {
     const std::string label = station_label(record);
     return write(kScreen, kKept, {std::string_view(label)});
   }

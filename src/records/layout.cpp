@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 #include "records/text_columns.h"
@@ -344,7 +345,10 @@ void edit_real(const DataEdit& edit, double value, char* field) {
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
-void edit_text(const DataEdit& edit, std::string_view value, char* field) {
+// `high` is set for a text with bytes of 0x80 or more, which may be UTF-8
+// whose columns are characters: the caller then writes the line again.
+void edit_text(const DataEdit& edit, std::string_view value, char* field, bool& high) {
+  high = high || has_high_byte(value);
   const auto width = static_cast<std::size_t>(edit.width);
   if (width <= value.size()) return void(std::copy_n(value.data(), width, field));
   right_aligned(field, width, "", value);
@@ -355,7 +359,7 @@ void edit_text(const DataEdit& edit, std::string_view value, char* field) {
 }
 
 // A value edited into its field of edit.width columns.
-void edit_value(const DataEdit& edit, const Value& value, char* field) {
+void edit_value(const DataEdit& edit, const Value& value, char* field, bool& high) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
@@ -365,7 +369,7 @@ void edit_value(const DataEdit& edit, const Value& value, char* field) {
       return edit_real(edit, std::get<double>(value), field);
     default:
       if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
-      return edit_text(edit, std::get<std::string_view>(value), field);
+      return edit_text(edit, std::get<std::string_view>(value), field, high);
   }
 }
 
@@ -413,12 +417,13 @@ class LineBuilder {
 };
 
 // A data edit applied at the current column; A without a width writes the whole text.
-void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line) {
+void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line, bool& high) {
   if (edit.descriptor == 'A' && edit.width < 0) {
     if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
+    high = high || has_high_byte(std::get<std::string_view>(value));
     return line.put(std::get<std::string_view>(value));
   }
-  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)));
+  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)), high);
 }
 
 // The column after an edit of a one-line layout that begins at `column`
@@ -658,8 +663,19 @@ void read_text_field(std::string_view line, std::size_t& column, int width, char
   throw std::invalid_argument(std::string("variable does not suit descriptor ") + edit.descriptor);
 }
 
+// A text variable's length is its number of columns: a name read from a
+// wide line holds more bytes than columns, and is made narrow again first
+// (its content is read over in full). A text read from a wide line gets its
+// characters back from `wide`.
+void read_text_variable(std::string_view line, std::size_t& column, int width, std::string& text,
+                        const WideCharacters* wide) {
+  if (has_high_byte(text)) text.resize(column_count(text));
+  read_text_field(line, column, width, text.data(), text.size());
+  if (wide) wide->widen(text);
+}
+
 bool read_field(const DataEdit& edit, std::string_view line, std::size_t& column,
-                const Target& target) {
+                const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int*>(target)) wrong_target(edit);
@@ -670,7 +686,7 @@ bool read_field(const DataEdit& edit, std::string_view line, std::size_t& column
                        *std::get<double*>(target));
     default:
       if (auto* text = std::get_if<std::string*>(&target)) {
-        read_text_field(line, column, edit.width, (*text)->data(), (*text)->size());
+        read_text_variable(line, column, edit.width, **text, wide);
       } else if (auto* c = std::get_if<char*>(&target)) {
         read_text_field(line, column, edit.width, *c, 1);
       } else if (auto* span = std::get_if<std::span<char>>(&target)) {
@@ -712,19 +728,21 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 
 // Edits the values into their fields of `line`, which holds the prepared text.
 void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const Value> values,
-                 char* line) {
+                 char* line, bool& high) {
   for (std::size_t i = 0; i < fixed.fields.size(); ++i) {
     const FixedLine::Field& f = fixed.fields[i];
-    edit_value(layout.edits()[f.edit], values[i], line + f.column);
+    edit_value(layout.edits()[f.edit], values[i], line + f.column, high);
   }
 }
 
-// Applies a layout to values whose texts take one column per byte.
-void render_narrow(const Layout& layout, std::span<const Value> values, std::string& out) {
+// Applies a layout to values whose texts take one column per byte; `high`
+// is set when a text had bytes of 0x80 or more.
+void render_narrow(const Layout& layout, std::span<const Value> values, std::string& out,
+                   bool& high) {
   if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
     out += fixed->text;
-    edit_fields(layout, *fixed, values, out.data() + start);
+    edit_fields(layout, *fixed, values, out.data() + start, high);
     out += '\n';
     return;
   }
@@ -733,7 +751,7 @@ void render_narrow(const Layout& layout, std::span<const Value> values, std::str
   for (const DataEdit& edit : layout.edits()) {
     if (edit.is_data()) {
       if (next == values.size()) break;  // no value left: the write ends here
-      edit_value(edit, values[next++], line);
+      edit_value(edit, values[next++], line, high);
       continue;
     }
     switch (edit.descriptor) {
@@ -781,7 +799,8 @@ bool render_wide(const Layout& layout, std::span<const Value> values, std::strin
     edited[wide[k]] = std::string_view(narrow[k]);
   }
   const std::size_t start = out.size();
-  render_narrow(layout, edited, out);
+  bool high = false;
+  render_narrow(layout, edited, out, high);
   characters.widen(out, start);
   return true;
 }
@@ -789,13 +808,17 @@ bool render_wide(const Layout& layout, std::span<const Value> values, std::strin
 }  // namespace
 
 void render(const Layout& layout, std::span<const Value> values, std::string& out) {
-  // The quick test first: a write of ASCII texts goes straight on.
+  // Written as one byte a column first, the quick test for bytes of 0x80 or
+  // more made on each text as it is edited; only a write with UTF-8 texts
+  // beyond ASCII is made again, by characters.
+  const std::size_t start = out.size();
   bool high = false;
-  for (const Value& v : values) {
-    if (const auto* text = std::get_if<std::string_view>(&v)) high = high || has_high_byte(*text);
-  }
-  if (high && render_wide(layout, values, out)) return;
-  render_narrow(layout, values, out);
+  render_narrow(layout, values, out, high);
+  if (!high || wide_values(values).empty()) return;
+  out.resize(start);
+  if (render_wide(layout, values, out)) return;
+  out.resize(start);  // more distinct characters than markers: one byte a column
+  render_narrow(layout, values, out, high);
 }
 
 namespace {
@@ -805,8 +828,8 @@ namespace {
 class NarrowLine {
  public:
   std::string_view take(std::string_view line) {
-    characters_ = WideCharacters();
-    if (!has_high_byte(line) || !is_wide(line)) return line;
+    if (!characters_.empty()) characters_ = WideCharacters();
+    if (!is_wide(line)) return line;
     text_.clear();
     if (!characters_.narrow(line, text_)) {
       characters_ = WideCharacters();
@@ -814,42 +837,30 @@ class NarrowLine {
     }
     return text_;
   }
-  // A text variable read from the line gets the characters back.
-  void widen(const Target& target) const {
-    if (characters_.empty()) return;
-    if (auto* const* text = std::get_if<std::string*>(&target)) characters_.widen(**text);
-  }
+  // The characters of the line taken, for the texts read from it; null for none.
+  const WideCharacters* characters() const { return characters_.empty() ? nullptr : &characters_; }
 
  private:
   WideCharacters characters_;
   std::string text_;
 };
 
-// A text variable's length is its number of columns: a name read from a
-// wide line holds more bytes than columns, and is made narrow again here
-// (its content is read over in full).
-void columns_as_bytes(const Target& target) {
-  if (auto* const* text = std::get_if<std::string*>(&target); text && has_high_byte(**text)) {
-    (*text)->resize(column_count(**text));
-  }
-}
-
 }  // namespace
 
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
   std::string_view line;
   if (!source.next(line)) return ReadStatus::end;
-  NarrowLine narrow;
-  line = narrow.take(line);
+  // Only for a line with bytes of 0x80 or more, so an ASCII read holds no
+  // more than a null pointer for it.
+  std::unique_ptr<NarrowLine> narrow;
+  if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
   std::size_t column = 0;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
     if (edit.is_data()) {
       if (next == targets.size()) break;
-      const Target& target = targets[next++];
-      columns_as_bytes(target);
-      if (!read_field(edit, line, column, target)) return ReadStatus::error;
-      narrow.widen(target);
+      const WideCharacters* wide = narrow ? narrow->characters() : nullptr;
+      if (!read_field(edit, line, column, targets[next++], wide)) return ReadStatus::error;
       continue;
     }
     switch (edit.descriptor) {
@@ -864,7 +875,8 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
         break;
       case '/':
         if (!source.next(line)) return ReadStatus::end;
-        line = narrow.take(line);
+        narrow.reset();
+        if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
         column = 0;
         break;
     }
@@ -872,15 +884,18 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
   return ReadStatus::ok;
 }
 
-void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values) {
-  const std::span<const Value> list(values.begin(), values.size());
+namespace {
+
+// write_text into bytes; `high` is set when a text had bytes of 0x80 or more.
+void write_bytes(std::span<char> text, const Layout& layout, std::span<const Value> list,
+                 bool& high) {
   if (const FixedLine* fixed = with_fixed_line(layout, list);
       fixed && fixed->text.size() <= text.size()) {
     std::fill(std::copy(fixed->text.begin(), fixed->text.end(), text.begin()), text.end(), ' ');
-    return edit_fields(layout, *fixed, list, text.data());
+    return edit_fields(layout, *fixed, list, text.data(), high);
   }
   std::string line;
-  render(layout, list, line);
+  render_narrow(layout, list, line, high);
   line.pop_back();  // the line end
   if (line.find('\n') != std::string::npos) {
     throw std::invalid_argument("an in-memory text holds one line");
@@ -889,11 +904,10 @@ void write_text(std::span<char> text, const Layout& layout, std::initializer_lis
   std::fill(std::copy_n(line.begin(), kept, text.begin()), text.end(), ' ');
 }
 
-void write_text(std::string& text, const Layout& layout, std::initializer_list<Value> values) {
-  const std::span<const Value> list(values.begin(), values.size());
-  if (!is_wide(text) && wide_values(list).empty()) return write_text(std::span<char>(text), layout, values);
-  // Wide text or values: the line made is cut or filled to the text's columns.
-  const std::size_t columns = column_count(text);
+// write_text by characters, for a wide text or wide values: the line made is
+// cut or filled to `columns` columns.
+void write_wide(std::string& text, std::size_t columns, const Layout& layout,
+                std::span<const Value> list) {
   std::string line;
   render(layout, list, line);
   line.pop_back();  // the line end
@@ -905,23 +919,45 @@ void write_text(std::string& text, const Layout& layout, std::initializer_list<V
   text.swap(line);
 }
 
+}  // namespace
+
+void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values) {
+  bool high = false;
+  write_bytes(text, layout, std::span<const Value>(values.begin(), values.size()), high);
+}
+
+void write_text(std::string& text, const Layout& layout, std::initializer_list<Value> values) {
+  const std::span<const Value> list(values.begin(), values.size());
+  if (has_high_byte(text) && is_wide(text))
+    return write_wide(text, column_count(text), layout, list);
+  // One byte a column, unless a text written was UTF-8 beyond ASCII.
+  bool high = false;
+  write_bytes(std::span<char>(text), layout, list, high);
+  if (high && !wide_values(list).empty()) write_wide(text, text.size(), layout, list);
+}
+
 void write_text(std::string& text, int first_col, int length, const Layout& layout,
                 std::initializer_list<Value> values) {
+  const bool wide = has_high_byte(text) && is_wide(text);
   if (first_col < 1 || length < 0 ||
-      static_cast<std::size_t>(first_col - 1 + length) > column_count(text)) {
+      static_cast<std::size_t>(first_col - 1 + length) >
+          (wide ? column_count(text) : text.size())) {
     throw std::invalid_argument("column range outside the text");
   }
-  if (has_high_byte(text) && is_wide(text)) {  // the columns' bytes, written as a text of their own
-    const std::size_t first = column_offset(text, static_cast<std::size_t>(first_col - 1));
-    const std::size_t end = column_offset(text, static_cast<std::size_t>(first_col - 1 + length));
-    std::string part = text.substr(first, end - first);
-    write_text(part, layout, values);
-    text.replace(first, end - first, part);
-    return;
+  const auto first = static_cast<std::size_t>(first_col - 1);
+  const auto count = static_cast<std::size_t>(length);
+  const std::span<const Value> list(values.begin(), values.size());
+  if (!wide) {
+    bool high = false;
+    write_bytes(std::span<char>(text).subspan(first, count), layout, list, high);
+    if (!high || wide_values(list).empty()) return;
   }
-  write_text(std::span<char>(text).subspan(static_cast<std::size_t>(first_col - 1),
-                                           static_cast<std::size_t>(length)),
-             layout, values);
+  // The columns' bytes, written by characters as a text of their own.
+  const std::size_t begin = column_offset(text, first);
+  const std::size_t end = column_offset(text, first + count);
+  std::string part = text.substr(begin, end - begin);
+  write_wide(part, count, layout, list);
+  text.replace(begin, end - begin, part);
 }
 
 ReadStatus read_text(std::string_view text, const Layout& layout,

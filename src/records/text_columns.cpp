@@ -54,14 +54,6 @@ bool continuation(char c) {
 
 }  // namespace
 
-bool has_high_byte(std::string_view text) {
-  // An OR over all bytes, without an early exit, so the compiler makes it a
-  // vector loop: a record costs a few instructions.
-  unsigned char any = 0;
-  for (const char c : text) any |= static_cast<unsigned char>(c);
-  return (any & kHighBit) != 0;
-}
-
 bool is_wide(std::string_view text) {
   return has_high_byte(text) && valid_utf8(text);
 }

@@ -226,7 +226,8 @@ TEST(HostileBatchFile, RecordsLongerThan80ColumnsAreConvertedAndCounted) {
   const std::string blanks(5000, ' ');
   const std::string note = "\n0 2 RECORDS LONGER THAN 80 COLUMNS: ONLY COLUMNS 1-80 WERE READ\n";
   const BatchResult plain = inverse(lines({kGrid1, kGrid2, kGrid3}));
-  const BatchResult i = inverse(lines({kGrid1 + "  FIELD NOTES", kGrid2 + blanks, kGrid3 + blanks + "X"}));
+  const BatchResult i =
+      inverse(lines({kGrid1 + "  FIELD NOTES", kGrid2 + blanks, kGrid3 + blanks + "X"}));
   EXPECT_EQ(i.records, plain.records);
   EXPECT_EQ(count_of(i.screen, note), 1u);
   EXPECT_EQ(count_of(plain.screen, "LONGER THAN 80"), 0u);
@@ -263,8 +264,10 @@ TEST(HostileBatchFile, Utf8NamesTakeOneColumnPerCharacter) {
     return r.substr(0, 14) + name + r.substr(14 + 10);  // a name of 10 columns
   };
   auto plain = [](std::string text) {
-    for (const auto& [wide, narrow] : {std::pair{"\u00C9", "E"}, {"\u00D1", "N"}, {"\u00DA", "U"}}) {
-      for (std::size_t at; (at = text.find(wide)) != std::string::npos;) text.replace(at, 2, narrow);
+    for (const auto& [wide, narrow] :
+         {std::pair{"\u00C9", "E"}, {"\u00D1", "N"}, {"\u00DA", "U"}}) {
+      for (std::size_t at; (at = text.find(wide)) != std::string::npos;)
+        text.replace(at, 2, narrow);
     }
     return text;
   };
@@ -281,7 +284,9 @@ TEST(HostileBatchFile, Utf8NamesTakeOneColumnPerCharacter) {
     EXPECT_EQ(plain(i.listing), inverse(ascii).listing);
     EXPECT_EQ(count_of(i.records, wide), 1u);
   }
-  const std::string latin1 = "JOS\xC9 \xD1" "AND\xDA";  // one byte a column
+  const std::string latin1 =
+      "JOS\xC9 \xD1"
+      "AND\xDA";  // one byte a column
   const BatchResult i = inverse(lines({named(kGrid1, latin1)}));
   ASSERT_EQ(i.records.size(), 81u);
   EXPECT_EQ(i.records.substr(14, 10), latin1);

@@ -96,12 +96,16 @@ TEST(ExtremeValues, TypedPositionsOutOfRangeAreAskedAgain) {
   const std::string good_latitude = "35 00 00\n";
   const std::string good_longitude = "118 30 00\n";
   const std::pair<const char*, const char*> latitudes[]{
-      {"degrees 91", "91 00 00"},     {"minutes 60", "45 60 00"},
-      {"seconds 60.00001", "45 30 60.00001"}, {"every field at its largest", "99 99 99.99999"},
+      {"degrees 91", "91 00 00"},
+      {"minutes 60", "45 60 00"},
+      {"seconds 60.00001", "45 30 60.00001"},
+      {"every field at its largest", "99 99 99.99999"},
       {"seconds 1E300", "00 00 1E300"},
   };
   const std::pair<const char*, const char*> longitudes[]{
-      {"degrees 361", "361 00 00"}, {"minutes 60", "096 60 00"}, {"seconds 99.99999", "096 30 99.99999"},
+      {"degrees 361", "361 00 00"},
+      {"minutes 60", "096 60 00"},
+      {"seconds 99.99999", "096 30 99.99999"},
       {"every field at its largest", "999 99 99.99999"},
   };
   const std::string prompt = "0ENTER LATITUDE:\n";
@@ -121,8 +125,8 @@ TEST(ExtremeValues, TypedPositionsOutOfRangeAreAskedAgain) {
   }
   for (const auto& [what, longitude] : longitudes) {
     SCOPED_TRACE(std::string("longitude, ") + what);
-    const ProcessResult r = run_korvan("1\nY\nN\n" + good_latitude + std::string(longitude) +
-                                       "\n" + good_longitude + "W\n0405\nN\nN\n");
+    const ProcessResult r = run_korvan("1\nY\nN\n" + good_latitude + std::string(longitude) + "\n" +
+                                       good_longitude + "W\n0405\nN\nN\n");
     ASSERT_TRUE(ended_in_order(r));
     EXPECT_EQ(count_of(r.screen, again + "0ENTER LONGITUDE: \n"), 1u) << r.screen;
     EXPECT_EQ(count_of(r.screen, "   NORTH(Y)     EAST(X)"), 1u);
@@ -243,7 +247,8 @@ TEST(ExtremeValues, BatchPositionsOutOfRangeAreFaultyRecords) {
 // and says so instead of passing in silence.
 TEST(ExtremeValues, BatchGridRecordsWithoutZoneAreKeptWithMessage) {
   Folder f;
-  const std::string blank = record({{7, "*81*"}, {11, " 21"}, {15, "NO ZONE"}, {45, "050000000006000000000"}});
+  const std::string blank =
+      record({{7, "*81*"}, {11, " 21"}, {15, "NO ZONE"}, {45, "050000000006000000000"}});
   std::string zero = blank;
   zero.replace(65, 4, "0000");
   f.make("PC.DAT", lines({blank, kGrid1, zero}));
