@@ -29,9 +29,15 @@ int second_units(double seconds) {
 }
 
 // A record text of exactly 80 columns: shorter texts are filled with blanks.
+// A text of 80 bytes or more and no more than 80 columns is taken as it
+// stands: a record whose bytes that were not UTF-8 were written over may read
+// as UTF-8 of fewer columns, and it keeps the columns it was read with.
 std::string full_record(std::string_view record) {
+  if (record.size() >= kRecordLength && column_count(record) <= kRecordLength) {
+    return std::string(record);
+  }
   std::string text(record.substr(0, column_offset(record, kRecordLength)));
-  text.append(kRecordLength - column_count(text), ' ');
+  text.append(kRecordLength - std::min(kRecordLength, column_count(text)), ' ');
   return text;
 }
 
@@ -100,9 +106,12 @@ bool read_record(int unit, std::string& record) {
 
 void write_record(int unit, std::string_view record) {
   static const Layout kRecord("(A80)");
-  if (record.size() >= kRecordLength) return write(unit, kRecord, {record});
+  if (record.size() == kRecordLength && !has_high_byte(record)) return write(unit, kRecord, {record});
+  // 80 columns, whatever the bytes, written as they stand: A80 would count
+  // the columns again, by the bytes as they are now.
+  static const Layout kWhole("(A)");
   const std::string text = full_record(record);
-  write(unit, kRecord, {std::string_view(text)});
+  write(unit, kWhole, {std::string_view(text)});
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {
@@ -126,12 +135,16 @@ void convert_record(std::string& record, int latd, int latm, double lats, int la
   // Columns 45-69: latitude DDMMSSsssss and hemisphere, longitude DDDMMSSsssss
   // and direction, written as one range so that 1-6, 11-44 and 70-80 pass through.
   static const Layout kPosition("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
-  if (record.size() < kRecordLength) record = full_record(record);
+  if (record.size() != kRecordLength || has_high_byte(record)) record = full_record(record);
+  // Both ranges are found before either is written: writing over bytes that
+  // were not UTF-8 may leave a text that is, whose columns would then differ.
   const std::string_view code = columns(record, kCodeColumn, kCodeLength);
-  record.replace(static_cast<std::size_t>(code.data() - record.data()), code.size(), "*80*");
+  const auto code_at = static_cast<std::size_t>(code.data() - record.data());
+  const std::size_t code_size = code.size();
   write_text(record, 45, 25, kPosition,
              {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
               second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
+  record.replace(code_at, code_size, "*80*");  // left of column 45: its place stands
 }
 
 }  // namespace korvan

@@ -28,9 +28,12 @@ void blank_columns(std::string& record, std::size_t first, std::size_t count);
 bool has_code(std::string_view record, std::string_view code);
 
 // Records read whose columns past 80 were not all blank. Counted by
-// read_record; reset and reported by the batch runs.
+// read_record; the batch runs keep the count of their first pass, which
+// reads the whole file (the second may stop at a faulty record, and reads
+// ahead of it on several threads), and report it.
 struct LongRecordsBlock {
   int count = 0;
+  int in_file = 0;  // of the batch input file, from the first pass
 };
 inline LongRecordsBlock long_records;
 

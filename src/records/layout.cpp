@@ -947,14 +947,16 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
   const auto first = static_cast<std::size_t>(first_col - 1);
   const auto count = static_cast<std::size_t>(length);
   const std::span<const Value> list(values.begin(), values.size());
+  // The range's bytes, found before the write: a text written over may read
+  // as UTF-8 where it did not before.
+  const std::size_t begin = wide ? column_offset(text, first) : first;
+  const std::size_t end = wide ? column_offset(text, first + count) : first + count;
   if (!wide) {
     bool high = false;
     write_bytes(std::span<char>(text).subspan(first, count), layout, list, high);
     if (!high || wide_values(list).empty()) return;
   }
   // The columns' bytes, written by characters as a text of their own.
-  const std::size_t begin = column_offset(text, first);
-  const std::size_t end = column_offset(text, first + count);
   std::string part = text.substr(begin, end - begin);
   write_wide(part, count, layout, list);
   text.replace(begin, end - begin, part);

@@ -389,6 +389,9 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
   write_text(record, 45, 4, Layout("(I4)"), {1234});
   EXPECT_EQ(record,
             "      *81* 21 JOS\u00C9" + std::string(26, ' ') + "1234" + std::string(32, ' '));
+  std::string hashes(20, '#');  // ASCII text, a UTF-8 value: the range found before it is written
+  write_text(hashes, 3, 4, Layout("(A4)"), {std::string_view("\u00C9\u00C9")});
+  EXPECT_EQ(hashes, "##  \u00C9\u00C9" + std::string(14, '#'));
   std::string name(30, ' ');
   write_text(name, Layout("(A)"), {std::string_view("\u00D1O\u00D1O")});
   EXPECT_EQ(name, "\u00D1O\u00D1O" + std::string(26, ' '));
