@@ -117,8 +117,7 @@ std::string reference_integer(int w, int m, int value) {
 // handed to std::from_chars in one piece: the oracle of the engine's readers.
 // Returns false for an unreadable field.
 std::string_view field_at(std::string_view line, std::size_t column, int width) {
-  if (column >= line.size()) return {};
-  std::string_view field = line.substr(column, static_cast<std::size_t>(width));
+  const std::string_view field = line_columns(line, column, static_cast<std::size_t>(width));
   return field.substr(0, field.find(','));
 }
 
@@ -251,17 +250,44 @@ void real_round_trip(const DataEdit& e, double value) {
 void text_round_trip(const DataEdit& e, const std::string& value) {
   const Layout single(edit_text(e));
   const std::string field = field_of(single, std::string_view(value));
-  const std::size_t w = e.width < 0 ? value.size() : static_cast<std::size_t>(e.width);
-  require(field.size() == w, "Aw writes w columns", field);
-  std::string back(value.size(), '#');
+  // Columns are characters for UTF-8 text beyond ASCII, else bytes.
+  const bool by_characters = column_count_of(value) != value.size();
+  const auto count = [&](std::string_view t) { return by_characters ? column_count_of(t) : t.size(); };
+  const std::size_t columns = count(value);
+  const std::size_t w = e.width < 0 ? columns : static_cast<std::size_t>(e.width);
+  require(count(field) == w, "Aw writes w columns", field);
+  // Bytes that were not UTF-8, cut so that they are: read back as characters.
+  if (!by_characters && column_count_of(field) != field.size()) return;
+  std::string back(columns, '#');
   require(read_text(field, single, {&back}) == ReadStatus::ok, "Aw output reads back", field);
-  std::string want = value.substr(0, w);
-  want.resize(value.size(), ' ');
+  std::string want(by_characters ? line_columns(value, 0, w) : std::string_view(value).substr(0, w));
+  want.append(columns - std::min(columns, count(want)), ' ');
   require(back == want, "Aw output reads back as the text", field);
 }
 
 // An in-memory write replaces the whole text: its one line, cut or filled
 // with blanks to the text's length.
+const std::string kHighBytes = [] {
+  std::string bytes;
+  for (int b = 0x80; b <= 0xFF; ++b) bytes += static_cast<char>(b);
+  return bytes;
+}();
+
+// A write is by characters when a text written is UTF-8 beyond ASCII and
+// none is other bytes of 0x80 or more (Latin-1); else by bytes.
+bool by_characters(std::initializer_list<Value> values) {
+  bool wide = false;
+  bool other = false;
+  for (const Value& v : values) {
+    if (const auto* t = std::get_if<std::string_view>(&v)) {
+      const bool high = t->find_first_of(kHighBytes) != std::string_view::npos;
+      wide = wide || (high && column_count_of(*t) != t->size());
+      other = other || (high && column_count_of(*t) == t->size());
+    }
+  }
+  return wide && !other;
+}
+
 void whole_write(const Layout& layout, std::initializer_list<Value> values, std::size_t length) {
   std::string line;
   render(layout, std::span<const Value>(values.begin(), values.size()), line);
@@ -274,7 +300,12 @@ void whole_write(const Layout& layout, std::initializer_list<Value> values, std:
             "only a write of several lines is refused in memory", line);
     return;
   }
-  line.resize(length, ' ');
+  if (by_characters(values)) {
+    line = std::string(line_columns(line, 0, length));
+    line.append(length - std::min(length, column_count_of(line)), ' ');
+  } else {
+    line.resize(length, ' ');
+  }
   require(text == line, "an in-memory write is its line, cut or filled to the text's length", text);
 }
 
@@ -288,11 +319,16 @@ void range_write(const Layout& layout, std::initializer_list<Value> values, std:
   } catch (const std::invalid_argument&) {
     return;  // a layout of several lines, or a value that does not suit its descriptor
   }
-  require(text.size() == 80, "a range write keeps the text's length", text);
+  const bool wide = by_characters(values);
+  const auto column = [&](int c) {
+    const auto at = static_cast<std::size_t>(c - 1);
+    return wide ? line_columns(text, at, 1) : std::string_view(text).substr(at, 1);
+  };
+  require((wide ? column_count_of(text) : text.size()) == 80,
+          "a range write keeps the text's length", text);
   for (int c = 1; c <= 80; ++c) {
     if (c >= first && c < first + length) continue;
-    require(text[static_cast<std::size_t>(c - 1)] == '#', "a range write keeps other columns",
-            text);
+    require(column(c) == "#", "a range write keeps other columns", text);
   }
 }
 

@@ -8,7 +8,7 @@
 // the screen in a string; the shared blocks are reset between runs.
 //
 // Checked: MAIN returns (no exception escapes it, and none is caught and
-// shown as "0 PROGRAM ERROR"), the screen's last line is
+// shown as "0 THE PROGRAM CANNOT GO ON"), the screen's last line is
 // "0END OF PROGRAM KORVAN", screen lines are at most 133 columns, every file
 // in the folder is either as it was made or a text of ended lines of at most
 // 133 columns, and a second run of the same input, with the batch runs on
@@ -118,11 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string shown = run_once(keyboard, made, "1");
   require(shown.ends_with(kEnd), "the screen ends with 0END OF PROGRAM KORVAN",
           std::string_view(shown).substr(shown.size() > 300 ? shown.size() - 300 : 0));
-  // MAIN names an exception that no dialogue foresaw as a program error: on
+  // MAIN tells of an exception that no dialogue foresaw: on
   // these small inputs that is always a fault. (Records are shown on the
   // screen, so an input that holds the words themselves is not judged.)
-  constexpr std::string_view kProgramError = "\n0 PROGRAM ERROR: ";
-  if (std::string_view(reinterpret_cast<const char*>(data), size).find("PROGRAM ERROR") ==
+  constexpr std::string_view kProgramError = "\n0 THE PROGRAM CANNOT GO ON: ";
+  if (std::string_view(reinterpret_cast<const char*>(data), size).find("CANNOT GO ON") ==
       std::string_view::npos) {
     const std::size_t at = shown.find(kProgramError);
     require(at == std::string::npos, "no failure that no dialogue foresaw",

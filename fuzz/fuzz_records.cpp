@@ -35,27 +35,34 @@ namespace {
 
 constexpr std::size_t kListingColumns = 133;
 
-bool digits_or_asterisks(std::string_view columns) {
-  return columns.find_first_not_of("0123456789") == std::string_view::npos ||
-         columns.find_first_not_of('*') == std::string_view::npos;
+bool digits(std::string_view columns) {
+  return !columns.empty() && columns.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// Every converted record against the record it was made from.
+// Every converted record against the record it was made from, column by
+// column: a converted record never holds asterisks, which nothing reads back.
+// Its columns are counted as the original's were (bytes that were not UTF-8
+// may be written over so that the rest is).
 void check_converted(std::string_view written, const std::string& original) {
   require(written.empty() || written.back() == '\n', "record file lines are ended");
+  const bool by_characters = column_count_of(original) != original.size();
+  const auto cols = [&](std::string_view text, std::size_t first, std::size_t count) {
+    return by_characters ? line_columns(text, first, count)
+                         : text.substr(std::min(first, text.size()), count);
+  };
   for (const std::string_view line : split_lines(written)) {
-    require(line.size() == kRecordLength, "a converted record has 80 columns", line);
-    require(line.substr(6, 4) == "*80*", "a converted record is *80*", line);
-    require(line.substr(0, 6) == std::string_view(original).substr(0, 6), "columns 1-6 kept", line);
-    require(line.substr(10, 34) == std::string_view(original).substr(10, 34), "columns 11-44 kept",
-            line);
-    require(line.substr(69) == std::string_view(original).substr(69), "columns 70-80 kept", line);
+    const std::size_t columns = by_characters ? column_count_of(line) : line.size();
+    require(columns == kRecordLength, "a converted record has 80 columns", line);
+    require(cols(line, 6, 4) == "*80*", "a converted record is *80*", line);
+    require(cols(line, 0, 6) == cols(original, 0, 6), "columns 1-6 kept", line);
+    require(cols(line, 10, 34) == cols(original, 10, 34), "columns 11-44 kept", line);
+    require(cols(line, 69, 11) == cols(original, 69, 11), "columns 70-80 kept", line);
     for (const auto& [first, length] :
          {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
-      require(digits_or_asterisks(line.substr(first, length)), "position fields are digits", line);
+      require(digits(cols(line, first, length)), "position fields are digits", line);
     }
-    require(line[55] == 'N' || line[55] == 'S', "column 56 is N or S", line);
-    require(line[68] == 'W' || line[68] == 'E', "column 69 is W or E", line);
+    require(cols(line, 55, 1) == "N" || cols(line, 55, 1) == "S", "column 56 is N or S", line);
+    require(cols(line, 68, 1) == "W" || cols(line, 68, 1) == "E", "column 69 is W or E", line);
   }
 }
 
@@ -90,8 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace korvan::fuzzing;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const auto lines = split_lines(input);
-  std::string record(lines.empty() ? std::string_view{} : lines[0].substr(0, kRecordLength));
-  record.resize(kRecordLength, ' ');
+  const std::string record = as_record(lines.empty() ? std::string_view{} : lines[0]);
 
   reset_blocks();
   setconst();
@@ -106,8 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     icode = ZoneCodes{404, 5001, 2702};
   }
   for (std::size_t i = 2; i < lines.size(); ++i) {
-    std::string height_record(lines[i].substr(0, kRecordLength));  // as read with (A80)
-    height_record.resize(kRecordLength, ' ');
+    const std::string height_record = as_record(lines[i]);  // as read with (A80)
     if (has_code(height_record, "*84*")) add_geoid(height_record);
   }
   std::vector<int> serials{-100, -99, -1, 0, 1, 998, 999, 1000, static_cast<int>(size) - 100};

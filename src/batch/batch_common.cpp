@@ -69,11 +69,21 @@ void start_run(int listing, void (*header)()) {
 
 void gather_geoid_heights() {
   std::string record;
+  long_records.count = 0;
   while (read_record(kInput, record)) {
     if (has_code(record, "*84*")) add_geoid(record);
     end_batch_if_interrupted(0);  // no station is converted in this first pass
   }
+  long_records.in_file = long_records.count;
   rewind(kInput);
+}
+
+void report_long_records() {
+  static const Layout kLong(
+      "('0 ',A,' RECORDS LONGER THAN 80 COLUMNS: ONLY COLUMNS 1-80 WERE READ')");
+  if (long_records.in_file == 0) return;
+  const std::string count = std::to_string(long_records.in_file);
+  write(kScreen, kLong, {std::string_view(count)});
 }
 
 }  // namespace korvan

@@ -20,4 +20,8 @@ void start_run(int listing, void (*header)());
 // then the file is rewound for the second pass.
 void gather_geoid_heights();
 
+// The line that tells how many records of the input file had more than
+// blanks past column 80, when there were any.
+void report_long_records();
+
 }  // namespace korvan

@@ -67,6 +67,7 @@ void run_batgp(const ZoneCodes& icode) {
   gather_geoid_heights();
   convert_records([&icode](std::string& record) { return convert_position(record, icode); },
                   "*80*");
+  report_long_records();
 }
 
 }  // namespace korvan

@@ -29,6 +29,11 @@ bool convert_grid_record(std::string& record, int listing) {
     write(kScreen, faulty, {record});
     return false;
   }
+  if (icode[0] == 0) {  // a blank zone field reads as 0: no zone, nothing to convert
+    static const Layout no_zone("('0 STATION ',A,': NO STATE ZONE CODE, RECORD KEPT UNCHANGED')");
+    const std::string label = station_label(record);
+    write(kScreen, no_zone, {std::string_view(label)});
+  }
   drpcgp(record, icode, 1, listing);
   // A zone code that is improper or has no constants converts nothing: the
   // record keeps its place in the output unchanged, so no station is lost.
@@ -75,6 +80,7 @@ void run_batpc(int listing) {
   gather_geoid_heights();
   convert_records([listing](std::string& record) { return convert_grid_record(record, listing); },
                   "*81*");
+  report_long_records();
 }
 
 }  // namespace korvan

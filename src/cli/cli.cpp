@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -136,6 +137,13 @@ int run(std::span<char* const> args) {
     return dispatch(o);
   } catch (const UsageError& error) {
     return usage_error(error.message, command);
+  } catch (const std::bad_alloc&) {
+    // Told in words, as the dialogue tells it; the files were closed on the way out.
+    std::cerr << "korvan: not enough memory to go on\n";
+    return 1;
+  } catch (const std::exception&) {
+    std::cerr << "korvan: an unforeseen fault ended the command\n";
+    return 1;
   }
 }
 

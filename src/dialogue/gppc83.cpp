@@ -2,6 +2,7 @@
 #include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
 #include "records/formgp.h"
@@ -51,9 +52,15 @@ void convert_station(int listing) {
 
   std::string name(30, ' ');
   if (listing == 1) ask(name_prompt, name_field, {&name});
-  ask(latitude_prompt, latitude_field, {&latlon.latdeg, &latlon.latmin, &latlon.latsec});
+  ask_in_range(
+      latitude_prompt, latitude_field, {&latlon.latdeg, &latlon.latmin, &latlon.latsec}, [] {
+        return dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec);
+      });
   int east = 0;
-  ask(longitude_prompt, longitude_field, {&latlon.londeg, &latlon.lonmin, &latlon.lonsec});
+  ask_in_range(
+      longitude_prompt, longitude_field, {&latlon.londeg, &latlon.lonmin, &latlon.lonsec}, [] {
+        return dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
+      });
   write(kScreen, direction_prompt);
   if (read_answer() == 'E') east = 1;  // only a capital E means east
   ZoneCodes icode{};

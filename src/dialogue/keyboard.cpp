@@ -44,6 +44,16 @@ void ask(const Layout& prompt, const Layout& answer, std::initializer_list<Targe
   ask([&prompt] { write(kScreen, prompt); }, answer, targets);
 }
 
+void ask_in_range(const Layout& prompt, const Layout& answer, std::initializer_list<Target> targets,
+                  const std::function<bool()>& in_range) {
+  static const Layout out_of_range("('0 THE ANSWER IS OUT OF RANGE, PLEASE TYPE IT AGAIN')");
+  while (true) {
+    ask(prompt, answer, targets);
+    if (in_range()) return;
+    write(kScreen, out_of_range);
+  }
+}
+
 char read_answer() {
   static const Layout one_character("(A1)");
   char answer = ' ';

@@ -13,6 +13,11 @@ namespace korvan {
 // that cannot be read as a number gets a short message and the same prompt again.
 void ask(const Layout& prompt, const Layout& answer, std::initializer_list<Target> targets);
 
+// As ask, and asks again, with the out-of-range message, while in_range()
+// says no to what was read.
+void ask_in_range(const Layout& prompt, const Layout& answer, std::initializer_list<Target> targets,
+                  const std::function<bool()>& in_range);
+
 // The same for a prompt made of several writes.
 void ask(const std::function<void()>& prompt, const Layout& answer,
          std::initializer_list<Target> targets);

@@ -1,4 +1,7 @@
 #include <exception>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
@@ -49,6 +52,20 @@ bool run_choice(int choice) {
   return ask_yes(another);
 }
 
+// A failure in words, with the file being worked on: an exception's own
+// text names a library routine, which tells the user nothing.
+std::string failure_text(const std::exception& failure) {
+  std::string text = dynamic_cast<const std::bad_alloc*>(&failure) ||
+                             dynamic_cast<const std::length_error*>(&failure)
+                         ? "NOT ENOUGH MEMORY"
+                         : "AN UNFORESEEN FAULT";
+  for (const int unit : {kInput, kListing, kRecords}) {
+    const std::string name = channels.unit[static_cast<std::size_t>(unit)].path.string();
+    if (!name.empty()) return text + " WHILE WORKING ON FILE " + name;
+  }
+  return text;
+}
+
 void close_open_files() {
   close(kInput);
   close_output(kListing);
@@ -75,8 +92,8 @@ void MAIN() {
   } catch (const std::exception& failure) {
     // A failure no dialogue foresaw (memory exhausted, say): it is named, and
     // the files are closed with what was written, as at the end of input.
-    static const Layout failed("('0 PROGRAM ERROR: ',A)");
-    write(kScreen, failed, {std::string_view(failure.what())});
+    static const Layout failed("('0 THE PROGRAM CANNOT GO ON: ',A)");
+    write(kScreen, failed, {std::string_view(failure_text(failure))});
     close_open_files();
   }
   if (interruption() != 0) write(kScreen, interrupted);

@@ -18,4 +18,13 @@ void todms(double angle, int& d, int& m, double& s);
 // exact remainder; an infinite or NaN angle is left as it is and gives saturated parts.
 void verdms(double& angle, int& d, int& m, double& s, int& sign);
 
+// Degrees up to most_degrees, minutes up to 59 and seconds below 60 name an
+// angle; 60 seconds exactly is taken too, since a converted record may hold
+// 60.00000 (the seconds of verdms rounded up). NaN seconds fail.
+bool dms_in_range(int d, int most_degrees, int m, double s);
+
+// The degree limits of a geodetic position's parts.
+inline constexpr int kMostLatitudeDegrees = 90;
+inline constexpr int kMostLongitudeDegrees = 360;
+
 }  // namespace korvan

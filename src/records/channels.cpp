@@ -151,9 +151,7 @@ void rewind(int unit) {
   if (!in) return;
   in->clear();
   in->seekg(0);
-  Channel& c = channel(unit);
-  c.ahead.clear();
-  c.ahead_at = 0;
+  channel(unit).reading = FileLines{};
 }
 
 bool close(int unit) {
@@ -256,41 +254,84 @@ void write_line(int unit, std::string_view text) {
 
 namespace {
 
-void drop_carriage_return(std::string_view& line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+constexpr std::size_t kBlock = 64 * 1024;
+
+// The first `c` at or after `from`, or the end of the text read.
+std::size_t find_byte(const FileLines& f, char c, std::size_t from) {
+  const std::size_t at = f.ahead.find(c, from);
+  return at == std::string::npos ? f.ahead.size() : at;
 }
 
-// The next line of a file opened by name, cut from blocks read at once: a
-// batch run reads millions of lines, and a line at a time through the stream
-// costs several times as much. A last line without its line end is a line.
+// The next block of the file after the text read; false at the end of the file.
+bool read_block(FileLines& f, std::istream& in) {
+  if (f.ended) return false;
+  const std::size_t kept = f.ahead.size();
+  f.ahead.resize(kept + kBlock);
+  const std::streamsize got =
+      in.rdbuf()->sgetn(f.ahead.data() + kept, static_cast<std::streamsize>(kBlock));
+  f.ahead.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+  f.ended = got <= 0;
+  // The text before held no line end where the search stopped at its end.
+  if (f.next_lf == kept) f.next_lf = find_byte(f, '\n', kept);
+  if (f.next_cr == kept) f.next_cr = find_byte(f, '\r', kept);
+  return !f.ended;
+}
+
+// Where the line beginning at f.at ends: at the next LF or CR (a lone CR ends
+// it as a LF does). Both are kept found ahead, so each byte is searched once
+// for each, whatever the line ends of the file.
+std::size_t line_end(const FileLines& f) {
+  return std::min(f.next_lf, f.next_cr);
+}
+
+// A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
+// only whether it held more than blanks is noted.
+void cut_line(FileLines& f, std::size_t end) {
+  const std::size_t keep = f.at + kKeptLine;
+  if (end <= keep) return;
+  const std::string_view rest = std::string_view(f.ahead).substr(keep, end - keep);
+  if (rest.find_first_not_of(' ') != std::string_view::npos) f.cut_blank = false;
+  f.cut = true;
+}
+
+// Hands out the line from f.at to `end` and steps over its line end.
+void hand_out(FileLines& f, std::size_t end, std::string_view& line) {
+  cut_line(f, end);
+  line = std::string_view(f.ahead).substr(f.at, std::min(end - f.at, kKeptLine));
+  const bool crlf = end + 1 < f.ahead.size() && f.ahead[end] == '\r' && f.ahead[end + 1] == '\n';
+  f.at = std::min(f.ahead.size(), end + (crlf ? 2 : 1));
+  if (f.at > f.next_lf) f.next_lf = find_byte(f, '\n', f.at);
+  if (f.at > f.next_cr) f.next_cr = find_byte(f, '\r', f.at);
+}
+
+// The next line of a file, cut from blocks read at once: a batch run reads
+// millions of lines, and a line at a time through the stream costs several
+// times as much. A last line without its line end is a line. The memory
+// held is at most one block and the part kept of one line, however long the
+// file's lines are.
 bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
-  constexpr std::size_t kBlock = 64 * 1024;
-  // Each block is searched once: text already searched holds no line end, so
-  // a line of many blocks costs time in proportion to its length.
-  std::size_t from = c.ahead_at;
+  FileLines& f = c.reading;
+  f.cut = false;
+  f.cut_blank = true;
   while (true) {
-    const std::size_t end = c.ahead.find('\n', from);
-    if (end != std::string::npos) {
-      line = std::string_view(c.ahead).substr(c.ahead_at, end - c.ahead_at);
-      c.ahead_at = end + 1;
-      drop_carriage_return(line);
-      return true;
+    const std::size_t end = line_end(f);
+    const bool found = end < f.ahead.size();
+    // A CR that ends the text read may be the first half of a CR LF.
+    const bool open_cr = found && f.ahead[end] == '\r' && end + 1 == f.ahead.size() && !f.ended;
+    if (found && !open_cr) return hand_out(f, end, line), true;
+    if (!found && f.ahead.size() - f.at > kKeptLine) {
+      cut_line(f, f.ahead.size());
+      f.ahead.resize(f.at + kKeptLine);
+      f.next_lf = f.ahead.size();
+      f.next_cr = f.ahead.size();
     }
-    c.ahead.erase(0, c.ahead_at);
-    c.ahead_at = 0;
-    const std::size_t kept = c.ahead.size();
-    from = kept;
-    c.ahead.resize(kept + kBlock);
-    const std::streamsize got =
-        in.rdbuf()->sgetn(c.ahead.data() + kept, static_cast<std::streamsize>(kBlock));
-    c.ahead.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-    if (got > 0) continue;
-    if (c.ahead.empty()) return false;
-    c.line.swap(c.ahead);
-    c.ahead.clear();
-    line = c.line;
-    drop_carriage_return(line);
-    return true;
+    f.ahead.erase(0, f.at);
+    f.next_lf -= f.at;
+    f.next_cr -= f.at;
+    f.at = 0;
+    if (read_block(f, in) || open_cr) continue;
+    if (f.ahead.empty() && !f.cut) return false;
+    return hand_out(f, f.ahead.size(), line), true;
   }
 }
 
@@ -328,7 +369,7 @@ bool read_line(int unit, std::string_view& line) {
   if (unit == kKeyboard) {
     end_if_interrupted();
     if (std::ostream* screen = output_of(kScreen)) screen->flush();
-  } else if (c.owned && in) {
+  } else if (in) {
     return next_file_line(c, *in, line);
   }
   const LineRead read = in && *in ? bounded_line(*in, c.line, kLongestKeyboardLine) : LineRead::end;
@@ -342,6 +383,11 @@ bool read_line(int unit, std::string_view& line) {
   if (!c.line.empty() && c.line.back() == '\r') c.line.pop_back();
   line = c.line;
   return true;
+}
+
+bool rest_of_line_blank(int unit) {
+  const FileLines& f = channel(unit).reading;
+  return !f.cut || f.cut_blank;
 }
 
 namespace {

@@ -40,6 +40,16 @@ enum class OpenStatus {
 struct EndOfInput {};
 
 class OutputFile;
+// A file read in blocks, cut into lines at LF, CR LF or a lone CR.
+struct FileLines {
+  std::string ahead;        // the text read and not yet handed out
+  std::size_t at = 0;       // where the next line begins in `ahead`
+  std::size_t next_lf = 0;  // the first '\n' at or after `at`, or `ahead.size()` for none
+  std::size_t next_cr = 0;  // the same for '\r'
+  bool ended = false;       // the file has no more text
+  bool cut = false;         // the last line was longer than the part kept of it
+  bool cut_blank = true;    // ... and what was not kept of it was all blanks
+};
 
 struct Channel {
   std::istream* in = nullptr;
@@ -52,8 +62,7 @@ struct Channel {
   int error = 0;       // errno of the first write that failed (a full disk, say)
   std::string buffer;  // the lines of the write in progress
   std::string line;    // the last line read
-  std::string ahead;   // a file read in blocks: the lines not yet handed out
-  std::size_t ahead_at = 0;
+  FileLines reading;   // a file read in blocks
 };
 
 struct ChannelTable {
@@ -106,9 +115,19 @@ void write_line(int unit, std::string_view text);
 // shows the screen first and throws EndOfInput when the input has ended.
 ReadStatus read(int unit, const Layout& layout, std::initializer_list<Target> targets);
 
-// Reads the next line as it stands (a carriage return before the line end is
-// dropped); false at the end of the file.
+// Reads the next line as it stands; false at the end of the file. A line ends
+// at LF, CR LF or a lone CR. Of a file line longer than kKeptLine bytes only
+// its first kKeptLine bytes are kept, so that a line without an end takes no
+// more memory than a short one.
 bool read_line(int unit, std::string_view& line);
+
+// The bytes kept of a long file line: the 133 columns of a printed line, at
+// the four bytes a UTF-8 character may take.
+inline constexpr std::size_t kKeptLine = 133 * 4;
+
+// False when the last line read from `unit` was longer than the part handed
+// out and the rest held more than blanks.
+bool rest_of_line_blank(int unit);
 
 // The file name a fixed-width answer field holds: trailing blanks removed.
 std::string file_name(std::string_view field);

@@ -1,7 +1,9 @@
 #include "records/field_records.h"
 
+#include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
+#include "records/text_columns.h"
 #include "zones/drivers.h"
 
 namespace korvan {
@@ -11,6 +13,10 @@ namespace {
 // The record code stands in columns 7-10.
 constexpr std::size_t kCodeColumn = 7;
 constexpr std::size_t kCodeLength = 4;
+// The serial number stands in columns 11-13, the name in 15-44.
+constexpr std::size_t kSerialColumn = 11;
+constexpr std::size_t kSerialLength = 3;
+constexpr std::size_t kNameColumn = 15;
 
 // Seconds are stored in units of 0.00001". The addend that rounds them is
 // 0.499999 rounded to single precision, not one half: seconds a hair above
@@ -23,17 +29,57 @@ int second_units(double seconds) {
 }
 
 // A record text of exactly 80 columns: shorter texts are filled with blanks.
+// A text of 80 bytes or more and no more than 80 columns is taken as it
+// stands: a record whose bytes that were not UTF-8 were written over may read
+// as UTF-8 of fewer columns, and it keeps the columns it was read with.
 std::string full_record(std::string_view record) {
-  std::string text(record.substr(0, kRecordLength));
-  text.resize(kRecordLength, ' ');
+  if (record.size() >= kRecordLength && column_count(record) <= kRecordLength) {
+    return std::string(record);
+  }
+  std::string text(record.substr(0, column_offset(record, kRecordLength)));
+  text.append(kRecordLength - std::min(kRecordLength, column_count(text)), ' ');
   return text;
+}
+
+// Columns first .. first + count - 1 (from 1) of a record, as bytes.
+std::string_view columns(std::string_view record, std::size_t first, std::size_t count) {
+  if (record.size() == kRecordLength || !has_high_byte(record)) {  // one byte per column
+    return record.substr(std::min(first - 1, record.size()), count);
+  }
+  const std::size_t begin = column_offset(record, first - 1);
+  return record.substr(begin, column_offset(record, first - 1 + count) - begin);
 }
 
 }  // namespace
 
+bool position_in_range() {
+  return dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec) &&
+         dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
+}
+
+std::string station_label(std::string_view record) {
+  auto trimmed = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return std::string_view();
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+  };
+  const std::string full = full_record(record);
+  std::string label(trimmed(columns(full, kSerialColumn, kSerialLength)));
+  const std::string_view name = trimmed(columns(full, kNameColumn, kNameLength));
+  if (!label.empty() && !name.empty()) label += ' ';
+  return label.append(name);
+}
+
 bool has_code(std::string_view record, std::string_view code) {
-  if (record.size() < kCodeColumn - 1 + kCodeLength) return false;
-  return record.substr(kCodeColumn - 1, kCodeLength) == code;
+  if (record.size() == kRecordLength) return record.substr(kCodeColumn - 1, kCodeLength) == code;
+  return columns(record, kCodeColumn, kCodeLength) == code;
+}
+
+void blank_columns(std::string& record, std::size_t first, std::size_t count) {
+  if (column_count(record) < kRecordLength) record = full_record(record);
+  const std::string_view part = columns(record, first, count);
+  const auto begin = static_cast<std::size_t>(part.data() - record.data());
+  record.replace(begin, part.size(), count, ' ');
 }
 
 bool read_record(int unit, std::string& record) {
@@ -42,24 +88,41 @@ bool read_record(int unit, std::string& record) {
   // this way, twice.
   std::string_view line;
   if (!read_line(unit, line)) return false;
-  record.assign(line.substr(0, kRecordLength));
-  record.resize(kRecordLength, ' ');
+  // Columns are bytes unless the line is UTF-8 beyond ASCII.
+  const bool wide = has_high_byte(line) && is_wide(line);
+  const std::size_t end =
+      wide ? column_offset(line, kRecordLength) : std::min(line.size(), kRecordLength);
+  record.assign(line.substr(0, end));
+  const std::size_t columns = wide ? column_count(record) : record.size();
+  if (columns < kRecordLength) record.append(kRecordLength - columns, ' ');
+  // Columns past 80 are not read; a record that had more than blanks there
+  // is counted, so the run can say so.
+  if (line.size() > end &&
+      (line.find_first_not_of(' ', end) != std::string_view::npos || !rest_of_line_blank(unit))) {
+    ++long_records.count;
+  }
   return true;
 }
 
 void write_record(int unit, std::string_view record) {
   static const Layout kRecord("(A80)");
-  if (record.size() >= kRecordLength)
-    return write(unit, kRecord, {record.substr(0, kRecordLength)});
+  if (record.size() == kRecordLength && !has_high_byte(record)) return write(unit, kRecord, {record});
+  // 80 columns, whatever the bytes, written as they stand: A80 would count
+  // the columns again, by the bytes as they are now.
+  static const Layout kWhole("(A)");
   const std::string text = full_record(record);
-  write(unit, kRecord, {std::string_view(text)});
+  write(unit, kWhole, {std::string_view(text)});
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {
   static const Layout kPosition("(T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1)");
-  return read_text(record, kPosition,
-                   {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg, &latlon.lonmin,
-                    &latlon.lonsec, &direction});
+  const ReadStatus read = read_text(record, kPosition,
+                                    {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
+                                     &latlon.lonmin, &latlon.lonsec, &direction});
+  // A position no angle has (latitude 99 99 99.99999) is as faulty as one
+  // that cannot be read.
+  if (read == ReadStatus::ok && !position_in_range()) return ReadStatus::error;
+  return read;
 }
 
 ReadStatus read_grid(std::string_view record, int& zone) {
@@ -72,11 +135,16 @@ void convert_record(std::string& record, int latd, int latm, double lats, int la
   // Columns 45-69: latitude DDMMSSsssss and hemisphere, longitude DDDMMSSsssss
   // and direction, written as one range so that 1-6, 11-44 and 70-80 pass through.
   static const Layout kPosition("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
-  if (record.size() < kRecordLength) record.resize(kRecordLength, ' ');
-  record.replace(kCodeColumn - 1, kCodeLength, "*80*");
+  if (record.size() != kRecordLength || has_high_byte(record)) record = full_record(record);
+  // Both ranges are found before either is written: writing over bytes that
+  // were not UTF-8 may leave a text that is, whose columns would then differ.
+  const std::string_view code = columns(record, kCodeColumn, kCodeLength);
+  const auto code_at = static_cast<std::size_t>(code.data() - record.data());
+  const std::size_t code_size = code.size();
   write_text(record, 45, 25, kPosition,
              {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
               second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
+  record.replace(code_at, code_size, "*80*");  // left of column 45: its place stands
 }
 
 }  // namespace korvan

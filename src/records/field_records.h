@@ -11,28 +11,50 @@ namespace korvan {
 
 inline constexpr std::size_t kRecordLength = 80;
 
-// The station name, columns 15-44 of a field record.
+// The station name, columns 15-44 of a field record: 30 columns, which are
+// more bytes than that for a name beyond ASCII in UTF-8.
 inline constexpr std::size_t kNameLength = 30;
-using StationName = std::array<char, kNameLength>;
+using StationName = std::string;
 
-constexpr StationName blank_name() {
-  StationName name{};
-  name.fill(' ');
-  return name;
+inline StationName blank_name() {
+  return StationName(kNameLength, ' ');
 }
+
+// Blanks `count` columns of a record from column `first` (counted from 1); a
+// record shorter than 80 columns is first filled to 80 with blanks.
+void blank_columns(std::string& record, std::size_t first, std::size_t count);
 
 // True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly.
 bool has_code(std::string_view record, std::string_view code);
 
+// Records read whose columns past 80 were not all blank. Counted by
+// read_record; the batch runs keep the count of their first pass, which
+// reads the whole file (the second may stop at a faulty record, and reads
+// ahead of it on several threads), and report it.
+struct LongRecordsBlock {
+  int count = 0;
+  int in_file = 0;  // of the batch input file, from the first pass
+};
+inline LongRecordsBlock long_records;
+
 // Reads the next record of `unit` with (A80): a short line is padded with
-// blanks, a longer one cut after column 80. False at the end of the file.
+// blanks, a longer one cut after column 80 (and counted in long_records when
+// the columns cut off held more than blanks). False at the end of the file.
+// A record of UTF-8 text beyond ASCII has 80 characters and more bytes.
 bool read_record(int unit, std::string& record);
 
 // Writes all 80 columns of a record with (A80).
 void write_record(int unit, std::string_view record);
 
+// True when latlon holds a position: each part within its range.
+bool position_in_range();
+
+// "n name" of a record, its serial number and station name without the blanks
+// around them, for the messages that name a station.
+std::string station_label(std::string_view record);
+
 // *80* position into latlon and the direction in column 69; error when a
-// field cannot be read.
+// field cannot be read or the position is out of range.
 ReadStatus read_position(std::string_view record, char& direction);
 
 // *81* easting and northing into xy and the zone code; error when a field

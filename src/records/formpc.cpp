@@ -38,9 +38,8 @@ struct Station {
 
 ReadStatus read_fields(std::string_view text, Station& s) {
   static const Layout kStation("(T11,I3,T15,A30,T70,A4,A2,A1,T79,A2)");
-  return read_text(
-      text, kStation,
-      {&s.serial, std::span<char>(s.name), &s.metres, &s.hundredths, &s.code, &s.trailing});
+  return read_text(text, kStation,
+                   {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
 
 // Only the serial number can fail to read; it is then blanked so that the
@@ -49,8 +48,7 @@ Station read_station(const std::string& record) {
   Station s;
   if (read_fields(record, s) == ReadStatus::ok) return s;
   std::string text = record;
-  text.resize(std::max(text.size(), std::size_t{80}), ' ');
-  text.replace(10, 3, 3, ' ');
+  blank_columns(text, 11, 3);
   read_fields(text, s);
   s.serial = 0;
   s.serial_ok = false;
@@ -123,10 +121,10 @@ void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
   report_unreadable(s.serial_ok, true, record);
   const std::string elevation = elevation_text(s);
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
-  write(kListing, kLine,
-        {std::string_view(s.name.data(), s.name.size()), xy.north, xy.east, lat.d, lat.m, lat.s,
-         lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation),
-         std::string_view(geoid)});
+  write(
+      kListing, kLine,
+      {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
+       sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), std::string_view(geoid)});
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
@@ -138,9 +136,23 @@ void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, st
         {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
 }
 
+// True when the parts fit the fields of a converted record (DD, MM, DDD and
+// seconds of at most two whole digits): a result that does not, or that is no
+// number, would be written as asterisks that no program reads back.
+bool fits_record(int latd, int latm, double lats, int lond, int lonm, double lons) {
+  constexpr int kMostTwoDigits = 99;
+  constexpr int kMostThreeDigits = 999;
+  constexpr double kSecondsBelow = 100.0;
+  return latd >= 0 && latd <= kMostTwoDigits && latm >= 0 && latm <= kMostTwoDigits &&
+         lats >= 0.0 && lats < kSecondsBelow && lond >= 0 && lond <= kMostThreeDigits &&
+         lonm >= 0 && lonm <= kMostTwoDigits && lons >= 0.0 && lons < kSecondsBelow;
+}
+
 // The record becomes the station's *80* record; verdms brings the longitude
 // into -180..180 degrees, so a west longitude past 180 is written as east.
+// A result that fits no record leaves the record as it was, and says so.
 void write_converted(std::string& record, double phi, double lam) {
+  static const Layout kKept("('0 STATION ',A,': NO POSITION COMPUTED, RECORD KEPT UNCHANGED')");
   int latd = 0;
   int latm = 0;
   double lats = 0;
@@ -151,6 +163,11 @@ void write_converted(std::string& record, double phi, double lam) {
   int lonsign = 1;
   verdms(phi, latd, latm, lats, latsign);
   verdms(lam, lond, lonm, lons, lonsign);
+  if (!std::isfinite(phi) || !std::isfinite(lam) ||
+      !fits_record(latd, latm, lats, lond, lonm, lons)) {
+    const std::string label = station_label(record);
+    return write(kScreen, kKept, {std::string_view(label)});
+  }
   convert_record(record, latd, latm, lats, latsign, lond, lonm, lons, lonsign);
   write_record(kRecords, record);
 }

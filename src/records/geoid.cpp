@@ -43,7 +43,9 @@ void add_geoid(std::string_view record) {
   read_text(record, kHeight, {&height});
   geods.gdnum.push_back(serial);
   GeoidText text{};
-  std::copy(height.begin(), height.end(), text.begin());
+  // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
+  // no height anyway.
+  std::copy_n(height.begin(), std::min(height.size(), text.size()), text.begin());
   geods.gdval.push_back(text);
   if (const int slot = serial_slot(serial); slot >= 0) {
     geods.last_entry[static_cast<std::size_t>(slot)] = donum();

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
+
+#include "records/text_columns.h"
 
 namespace korvan {
 
@@ -342,7 +345,10 @@ void edit_real(const DataEdit& edit, double value, char* field) {
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
-void edit_text(const DataEdit& edit, std::string_view value, char* field) {
+// `high` is set for a text with bytes of 0x80 or more, which may be UTF-8
+// whose columns are characters: the caller then writes the line again.
+void edit_text(const DataEdit& edit, std::string_view value, char* field, bool& high) {
+  high = high || has_high_byte(value);
   const auto width = static_cast<std::size_t>(edit.width);
   if (width <= value.size()) return void(std::copy_n(value.data(), width, field));
   right_aligned(field, width, "", value);
@@ -353,7 +359,7 @@ void edit_text(const DataEdit& edit, std::string_view value, char* field) {
 }
 
 // A value edited into its field of edit.width columns.
-void edit_value(const DataEdit& edit, const Value& value, char* field) {
+void edit_value(const DataEdit& edit, const Value& value, char* field, bool& high) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
@@ -363,7 +369,7 @@ void edit_value(const DataEdit& edit, const Value& value, char* field) {
       return edit_real(edit, std::get<double>(value), field);
     default:
       if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
-      return edit_text(edit, std::get<std::string_view>(value), field);
+      return edit_text(edit, std::get<std::string_view>(value), field, high);
   }
 }
 
@@ -411,12 +417,13 @@ class LineBuilder {
 };
 
 // A data edit applied at the current column; A without a width writes the whole text.
-void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line) {
+void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line, bool& high) {
   if (edit.descriptor == 'A' && edit.width < 0) {
     if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
+    high = high || has_high_byte(std::get<std::string_view>(value));
     return line.put(std::get<std::string_view>(value));
   }
-  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)));
+  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)), high);
 }
 
 // The column after an edit of a one-line layout that begins at `column`
@@ -656,8 +663,19 @@ void read_text_field(std::string_view line, std::size_t& column, int width, char
   throw std::invalid_argument(std::string("variable does not suit descriptor ") + edit.descriptor);
 }
 
+// A text variable's length is its number of columns: a name read from a
+// wide line holds more bytes than columns, and is made narrow again first
+// (its content is read over in full). A text read from a wide line gets its
+// characters back from `wide`.
+void read_text_variable(std::string_view line, std::size_t& column, int width, std::string& text,
+                        const WideCharacters* wide) {
+  if (has_high_byte(text)) text.resize(column_count(text));
+  read_text_field(line, column, width, text.data(), text.size());
+  if (wide) wide->widen(text);
+}
+
 bool read_field(const DataEdit& edit, std::string_view line, std::size_t& column,
-                const Target& target) {
+                const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int*>(target)) wrong_target(edit);
@@ -668,7 +686,7 @@ bool read_field(const DataEdit& edit, std::string_view line, std::size_t& column
                        *std::get<double*>(target));
     default:
       if (auto* text = std::get_if<std::string*>(&target)) {
-        read_text_field(line, column, edit.width, (*text)->data(), (*text)->size());
+        read_text_variable(line, column, edit.width, **text, wide);
       } else if (auto* c = std::get_if<char*>(&target)) {
         read_text_field(line, column, edit.width, *c, 1);
       } else if (auto* span = std::get_if<std::span<char>>(&target)) {
@@ -710,20 +728,21 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 
 // Edits the values into their fields of `line`, which holds the prepared text.
 void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const Value> values,
-                 char* line) {
+                 char* line, bool& high) {
   for (std::size_t i = 0; i < fixed.fields.size(); ++i) {
     const FixedLine::Field& f = fixed.fields[i];
-    edit_value(layout.edits()[f.edit], values[i], line + f.column);
+    edit_value(layout.edits()[f.edit], values[i], line + f.column, high);
   }
 }
 
-}  // namespace
-
-void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+// Applies a layout to values whose texts take one column per byte; `high`
+// is set when a text had bytes of 0x80 or more.
+void render_narrow(const Layout& layout, std::span<const Value> values, std::string& out,
+                   bool& high) {
   if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
     out += fixed->text;
-    edit_fields(layout, *fixed, values, out.data() + start);
+    edit_fields(layout, *fixed, values, out.data() + start, high);
     out += '\n';
     return;
   }
@@ -732,7 +751,7 @@ void render(const Layout& layout, std::span<const Value> values, std::string& ou
   for (const DataEdit& edit : layout.edits()) {
     if (edit.is_data()) {
       if (next == values.size()) break;  // no value left: the write ends here
-      edit_value(edit, values[next++], line);
+      edit_value(edit, values[next++], line, high);
       continue;
     }
     switch (edit.descriptor) {
@@ -753,15 +772,95 @@ void render(const Layout& layout, std::span<const Value> values, std::string& ou
   line.end_line();
 }
 
+// The texts among the values that are wide, as indexes; none also when a
+// text with bytes of 0x80 or more is not UTF-8 (a Latin-1 name), since its
+// bytes would be taken for markers.
+std::vector<std::size_t> wide_values(std::span<const Value> values) {
+  std::vector<std::size_t> wide;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto* text = std::get_if<std::string_view>(&values[i]);
+    if (!text || !has_high_byte(*text)) continue;
+    if (!is_wide(*text)) return {};
+    wide.push_back(i);
+  }
+  return wide;
+}
+
+// A write with wide texts: the engine edits their narrow forms, so that each
+// character takes one column, and the characters are put back in the line.
+bool render_wide(const Layout& layout, std::span<const Value> values, std::string& out) {
+  const std::vector<std::size_t> wide = wide_values(values);
+  if (wide.empty()) return false;
+  WideCharacters characters;
+  std::vector<std::string> narrow(wide.size());
+  std::vector<Value> edited(values.begin(), values.end());
+  for (std::size_t k = 0; k < wide.size(); ++k) {
+    if (!characters.narrow(std::get<std::string_view>(values[wide[k]]), narrow[k])) return false;
+    edited[wide[k]] = std::string_view(narrow[k]);
+  }
+  const std::size_t start = out.size();
+  bool high = false;
+  render_narrow(layout, edited, out, high);
+  characters.widen(out, start);
+  return true;
+}
+
+}  // namespace
+
+void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+  // Written as one byte a column first, the quick test for bytes of 0x80 or
+  // more made on each text as it is edited; only a write with UTF-8 texts
+  // beyond ASCII is made again, by characters.
+  const std::size_t start = out.size();
+  bool high = false;
+  render_narrow(layout, values, out, high);
+  if (!high || wide_values(values).empty()) return;
+  out.resize(start);
+  if (render_wide(layout, values, out)) return;
+  out.resize(start);  // more distinct characters than markers: one byte a column
+  render_narrow(layout, values, out, high);
+}
+
+namespace {
+
+// A line of the source in the engine's narrow form: a wide line with its
+// characters beyond ASCII as markers, any other line as it stands.
+class NarrowLine {
+ public:
+  std::string_view take(std::string_view line) {
+    if (!characters_.empty()) characters_ = WideCharacters();
+    if (!is_wide(line)) return line;
+    text_.clear();
+    if (!characters_.narrow(line, text_)) {
+      characters_ = WideCharacters();
+      return line;
+    }
+    return text_;
+  }
+  // The characters of the line taken, for the texts read from it; null for none.
+  const WideCharacters* characters() const { return characters_.empty() ? nullptr : &characters_; }
+
+ private:
+  WideCharacters characters_;
+  std::string text_;
+};
+
+}  // namespace
+
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
   std::string_view line;
   if (!source.next(line)) return ReadStatus::end;
+  // Only for a line with bytes of 0x80 or more, so an ASCII read holds no
+  // more than a null pointer for it.
+  std::unique_ptr<NarrowLine> narrow;
+  if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
   std::size_t column = 0;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
     if (edit.is_data()) {
       if (next == targets.size()) break;
-      if (!read_field(edit, line, column, targets[next++])) return ReadStatus::error;
+      const WideCharacters* wide = narrow ? narrow->characters() : nullptr;
+      if (!read_field(edit, line, column, targets[next++], wide)) return ReadStatus::error;
       continue;
     }
     switch (edit.descriptor) {
@@ -776,6 +875,8 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
         break;
       case '/':
         if (!source.next(line)) return ReadStatus::end;
+        narrow.reset();
+        if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
         column = 0;
         break;
     }
@@ -783,15 +884,18 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
   return ReadStatus::ok;
 }
 
-void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values) {
-  const std::span<const Value> list(values.begin(), values.size());
+namespace {
+
+// write_text into bytes; `high` is set when a text had bytes of 0x80 or more.
+void write_bytes(std::span<char> text, const Layout& layout, std::span<const Value> list,
+                 bool& high) {
   if (const FixedLine* fixed = with_fixed_line(layout, list);
       fixed && fixed->text.size() <= text.size()) {
     std::fill(std::copy(fixed->text.begin(), fixed->text.end(), text.begin()), text.end(), ' ');
-    return edit_fields(layout, *fixed, list, text.data());
+    return edit_fields(layout, *fixed, list, text.data(), high);
   }
   std::string line;
-  render(layout, list, line);
+  render_narrow(layout, list, line, high);
   line.pop_back();  // the line end
   if (line.find('\n') != std::string::npos) {
     throw std::invalid_argument("an in-memory text holds one line");
@@ -800,19 +904,62 @@ void write_text(std::span<char> text, const Layout& layout, std::initializer_lis
   std::fill(std::copy_n(line.begin(), kept, text.begin()), text.end(), ' ');
 }
 
+// write_text by characters, for a wide text or wide values: the line made is
+// cut or filled to `columns` columns.
+void write_wide(std::string& text, std::size_t columns, const Layout& layout,
+                std::span<const Value> list) {
+  std::string line;
+  render(layout, list, line);
+  line.pop_back();  // the line end
+  if (line.find('\n') != std::string::npos) {
+    throw std::invalid_argument("an in-memory text holds one line");
+  }
+  line.resize(column_offset(line, columns));
+  line.append(columns - column_count(line), ' ');
+  text.swap(line);
+}
+
+}  // namespace
+
+void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values) {
+  bool high = false;
+  write_bytes(text, layout, std::span<const Value>(values.begin(), values.size()), high);
+}
+
 void write_text(std::string& text, const Layout& layout, std::initializer_list<Value> values) {
-  write_text(std::span<char>(text), layout, values);
+  const std::span<const Value> list(values.begin(), values.size());
+  if (has_high_byte(text) && is_wide(text))
+    return write_wide(text, column_count(text), layout, list);
+  // One byte a column, unless a text written was UTF-8 beyond ASCII.
+  bool high = false;
+  write_bytes(std::span<char>(text), layout, list, high);
+  if (high && !wide_values(list).empty()) write_wide(text, text.size(), layout, list);
 }
 
 void write_text(std::string& text, int first_col, int length, const Layout& layout,
                 std::initializer_list<Value> values) {
+  const bool wide = has_high_byte(text) && is_wide(text);
   if (first_col < 1 || length < 0 ||
-      static_cast<std::size_t>(first_col - 1 + length) > text.size()) {
+      static_cast<std::size_t>(first_col - 1 + length) >
+          (wide ? column_count(text) : text.size())) {
     throw std::invalid_argument("column range outside the text");
   }
-  write_text(std::span<char>(text).subspan(static_cast<std::size_t>(first_col - 1),
-                                           static_cast<std::size_t>(length)),
-             layout, values);
+  const auto first = static_cast<std::size_t>(first_col - 1);
+  const auto count = static_cast<std::size_t>(length);
+  const std::span<const Value> list(values.begin(), values.size());
+  // The range's bytes, found before the write: a text written over may read
+  // as UTF-8 where it did not before.
+  const std::size_t begin = wide ? column_offset(text, first) : first;
+  const std::size_t end = wide ? column_offset(text, first + count) : first + count;
+  if (!wide) {
+    bool high = false;
+    write_bytes(std::span<char>(text).subspan(first, count), layout, list, high);
+    if (!high || wide_values(list).empty()) return;
+  }
+  // The columns' bytes, written by characters as a text of their own.
+  std::string part = text.substr(begin, end - begin);
+  write_wide(part, count, layout, list);
+  text.replace(begin, end - begin, part);
 }
 
 ReadStatus read_text(std::string_view text, const Layout& layout,

@@ -49,9 +49,21 @@ inline ::testing::AssertionResult same_bytes(const std::string& want, const std:
          << "\n  got:  " << line_at(got);
 }
 
+// A file's lines as a batch run reads them: each ends at LF, CR LF or a lone CR.
+inline std::vector<std::string> file_lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
 // A file's lines, each padded with blanks to 80 columns, as the runs show records.
 inline std::vector<std::string> records_of(const std::string& text) {
-  auto lines = lines_of(text);
+  auto lines = file_lines_of(text);
   for (auto& line : lines) line.resize(80, ' ');
   return lines;
 }

@@ -115,6 +115,28 @@ TEST(BatchInverse, EveryRunStartsItsListingOnAFreshPage) {
   }
 }
 
+TEST(BatchInverse, SecondRunStartsWithAnEmptyGeoidTable) {
+  // The second file holds MAZOURKA's *81* record without the *84* record of
+  // inverse.dat: the first run's -28.50 must not reach the second listing.
+  Scratch scratch;
+  copy_fixtures({"inverse.dat"});
+  const std::string mazourka = testing::lines_of(golden("inverse.dat"))[1];
+  write_file("plain.dat", mazourka + "\n");
+  run_program(inverse_run("inverse.dat\nfirst.out\nY\nfirst.lis\n2\nGPS-1234\nY\n") +
+              inverse_run("plain.dat\nsecond.out\nY\nsecond.lis\n2\nGPS-1234\nN\n"));
+  auto line_of = [](const std::string& listing) {
+    for (const std::string& line : testing::lines_of(listing)) {
+      if (line.starts_with("MAZOURKA")) return line;
+    }
+    return std::string();
+  };
+  const std::string first = line_of(read_file("first.lis"));
+  const std::string second = line_of(read_file("second.lis"));
+  ASSERT_GT(first.size(), 126u);
+  EXPECT_EQ(first.substr(126), "-28.50");
+  EXPECT_EQ(second, first.substr(0, 126) + std::string(6, ' '));
+}
+
 TEST(BatchInverse, MissingInputFileTryAgainYesThenAGoodName) {
   Scratch scratch;
   copy_fixtures({"inverse.dat"});

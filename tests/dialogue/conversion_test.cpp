@@ -77,6 +77,20 @@ TEST(ForwardDialogue, TypicalRequest) {
   EXPECT_TRUE(same_lines(want, run_program(kTypicalForward)));
 }
 
+TEST(ForwardDialogue, OnlyACapitalEMakesTheLongitudeEast) {
+  const std::string west = run_program(kTypicalForward);
+  auto with_direction = [](const std::string& direction) {
+    std::string keyboard = kTypicalForward;
+    return run_program(keyboard.replace(keyboard.find("\nW\n") + 1, 1, direction));
+  };
+  const std::string east = with_direction("E");
+  EXPECT_NE(east, west);
+  EXPECT_EQ(with_direction("EAST"), east);
+  for (const char* direction : {"e", "w", " ", "X", "east"}) {
+    EXPECT_TRUE(same_lines(west, with_direction(direction))) << "direction [" << direction << "]";
+  }
+}
+
 TEST(ForwardDialogue, BlankAnswerToMoreGoesOnAndUnreadableAnswersAreAskedAgain) {
   const std::string keyboard =
       "1\nY\nN\n"
@@ -114,6 +128,29 @@ TEST(ForwardDialogue, WriteOverQuestionNoAsksAgainYesWritesOver) {
   EXPECT_EQ(last.substr(48, 15), "118 30  0.00000");
   EXPECT_EQ(last.substr(66, 23), " 592551.834 1953991.376");
   EXPECT_EQ(last.substr(90, 27), "CA 5 -0 17  6.02 0.99994854");
+}
+
+// A typed name of UTF-8 text beyond ASCII takes one column per character:
+// the listing lines and the record are those of its ASCII twin, the name aside.
+TEST(ForwardDialogue, TypedUtf8NameKeepsEveryLaterColumn) {
+  const std::string wide = "JOS\u00C9 \u00D1AND\u00DA";  // 10 columns, 13 bytes
+  const std::string twin = "JOSE NANDU";
+  struct Files {
+    std::string forward, inverse, record;
+  };
+  auto run = [](const std::string& name) {
+    Scratch scratch;
+    run_program("1\nY\nY\ngp.lis\n" + name + "\n34 20 00.00000\n118 30 00.00000\nW\n0405\nN\nN\n");
+    run_program("2\nY\nY\npc.lis\nY\npc.dat\n" + name + "\n600000.000\n1950000.000\n0405\nN\nN\n");
+    return Files{testing::lines_of(read_file("gp.lis")).back(),
+                 testing::lines_of(read_file("pc.lis")).back(), read_file("pc.dat")};
+  };
+  const Files w = run(wide);
+  const Files t = run(twin);
+  EXPECT_EQ(w.forward, " " + wide + t.forward.substr(11));
+  EXPECT_EQ(w.inverse, wide + t.inverse.substr(10));
+  ASSERT_EQ(t.record.size(), 81u);
+  EXPECT_EQ(w.record, t.record.substr(0, 14) + wide + t.record.substr(24));
 }
 
 TEST(ForwardDialogue, EndOfInputKeepsTheListingWrittenSoFar) {

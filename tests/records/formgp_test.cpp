@@ -96,6 +96,13 @@ TEST_F(Formgp, GeoidColumnBySerialNumber) {
   EXPECT_EQ(first_zone(station("012355", "B", " 17")).substr(126), "-29.00");
   EXPECT_EQ(first_zone(station("012355", "B", "   ")).substr(126), "  5.30");
   EXPECT_EQ(first_zone(station("012355", "B", " 18")).substr(126), "      ");
+  // Serial numbers read by I3 go down to -99: negative ones join their
+  // heights as any other, none of them that of serial number 0.
+  add_geoid(record({{7, "*84*"}, {11, "-99"}, {72, " -101"}}));
+  add_geoid(record({{7, "*84*"}, {11, " -1"}, {72, "  010"}}));
+  EXPECT_EQ(first_zone(station("012355", "B", "-99")).substr(126), "-10.10");
+  EXPECT_EQ(first_zone(station("012355", "B", " -1")).substr(126), "  1.00");
+  EXPECT_EQ(first_zone(station("012355", "B", " -2")).substr(126), "      ");
 }
 
 // A serial number or elevation that cannot be read: the station is still
@@ -116,6 +123,10 @@ TEST_F(Formgp, UnreadableStationFieldsAreLeftOut) {
        " SERIAL NUMBER AND ELEVATION CANNOT BE READ: "},
       {station("01A355", " ", "  1"), "       ", "  6.10",
        ""},  // an elevation not listed is not looked at
+      // M lists whole metres and "SC": a slip that left M out of the listed
+      // codes passed the unreadable elevation in silence.
+      {station("01A355", "M", "  1"), "       ", "  6.10",
+       " ELEVATION CANNOT BE READ, NOT LISTED: "},
   };
   for (const Case& c : cases) {
     screen.str("");

@@ -36,6 +36,17 @@ TEST_F(GeoidTable, BlankHeightIsNoHeight) {
   EXPECT_EQ(geoid_text(20), "      ");
 }
 
+// A height field of UTF-8 characters beyond ASCII holds more bytes than its
+// five columns: it once ran past the table's five-byte entry.
+TEST_F(GeoidTable, HeightFieldOfUtf8CharactersIsNoHeight) {
+  std::string r = geoid_record(" 30", "");
+  r.replace(71, 5, "\u00C9\u00C9\u00C9\u00C9\u00C9");  // 80 columns, 85 bytes
+  add_geoid(r);
+  EXPECT_EQ(donum(), 1);
+  EXPECT_EQ(find_geoid(30).size(), 5u);
+  EXPECT_EQ(geoid_text(30), "      ");
+}
+
 TEST_F(GeoidTable, BlankSerialNumberJoinsSerialNumberZero) {
   add_geoid(geoid_record("   ", "  053"));
   EXPECT_EQ(find_geoid(0), "  053");

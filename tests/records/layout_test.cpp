@@ -345,5 +345,57 @@ TEST(InMemory, WriteReplacesTheWholeTextOrOnlyItsRange) {
   EXPECT_EQ(overflow, "ABCD");
 }
 
+// Valid UTF-8 beyond ASCII: one column per character, in fields, texts, T
+// and X positions and the prepared line alike. Any other text: one column
+// per byte, as a Latin-1 name always had.
+TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
+  const WriteCase writes[] = {
+      {"(A6,'|')", {std::string_view("JOS\u00C9")}, "  JOS\u00C9|\n"},  // right-aligned by columns
+      {"(A3,'|')", {std::string_view("\u00D1AND\u00DA")}, "\u00D1AN|\n"},  // the first 3 characters
+      {"(A,T8,'|',2X,'|')", {std::string_view("\u00C9\u20AC")}, "\u00C9\u20AC     |  |\n"},
+      {"(A4,1X,I2)", {std::string_view("JOS\u00C9"), 12}, "JOS\u00C9 12\n"},  // the prepared line
+      {"(A4,'|')", {std::string_view("JOS\xC9")}, "JOS\xC9|\n"},              // Latin-1: bytes
+      {"(A2,A2)", {std::string_view("\xC9"), std::string_view("\u00C9")}, " \xC9\u00C9\n"},
+  };
+  for (const WriteCase& c : writes) {
+    std::string out;
+    render(Layout(c.layout), c.values, out);
+    EXPECT_EQ(out, c.want) << c.layout;
+  }
+  struct ReadCase {
+    const char* layout;
+    const char* line;
+    const char* text;  // read into 4 columns
+    int number;
+    ReadStatus status;
+  };
+  const ReadCase reads[] = {
+      {"(A4,1X,I2)", "JOS\u00C9 12", "JOS\u00C9", 12, ReadStatus::ok},
+      {"(A4,T7,I2)", "\u00C9\u00C9\u00C9\u00C9  34", "\u00C9\u00C9\u00C9\u00C9", 34,
+       ReadStatus::ok},
+      {"(A4,1X,I2)", "JOS\xC9 12", "JOS\xC9", 12, ReadStatus::ok},  // Latin-1
+      {"(A4,I2)", "AB\u00C9", "AB\u00C9 ", 0, ReadStatus::ok},      // blanks past the end
+      {"(A4,I2)", "ABCD1\u00C9", "ABCD", 0, ReadStatus::error},     // no digit
+  };
+  for (const ReadCase& c : reads) {
+    std::string text = "\u00C9\u00C9\u00C9\u00C9";  // 4 columns, whatever it held before
+    int number = 0;
+    EXPECT_EQ(read_text(c.line, Layout(c.layout), {&text, &number}), c.status) << c.line;
+    EXPECT_EQ(text, c.text) << c.line;
+    EXPECT_EQ(number, c.number) << c.line;
+  }
+  // In memory: the range is of columns, and the text keeps its columns.
+  std::string record = "      *81* 21 JOS\u00C9" + std::string(62, ' ');
+  write_text(record, 45, 4, Layout("(I4)"), {1234});
+  EXPECT_EQ(record,
+            "      *81* 21 JOS\u00C9" + std::string(26, ' ') + "1234" + std::string(32, ' '));
+  std::string hashes(20, '#');  // ASCII text, a UTF-8 value: the range found before it is written
+  write_text(hashes, 3, 4, Layout("(A4)"), {std::string_view("\u00C9\u00C9")});
+  EXPECT_EQ(hashes, "##  \u00C9\u00C9" + std::string(14, '#'));
+  std::string name(30, ' ');
+  write_text(name, Layout("(A)"), {std::string_view("\u00D1O\u00D1O")});
+  EXPECT_EQ(name, "\u00D1O\u00D1O" + std::string(26, ' '));
+}
+
 }  // namespace
 }  // namespace korvan

@@ -6,6 +6,7 @@
 // must hold every record of the input in its place.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,19 +45,17 @@ BatchResult inverse(const std::string& input) {
   return run_batch(kInverseKeys, input, "PC.LST");
 }
 
-// The records of a file as the runs read them: a carriage return before the
-// line end dropped, a last line without its end still a line, each cut or
+// The records of a file as the runs read them: a line ends at LF, CR LF or a
+// lone CR, a last line without its end is still a line, and each is cut or
 // filled to 80 columns.
 std::vector<std::string> records_of(const std::string& text) {
   std::vector<std::string> records;
   for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     line.resize(kRecordColumns, ' ');
     records.push_back(line);
-    start = end + 1;
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   return records;
 }
@@ -185,9 +184,9 @@ TEST(HostileBatchFile, LinesAcrossTheReadingBlocks) {
   EXPECT_EQ(count_of(i.listing, "NEVADA C"), 1u);
 }
 
-// A file made on Windows, and one whose last line has no line end, read
-// exactly as the plain file.
-TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
+// A file made on Windows, one of an old Mac (a lone CR ends each line), and
+// one whose last line has no line end, read exactly as the plain file.
+TEST(HostileBatchFile, CrlfLoneCrAndMissingFinalLineEndReadAsThePlainFile) {
   const std::vector<std::string> forward_records{kHeight1, kStation1, kOther, kStation2, kStation3};
   const std::vector<std::string> inverse_records{kStation1, kGrid1, kHeight11,
                                                  kNoZone,   kGrid2, kGrid3};
@@ -196,17 +195,17 @@ TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
   EXPECT_TRUE(lists_station(f.listing, "THIRD STATION"));
   EXPECT_EQ(count_of(i.records, "*80*"), 4u);
   EXPECT_EQ(count_of(i.records, "*81*"), 1u);  // zone 9999 kept unchanged in its place
-  for (const char* end : {"\r\n", "\r\r\n"}) {
-    SCOPED_TRACE(end == std::string("\r\n") ? "CRLF" : "CR CR LF");
+  for (const std::string end : {"\r\n", "\r", "\r\r\n"}) {
+    SCOPED_TRACE(end == "\r\n" ? "CRLF" : end == "\r" ? "CR" : "CR CR LF");
     const std::string crlf_forward =
         lines({kHeight1, kStation1, kOther, kStation2, kStation3}, end);
     const std::string crlf_inverse =
         lines({kStation1, kGrid1, kHeight11, kNoZone, kGrid2, kGrid3}, end);
-    if (std::string(end) == "\r\n") {
+    if (end != "\r\r\n") {
       EXPECT_EQ(forward(crlf_forward).listing, f.listing);
       EXPECT_EQ(inverse(crlf_inverse).records, i.records);
       EXPECT_EQ(inverse(crlf_inverse).listing, i.listing);
-    } else {  // only one carriage return is a line end's; the other is a character of the record
+    } else {  // a lone CR, then CR LF: an empty line after each record
       EXPECT_TRUE(lists_station(forward(crlf_forward).listing, "THIRD STATION"));
       EXPECT_TRUE(records_well_formed(inverse(crlf_inverse).records));
     }
@@ -218,6 +217,80 @@ TEST(HostileBatchFile, CrlfAndMissingFinalLineEndReadAsThePlainFile) {
   unended_inverse.resize(unended_inverse.size() - 2);
   EXPECT_EQ(forward(unended_forward).listing, f.listing);
   EXPECT_EQ(inverse(unended_inverse).records, i.records);
+}
+
+// Columns past 80 are not read: a record with more than blanks there is
+// still converted from its first 80 columns, and the run ends by saying how
+// many such records there were. Blanks past column 80 are no cause to say so.
+TEST(HostileBatchFile, RecordsLongerThan80ColumnsAreConvertedAndCounted) {
+  const std::string blanks(5000, ' ');
+  const std::string note = "\n0 2 RECORDS LONGER THAN 80 COLUMNS: ONLY COLUMNS 1-80 WERE READ\n";
+  const BatchResult plain = inverse(lines({kGrid1, kGrid2, kGrid3}));
+  const BatchResult i =
+      inverse(lines({kGrid1 + "  FIELD NOTES", kGrid2 + blanks, kGrid3 + blanks + "X"}));
+  EXPECT_EQ(i.records, plain.records);
+  EXPECT_EQ(count_of(i.screen, note), 1u);
+  EXPECT_EQ(count_of(plain.screen, "LONGER THAN 80"), 0u);
+  const BatchResult f = forward(lines({kStation1 + blanks, kStation2 + "*", kStation3 + "**"}));
+  EXPECT_EQ(f.listing, forward(lines({kStation1, kStation2, kStation3})).listing);
+  EXPECT_EQ(count_of(f.screen, note), 1u);
+}
+
+// A line of 200 MB, the first 80 columns of it a record: read in the memory
+// of a short line, where keeping it whole took several times its size.
+TEST(HostileBatchFile, TwoHundredMegabyteLineInBoundedMemory) {
+  constexpr int kMegabytes = 200;
+  Folder f;
+  {
+    std::ofstream in(f.dir() / "IN.DAT", std::ios::binary);
+    in << kGrid1;
+    const std::string megabyte(std::size_t{1} << 20, '7');
+    for (int n = 0; n < kMegabytes; ++n) in << megabyte;
+    in << '\n' << kGrid3 << '\n';
+  }
+  const ProcessResult r = run_korvan(kInverseKeys);
+  EXPECT_TRUE(ended_in_order(r));
+  EXPECT_EQ(count_of(r.screen, "0 1 RECORDS LONGER THAN 80 COLUMNS"), 1u);
+  EXPECT_EQ(count_of(f.read("OUT.DAT"), "*80*"), 2u);
+  EXPECT_LT(r.peak_kilobytes, kMegabytes / 4 * 1024) << "peak memory in kilobytes";
+}
+
+// UTF-8 text: each character is one column. A name with accents gives the
+// numbers of its ASCII twin and every later column stays where it belongs,
+// in the listing and in the converted records; a Latin-1 name keeps one byte
+// per column, as it always had.
+TEST(HostileBatchFile, Utf8NamesTakeOneColumnPerCharacter) {
+  auto named = [](const std::string& r, const std::string& name) {
+    return r.substr(0, 14) + name + r.substr(14 + 10);  // a name of 10 columns
+  };
+  auto plain = [](std::string text) {
+    for (const auto& [wide, narrow] :
+         {std::pair{"\u00C9", "E"}, {"\u00D1", "N"}, {"\u00DA", "U"}}) {
+      for (std::size_t at; (at = text.find(wide)) != std::string::npos;)
+        text.replace(at, 2, narrow);
+    }
+    return text;
+  };
+  const std::string wide = "JOS\u00C9 \u00D1AND\u00DA";  // 10 characters, 13 bytes
+  const std::string twin = "JOSE NANDU";
+  ASSERT_EQ(plain(wide), twin);
+  for (const std::string& r : {kStation1, kGrid1}) {
+    SCOPED_TRACE(r.substr(6, 4));
+    const std::string text = lines({named(r, wide), kStation2, kGrid2});
+    const std::string ascii = lines({named(r, twin), kStation2, kGrid2});
+    EXPECT_EQ(plain(forward(text).listing), forward(ascii).listing);
+    const BatchResult i = inverse(text);
+    EXPECT_EQ(plain(i.records), inverse(ascii).records);
+    EXPECT_EQ(plain(i.listing), inverse(ascii).listing);
+    EXPECT_EQ(count_of(i.records, wide), 1u);
+  }
+  const std::string latin1 =
+      "JOS\xC9 \xD1"
+      "AND\xDA";  // one byte a column
+  const BatchResult i = inverse(lines({named(kGrid1, latin1)}));
+  ASSERT_EQ(i.records.size(), 81u);
+  EXPECT_EQ(i.records.substr(14, 10), latin1);
+  EXPECT_EQ(i.records.substr(44), inverse(lines({kGrid1})).records.substr(44));
 }
 
 TEST(HostileBatchFile, TwoHundredThousandGeoidRecords) {

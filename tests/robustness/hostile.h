@@ -19,6 +19,26 @@ namespace korvan::testing {
 inline constexpr std::size_t kListingColumns = 133;
 inline constexpr std::size_t kRecordColumns = 80;
 
+// The columns of a line: its characters when it is UTF-8 beyond ASCII (no
+// byte of 0x80 or more outside a sequence), else its bytes.
+inline std::size_t columns_of(std::string_view line) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < line.size(); ++characters) {
+    const auto lead = static_cast<unsigned char>(line[i]);
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC2 ? 2
+                                              : 0;
+    if (length == 0 || i + length > line.size()) return line.size();
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return line.size();
+    }
+    i += length;
+  }
+  return characters;
+}
+
 // A listing: every line ended, none wider than 133 columns.
 inline ::testing::AssertionResult listing_well_formed(const std::string& text) {
   if (!text.empty() && text.back() != '\n')
@@ -26,7 +46,7 @@ inline ::testing::AssertionResult listing_well_formed(const std::string& text) {
   std::size_t number = 0;
   for (std::size_t start = 0; start < text.size(); ++number) {
     const std::size_t end = text.find('\n', start);
-    if (end - start > kListingColumns) {
+    if (columns_of(std::string_view(text).substr(start, end - start)) > kListingColumns) {
       return ::testing::AssertionFailure()
              << "line " << number + 1 << " has " << end - start << " columns: ["
              << text.substr(start, end - start) << "]";
@@ -43,7 +63,7 @@ inline ::testing::AssertionResult records_well_formed(const std::string& text) {
   std::size_t number = 0;
   for (std::size_t start = 0; start < text.size(); ++number) {
     const std::size_t end = text.find('\n', start);
-    if (end - start != kRecordColumns) {
+    if (columns_of(std::string_view(text).substr(start, end - start)) != kRecordColumns) {
       return ::testing::AssertionFailure()
              << "record " << number + 1 << " has " << end - start << " columns: ["
              << text.substr(start, end - start) << "]";

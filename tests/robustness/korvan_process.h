@@ -41,6 +41,7 @@ struct ProcessResult {
   int signal = 0;
   std::string screen;  // standard output
   std::string errors;  // standard error
+  long peak_kilobytes = 0;  // the most memory the program held at once (its peak RSS)
 };
 
 inline constexpr uid_t kNobody = 65534;
@@ -110,10 +111,11 @@ inline ProcessResult wait_for_korvan(pid_t pid, int out, int err, const ProcessO
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   int status = 0;
-  while (pid > 0 && ::waitpid(pid, &status, WNOHANG) == 0) {
+  rusage usage{};
+  while (pid > 0 && ::wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
+      ::wait4(pid, &status, 0, &usage);
       result.timed_out = true;
       break;
     }
@@ -122,6 +124,7 @@ inline ProcessResult wait_for_korvan(pid_t pid, int out, int err, const ProcessO
   result.started = pid > 0;
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.peak_kilobytes = usage.ru_maxrss;
   result.screen = contents(out);
   result.errors = contents(err);
   return result;
@@ -240,7 +243,7 @@ inline ::testing::AssertionResult ended_in_order(const ProcessResult& r) {
                              "runtime error", "terminate called", "UndefinedBehaviorSanitizer"}) {
     if (r.errors.find(report) != std::string::npos) return failure("a sanitizer or runtime report");
   }
-  if (r.screen.find("0 PROGRAM ERROR: ") != std::string::npos) {
+  if (r.screen.find("0 THE PROGRAM CANNOT GO ON: ") != std::string::npos) {
     return failure("a failure that no dialogue foresaw");
   }
   if (!r.screen.ends_with("0END OF PROGRAM KORVAN\n")) {
