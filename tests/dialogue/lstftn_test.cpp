@@ -10,6 +10,7 @@
 
 #include "dialogue/printer_fixture.h"
 #include "support/program.h"
+#include "support/compiler_bugs.h"
 
 namespace korvan {
 namespace {
@@ -71,7 +72,9 @@ TEST_F(ListingPrinter, LinesAndPageMarks) {
     std::string listing;
     std::string printer;
   };
+  KORVAN_GCC_BUG_105329_BEGIN
   const std::string long_line = "0" + std::string(140, 'X');
+  KORVAN_GCC_BUG_105329_END
   const Case cases[] = {
       {"an empty listing prints two form feeds and nothing else", "", kPage + kPage},
       {"a 1 in column 1 is a form feed alone; the rest of its line is not printed",
