@@ -13,6 +13,7 @@ set -euo pipefail
 export LC_ALL=C
 
 mode=$1 build=$2 tool=$3
+. "$(dirname "$0")/../support/skip.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvan-installed-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -32,7 +33,7 @@ case $mode in
       fail "cmake --install: $(cat "$scratch/install.log")"
     ;;
   deb)
-    command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed: no package test"; exit 77; }
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed: no package test"
     "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" \
       >"$scratch/cpack.log" 2>&1 || fail "cpack: $(cat "$scratch/cpack.log")"
     debs=("$scratch"/package/korvan_*.deb)
@@ -45,10 +46,23 @@ case $mode in
 esac
 
 program=$prefix/bin/korvan
-examples=$prefix/share/doc/korvan/examples
+doc=$prefix/share/doc/korvan
+examples=$doc/examples
 [ -x "$program" ] || fail "bin/korvan is not installed as a program"
-expect_file "$prefix/share/man/man1/korvan.1"
-expect_file "$prefix/share/doc/korvan/README.md"
+for file in README.md copyright; do
+  expect_file "$doc/$file"
+done
+# The manual page and the changelog are compressed, the page names the
+# examples folder where they are installed (the package's under /usr), and
+# the changelog has the entry of this version.
+page=$prefix/share/man/man1/korvan.1.gz
+expect_file "$page"
+expect_file "$doc/changelog.gz"
+installed_examples=${examples#"$scratch/root"}
+zcat "$page" | grep -Fqx ".I $installed_examples/" || fail "the manual page does not name $installed_examples/"
+version=$("$program" </dev/null | sed -n 's/^ *VERSION NUMBER //p')
+zcat "$doc/changelog.gz" | head -n 1 | grep -Fq "korvan ($version) " ||
+  fail "the changelog does not begin with version $version"
 for example in forward.kes forward.keys inverse.kes inverse.keys print.keys interactive.keys; do
   expect_file "$examples/$example"
 done
