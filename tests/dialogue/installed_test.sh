@@ -80,10 +80,10 @@ run() {
 
 # What the printer must get for a listing: a form feed alone on its line for
 # each line with "1" in column 1, every other line blank-padded or cut to 133
-# columns, and two form feeds at the end.
+# columns, and two form feeds at the end; each line ends in CR LF.
 printed() {
-  awk '{ if (substr($0, 1, 1) == "1") print "\f"; else printf "%-133.133s\n", $0 }
-       END { print "\f"; print "\f" }' "$1"
+  awk '{ if (substr($0, 1, 1) == "1") printf "\f\r\n"; else printf "%-133.133s\r\n", $0 }
+       END { printf "\f\r\n\f\r\n" }' "$1"
 }
 
 if [ "$mode" = install ]; then

@@ -28,12 +28,13 @@ std::string blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-// One printed line: the text blank-padded to 133 columns and its terminator.
+// One printed line: the text blank-padded to 133 columns and the printer's
+// line end, carriage return and line feed.
 std::string printed(const std::string& text) {
-  return text + blanks(133 - text.size()) + "\n";
+  return text + blanks(133 - text.size()) + "\r\n";
 }
 
-const std::string kPage = "\f\n";
+const std::string kPage = "\f\r\n";
 
 class ListingPrinter : public ::testing::Test {
  protected:
@@ -83,7 +84,7 @@ TEST_F(ListingPrinter, LinesAndPageMarks) {
       {"a 1 further right is no page mark", " 1 STATION\n", printed(" 1 STATION") + kPage + kPage},
       {"an empty line prints 133 blanks", "\n", printed("") + kPage + kPage},
       {"a longer line is cut after column 133", long_line + "\n",
-       long_line.substr(0, 133) + "\n" + kPage + kPage},
+       long_line.substr(0, 133) + "\r\n" + kPage + kPage},
       {"trailing blanks are kept and padded", "A   \n", printed("A") + kPage + kPage},
       {"a carriage return before the line feed is dropped", "ONE\r\nTWO\r\n",
        printed("ONE") + printed("TWO") + kPage + kPage},
