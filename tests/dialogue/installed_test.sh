@@ -86,12 +86,61 @@ printed() {
        END { printf "\f\r\n\f\r\n" }' "$1"
 }
 
+# The README's transcripts, from the installed README: each code block with
+# typed lines ("> " and the answer) becomes transcript-N.keys, the typed
+# lines, and transcript-N.screen, the rest, with the block's indent taken off
+# and a closing "␣" read as the blank it marks. A transcript that starts at
+# the menu's answer gets the menu from the first transcript ("as above").
+transcripts() {
+  awk -v dir="$1" '
+    function flush(   i, first, last) {
+      if (typed) {
+        ++count
+        first = 1
+        last = lines
+        while (first <= last && block[first] == "") ++first
+        while (last > 0 && block[last] == "") --last
+        for (i = first; i <= last; ++i) {
+          if (substr(block[i], 1, 2) == "> ") {
+            print substr(block[i], 3) > (dir "/transcript-" count ".keys")
+          } else {
+            if (count == 1 && !menu_done) menu = menu block[i] "\n"
+            screen = screen block[i] "\n"
+          }
+          if (count == 1 && substr(block[i], 1, 2) == "> ") menu_done = 1
+        }
+        if (index(screen, "0 ***  PROGRAM KORVAN") != 1) screen = menu screen
+        printf "%s", screen > (dir "/transcript-" count ".screen")
+      }
+      lines = 0; typed = 0; screen = ""
+    }
+    /^    / || /^$/ {
+      line = $0
+      if (line != "") line = substr(line, 5)
+      sub(/\342\220\243$/, " ", line)
+      block[++lines] = line
+      if (substr(line, 1, 2) == "> ") typed = 1
+      next
+    }
+    { flush() }
+    END { flush() }
+  ' "$2"
+}
+
 if [ "$mode" = install ]; then
-  # The README's dialogue: 34 20 00 N, 118 30 00 W in CA 5.
+  # The README's two dialogues are the example scripts interactive.keys and
+  # forward.keys, and the installed program shows exactly their screens.
+  transcripts "$work" "$doc/README.md"
+  cmp -s transcript-1.keys interactive.keys || fail "interactive.keys is not the README's first dialogue"
+  cmp -s transcript-2.keys forward.keys || fail "forward.keys is not the README's batch dialogue"
   run interactive interactive.keys
-  grep -qx '  592551.834 1953991.376  CA 5  -0 17  6.02   0.99994854' interactive.screen ||
-    fail "the interactive example does not show its result line"
   run forward forward.keys
+  for n in 1 2; do
+    screen=interactive.screen
+    [ $n = 1 ] || screen=forward.screen
+    cmp transcript-$n.screen "$screen" >/dev/null ||
+      fail "the README's transcript $n differs from the screen: $(diff transcript-$n.screen "$screen" | head -n 5)"
+  done
   # Station 1 is 33 00 00 N, 086 00 00 W, which in AL E is 277207.560 N, 184425.078 E.
   grep -q '^ BIRMINGHAM SOUTH .* 277207\.560  184425\.078 AL E ' forward.lst ||
     fail "forward.lst has no line for station 1 in AL E"
