@@ -298,6 +298,9 @@ TEST_F(Spooler, KorvanPrinterNamesTheDestination) {
 // lines of their own: it prints one line for each line of the listing, its
 // trailing blanks dropped, and a form feed for each new page.
 TEST_F(Spooler, TextQueuePrintsOneLinePerListingLine) {
+  if (::access("/usr/lib/cups/filter/texttotext", X_OK) != 0) {
+    GTEST_SKIP() << "cups-filters' texttotext is not installed: no text queue test";
+  }
   const char* const text_queue = "korvantext";
   ASSERT_EQ(run({find_program("lpadmin"), "-p", text_queue, "-E", "-v",
                  "socket://127.0.0.1:" + std::to_string(printer.port()), "-P",
