@@ -12,7 +12,7 @@ build=$1 cpack=$2 kind=$3
 . "$(dirname "$0")/../support/skip.sh"
 
 [ "$kind" = optimised ] ||
-  skip "lintian checks the package of an optimised build; this is a $kind build"
+  skip "lintian checks the package of an optimised build, not of this $kind build"
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed: no package to check"
 if ! command -v lintian >/dev/null; then
   if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
