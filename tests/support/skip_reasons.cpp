@@ -13,17 +13,20 @@ namespace korvan::testing {
 namespace {
 
 class SkipReasons : public ::testing::EmptyTestEventListener {
-  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+  void OnTestEnd(const ::testing::TestInfo& test) override {
     const char* folder = std::getenv("KORVAN_SKIPPED");
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    if (!result.skipped() || folder == nullptr || test == nullptr) return;
-    const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    const ::testing::TestResult& result = *test.result();
+    if (folder == nullptr || !result.Skipped()) return;
+    std::string reason;
+    for (int i = 0; i < result.total_part_count(); ++i) {
+      if (result.GetTestPartResult(i).skipped()) reason = result.GetTestPartResult(i).message();
+    }
+    const std::string name = std::string(test.test_suite_name()) + "." + test.name();
     std::string file_name = name;
     std::replace(file_name.begin(), file_name.end(), '/', '_');  // parameterised tests
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    std::ofstream(std::filesystem::path(folder) / file_name) << name << ": " << result.message()
-                                                              << '\n';
+    std::ofstream(std::filesystem::path(folder) / file_name) << name << ": " << reason << '\n';
   }
 };
 
