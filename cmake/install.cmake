@@ -1,20 +1,88 @@
 # Installation and the Debian package.
 #
 #   cmake --install build --prefix DIR    DIR/bin/korvan, the manual page and
-#                                         DIR/share/doc/korvan (README, examples)
+#                                         DIR/share/doc/korvan (README, copyright,
+#                                         changelog, examples)
 #   cpack -G DEB (in the build folder)    korvan_<version>_<arch>.deb, the same
 #                                         files under /usr
 include(GNUInstallDirs)
 
 install(TARGETS korvan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/doc/korvan.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The compilers' version notes (.comment, .note) serve no one at run time;
+# they go, as Debian's dh_strip removes them. The debug information stays
+# until a stripped install (`cmake --install --strip`, cpack).
+if(CMAKE_OBJCOPY)
+  install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                                        --remove-section=.note
+                                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/korvan\"
+                                COMMAND_ERROR_IS_FATAL ANY)")
+endif()
+# The copyright file, in Debian's machine-readable format, carries the licence.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+# Debian wants the manual page and the changelog compressed with gzip -9n: at
+# the highest level, without the name and time stamp that would make two
+# builds of the same sources differ.
+find_program(KORVAN_GZIP gzip)
+
+# The manual page names the examples folder under the prefix it is installed
+# to. The build folder's copy (doc/korvan.1, for `man -l` and the tests) names
+# the configured prefix; the install step writes the page again for the prefix
+# it actually installs to (`cmake --install --prefix`, or /usr for cpack).
+set(KORVAN_EXAMPLES_DIR ${CMAKE_INSTALL_FULL_DOCDIR}/examples)
+configure_file(${PROJECT_SOURCE_DIR}/doc/korvan.1.in ${PROJECT_BINARY_DIR}/doc/korvan.1 @ONLY)
+install(CODE "
+  set(KORVAN_EXAMPLES_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}/examples\")
+  # One folder per destination: an install and a cpack run may go on at once.
+  string(MD5 korvan_staging \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(korvan_staging \"${PROJECT_BINARY_DIR}/doc/staging-\${korvan_staging}\")
+  file(REMOVE_RECURSE \"\${korvan_staging}\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/doc/korvan.1.in\" \"\${korvan_staging}/korvan.1\" @ONLY)
+  configure_file(\"${PROJECT_SOURCE_DIR}/CHANGELOG\" \"\${korvan_staging}/changelog\" COPYONLY)
+  set(korvan_compressed)
+  foreach(page korvan.1 changelog)
+    if(EXISTS \"${KORVAN_GZIP}\")
+      execute_process(COMMAND \"${KORVAN_GZIP}\" -9n \"\${korvan_staging}/\${page}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+      list(APPEND korvan_compressed \"\${korvan_staging}/\${page}.gz\")
+    else()
+      list(APPEND korvan_compressed \"\${korvan_staging}/\${page}\")
+    endif()
+  endforeach()
+  list(GET korvan_compressed 0 korvan_page)
+  list(GET korvan_compressed 1 korvan_changelog)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
+       TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       FILES \"\${korvan_page}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}\"
+       TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       FILES \"\${korvan_changelog}\")
+  file(REMOVE_RECURSE \"\${korvan_staging}\")
+")
+
+# The package's maintainer: a packager sets KORVAN_MAINTAINER, or the Debian
+# variables DEBFULLNAME and DEBEMAIL (EMAIL) that dch and debmake read.
+set(korvan_default_maintainer "The KORVAN developers <korvan@example.org>")
+if(DEFINED ENV{DEBEMAIL} OR DEFINED ENV{EMAIL})
+  set(korvan_mail "$ENV{EMAIL}")
+  if(DEFINED ENV{DEBEMAIL})
+    set(korvan_mail "$ENV{DEBEMAIL}")
+  endif()
+  set(korvan_name "The KORVAN developers")
+  if(DEFINED ENV{DEBFULLNAME})
+    set(korvan_name "$ENV{DEBFULLNAME}")
+  endif()
+  set(korvan_default_maintainer "${korvan_name} <${korvan_mail}>")
+endif()
+set(KORVAN_MAINTAINER "${korvan_default_maintainer}"
+    CACHE STRING "Name and mail address of the Debian package's maintainer")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "KORVAN maintainers <korvan@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KORVAN_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "survey stations between NAD 83 geodetic positions and state plane coordinates")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -24,15 +92,22 @@ state plane coordinates, with grid convergence and scale factor, one station\n\
 at a time or whole files of 80-column field records, and prints its listing\n\
 reports through the print spooler.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The program goes into the package stripped: no symbol table and no debug
+# information, which stay in the build folder's copy.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # lp prints the listings; without it menu choice 3 says so, or KORVAN_PRINTER
 # names a device.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+# Depends comes from the program itself: dpkg-shlibdeps reads the libraries it
+# is linked with (with the shared C++ runtime, libstdc++6 and libgcc-s1 too).
 find_program(KORVAN_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(KORVAN_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+elseif(KORVAN_STATIC_RUNTIME)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()

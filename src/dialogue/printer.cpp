@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <streambuf>
+#include <string_view>
 
 #include "dialogue/keyboard.h"
 #include "records/channels.h"
@@ -30,10 +31,12 @@ std::string reason(int error) {
   return in_capitals(std::strerror(error));
 }
 
-// Writes all of [data, data + size) to `fd`. A printer command that has ended
+// Writes all of `bytes` to `fd`. A printer command that has ended
 // has closed its end of the pipe: the write then fails with EPIPE, and the
 // SIGPIPE it raises is blocked and taken back so that it cannot end the program.
-int write_all(int fd, const char* data, std::size_t size) {
+int write_all(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t size = bytes.size();
   sigset_t pipe_signal;
   sigset_t old_mask;
   sigemptyset(&pipe_signal);
@@ -60,9 +63,15 @@ int write_all(int fd, const char* data, std::size_t size) {
   return error;
 }
 
+// The printer's line end: a carriage return before each line feed. A line
+// printer on a queue that passes the bytes through raw would otherwise move
+// the paper up without going back to column 1, and print a staircase.
+constexpr std::string_view kPrinterLineEnd = "\r\n";
+
 // An output stream over a file descriptor it owns: the write end of the pipe
-// to lp, or the printer device. The first failed write is kept in *why and
-// puts the stream in its failed state.
+// to lp, or the printer device. Every line feed goes out as CR LF; the form
+// feeds and all other bytes as they are. The first failed write is kept in
+// *why and puts the stream in its failed state.
 class DescriptorBuffer : public std::streambuf {
  public:
   DescriptorBuffer(int fd, std::shared_ptr<std::string> why) : fd_(fd), why_(std::move(why)) {
@@ -91,7 +100,7 @@ class DescriptorBuffer : public std::streambuf {
     const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     if (failed_) return false;
-    if (const int error = write_all(fd_, buffer_.data(), size); error != 0) {
+    if (const int error = write_all(fd_, with_carriage_returns(size)); error != 0) {
       failed_ = true;
       *why_ = reason(error);
       return false;
@@ -99,10 +108,27 @@ class DescriptorBuffer : public std::streambuf {
     return true;
   }
 
+  // The first `size` bytes of the buffer with CR LF for each line feed.
+  std::string_view with_carriage_returns(std::size_t size) {
+    const std::string_view text(buffer_.data(), size);
+    out_.clear();
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\n', start);
+      if (end == std::string_view::npos) {
+        out_.append(text.substr(start));
+        break;
+      }
+      out_.append(text.substr(start, end - start)).append(kPrinterLineEnd);
+      start = end + 1;
+    }
+    return out_;
+  }
+
   int fd_;
   std::shared_ptr<std::string> why_;
   bool failed_ = false;
   std::array<char, kBufferSize> buffer_{};
+  std::string out_;  // the bytes of one drain, as the printer gets them
 };
 
 class DescriptorStream : public std::iostream {

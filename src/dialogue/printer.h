@@ -4,7 +4,8 @@
 // started directly (no shell) and the listing is written to its standard
 // input. The environment variable KORVAN_PRINTER chooses another printer: a
 // value with a "/" is a file or device path written directly (/dev/usb/lp0),
-// any other value is a destination name handed to lp -d.
+// any other value is a destination name handed to lp -d. Either way every
+// line reaches the printer ended by CR LF, as a line printer wants it.
 #pragma once
 
 #include <memory>

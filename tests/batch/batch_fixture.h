@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/program.h"
+#include "support/compiler_bugs.h"
 #include "support/scratch.h"
 
 namespace korvan::testing::batch {
@@ -40,7 +41,9 @@ inline ::testing::AssertionResult same_bytes(const std::string& want, const std:
   const std::size_t begin = (line_start == std::string::npos || at == 0) ? 0 : line_start + 1;
   auto line_at = [begin](const std::string& text) {
     if (begin >= text.size()) return std::string("<end of file>");
+    KORVAN_GCC_BUG_105329_BEGIN
     return "[" + text.substr(begin, text.find('\n', begin) - begin) + "]";
+    KORVAN_GCC_BUG_105329_END
   };
   const auto line = std::count(want.begin(), want.begin() + static_cast<long>(begin), '\n') + 1;
   return ::testing::AssertionFailure()

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "batch/batch_fixture.h"
+#include "support/compiler_bugs.h"
 
 namespace korvan {
 namespace {
@@ -42,6 +43,7 @@ std::string number(long value, std::size_t width) {
 std::string forward_station(int i) {
   const std::string serial = i % 7 == 3 ? "X1 " : number(i % 1000, 3);
   const std::string elevation = i % 11 == 5 ? "12.A45" : number(10000 + i * 37 % 90000, 6);
+  KORVAN_GCC_BUG_105329_BEGIN
   return record(
       {{7, "*80*"},
        {11, serial},
@@ -53,6 +55,7 @@ std::string forward_station(int i) {
        {69, "W"},
        {70, elevation},
        {76, std::string(1, "BLRTEPVMX"[i % 9])}});
+  KORVAN_GCC_BUG_105329_END
 }
 
 std::string geoid(int serial, int tenths) {

@@ -9,5 +9,5 @@ if(Python3_Interpreter_FOUND AND KORVAN_CS2CS AND KORVAN_PROJ AND KORVAN_INVPROJ
   add_test(NAME batch_goldens_match_proj
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/make_batch_golden.py --check)
 else()
-  message(STATUS "No PROJ programs: the check of the batch goldens against PROJ is skipped")
+  list(APPEND korvan_missing_tools "PROJ's cs2cs, proj and invproj with Python 3")
 endif()

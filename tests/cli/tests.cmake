@@ -6,7 +6,7 @@ if(Python3_Interpreter_FOUND)
   add_test(NAME cli_examples_run_as_documented
            COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/examples_test.py
                    $<TARGET_FILE_DIR:korvan> ${PROJECT_SOURCE_DIR}/examples
-                   ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/doc/korvan.1)
+                   ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/doc/korvan.1)
   find_program(KORVAN_PROJINFO projinfo)
   if(KORVAN_PROJINFO)
     add_test(NAME zone_areas_match_epsg

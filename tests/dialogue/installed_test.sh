@@ -13,6 +13,7 @@ set -euo pipefail
 export LC_ALL=C
 
 mode=$1 build=$2 tool=$3
+. "$(dirname "$0")/../support/skip.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvan-installed-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
@@ -32,7 +33,7 @@ case $mode in
       fail "cmake --install: $(cat "$scratch/install.log")"
     ;;
   deb)
-    command -v dpkg-deb >/dev/null || { echo "dpkg-deb is not installed: no package test"; exit 77; }
+    command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed: no package test"
     "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" \
       >"$scratch/cpack.log" 2>&1 || fail "cpack: $(cat "$scratch/cpack.log")"
     debs=("$scratch"/package/korvan_*.deb)
@@ -45,10 +46,23 @@ case $mode in
 esac
 
 program=$prefix/bin/korvan
-examples=$prefix/share/doc/korvan/examples
+doc=$prefix/share/doc/korvan
+examples=$doc/examples
 [ -x "$program" ] || fail "bin/korvan is not installed as a program"
-expect_file "$prefix/share/man/man1/korvan.1"
-expect_file "$prefix/share/doc/korvan/README.md"
+for file in README.md copyright; do
+  expect_file "$doc/$file"
+done
+# The manual page and the changelog are compressed, the page names the
+# examples folder where they are installed (the package's under /usr), and
+# the changelog has the entry of this version.
+page=$prefix/share/man/man1/korvan.1.gz
+expect_file "$page"
+expect_file "$doc/changelog.gz"
+installed_examples=${examples#"$scratch/root"}
+zcat "$page" | grep -Fqx ".I $installed_examples/" || fail "the manual page does not name $installed_examples/"
+version=$("$program" </dev/null | sed -n 's/^ *VERSION NUMBER //p')
+zcat "$doc/changelog.gz" | head -n 1 | grep -Fq "korvan ($version) " ||
+  fail "the changelog does not begin with version $version"
 for example in forward.kes forward.keys inverse.kes inverse.keys print.keys interactive.keys; do
   expect_file "$examples/$example"
 done
@@ -66,18 +80,67 @@ run() {
 
 # What the printer must get for a listing: a form feed alone on its line for
 # each line with "1" in column 1, every other line blank-padded or cut to 133
-# columns, and two form feeds at the end.
+# columns, and two form feeds at the end; each line ends in CR LF.
 printed() {
-  awk '{ if (substr($0, 1, 1) == "1") print "\f"; else printf "%-133.133s\n", $0 }
-       END { print "\f"; print "\f" }' "$1"
+  awk '{ if (substr($0, 1, 1) == "1") printf "\f\r\n"; else printf "%-133.133s\r\n", $0 }
+       END { printf "\f\r\n\f\r\n" }' "$1"
+}
+
+# The README's transcripts, from the installed README: each code block with
+# typed lines ("> " and the answer) becomes transcript-N.keys, the typed
+# lines, and transcript-N.screen, the rest, with the block's indent taken off
+# and a closing "␣" read as the blank it marks. A transcript that starts at
+# the menu's answer gets the menu from the first transcript ("as above").
+transcripts() {
+  awk -v dir="$1" '
+    function flush(   i, first, last) {
+      if (typed) {
+        ++count
+        first = 1
+        last = lines
+        while (first <= last && block[first] == "") ++first
+        while (last > 0 && block[last] == "") --last
+        for (i = first; i <= last; ++i) {
+          if (substr(block[i], 1, 2) == "> ") {
+            print substr(block[i], 3) > (dir "/transcript-" count ".keys")
+          } else {
+            if (count == 1 && !menu_done) menu = menu block[i] "\n"
+            screen = screen block[i] "\n"
+          }
+          if (count == 1 && substr(block[i], 1, 2) == "> ") menu_done = 1
+        }
+        if (index(screen, "0 ***  PROGRAM KORVAN") != 1) screen = menu screen
+        printf "%s", screen > (dir "/transcript-" count ".screen")
+      }
+      lines = 0; typed = 0; screen = ""
+    }
+    /^    / || /^$/ {
+      line = $0
+      if (line != "") line = substr(line, 5)
+      sub(/\342\220\243$/, " ", line)
+      block[++lines] = line
+      if (substr(line, 1, 2) == "> ") typed = 1
+      next
+    }
+    { flush() }
+    END { flush() }
+  ' "$2"
 }
 
 if [ "$mode" = install ]; then
-  # The README's dialogue: 34 20 00 N, 118 30 00 W in CA 5.
+  # The README's two dialogues are the example scripts interactive.keys and
+  # forward.keys, and the installed program shows exactly their screens.
+  transcripts "$work" "$doc/README.md"
+  cmp -s transcript-1.keys interactive.keys || fail "interactive.keys is not the README's first dialogue"
+  cmp -s transcript-2.keys forward.keys || fail "forward.keys is not the README's batch dialogue"
   run interactive interactive.keys
-  grep -qx '  592551.834 1953991.376  CA 5  -0 17  6.02   0.99994854' interactive.screen ||
-    fail "the interactive example does not show its result line"
   run forward forward.keys
+  for n in 1 2; do
+    screen=interactive.screen
+    [ $n = 1 ] || screen=forward.screen
+    cmp transcript-$n.screen "$screen" >/dev/null ||
+      fail "the README's transcript $n differs from the screen: $(diff transcript-$n.screen "$screen" | head -n 5)"
+  done
   # Station 1 is 33 00 00 N, 086 00 00 W, which in AL E is 277207.560 N, 184425.078 E.
   grep -q '^ BIRMINGHAM SOUTH .* 277207\.560  184425\.078 AL E ' forward.lst ||
     fail "forward.lst has no line for station 1 in AL E"

@@ -10,6 +10,7 @@
 
 #include "dialogue/printer_fixture.h"
 #include "support/program.h"
+#include "support/compiler_bugs.h"
 
 namespace korvan {
 namespace {
@@ -27,12 +28,13 @@ std::string blanks(std::size_t n) {
   return std::string(n, ' ');
 }
 
-// One printed line: the text blank-padded to 133 columns and its terminator.
+// One printed line: the text blank-padded to 133 columns and the printer's
+// line end, carriage return and line feed.
 std::string printed(const std::string& text) {
-  return text + blanks(133 - text.size()) + "\n";
+  return text + blanks(133 - text.size()) + "\r\n";
 }
 
-const std::string kPage = "\f\n";
+const std::string kPage = "\f\r\n";
 
 class ListingPrinter : public ::testing::Test {
  protected:
@@ -71,7 +73,9 @@ TEST_F(ListingPrinter, LinesAndPageMarks) {
     std::string listing;
     std::string printer;
   };
+  KORVAN_GCC_BUG_105329_BEGIN
   const std::string long_line = "0" + std::string(140, 'X');
+  KORVAN_GCC_BUG_105329_END
   const Case cases[] = {
       {"an empty listing prints two form feeds and nothing else", "", kPage + kPage},
       {"a 1 in column 1 is a form feed alone; the rest of its line is not printed",
@@ -80,7 +84,7 @@ TEST_F(ListingPrinter, LinesAndPageMarks) {
       {"a 1 further right is no page mark", " 1 STATION\n", printed(" 1 STATION") + kPage + kPage},
       {"an empty line prints 133 blanks", "\n", printed("") + kPage + kPage},
       {"a longer line is cut after column 133", long_line + "\n",
-       long_line.substr(0, 133) + "\n" + kPage + kPage},
+       long_line.substr(0, 133) + "\r\n" + kPage + kPage},
       {"trailing blanks are kept and padded", "A   \n", printed("A") + kPage + kPage},
       {"a carriage return before the line feed is dropped", "ONE\r\nTWO\r\n",
        printed("ONE") + printed("TWO") + kPage + kPage},

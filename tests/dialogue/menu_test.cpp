@@ -19,7 +19,6 @@ const std::string kWrong =
     "\n"
     " TYPE ANSWER \n"
     "\n";
-const std::string& kAnother = testing::kAnotherFunction;
 const std::string kForwardStart =
     "0*** ROUTINE GPs TO SPCs ***\n"
     "\n"

@@ -283,7 +283,49 @@ TEST_F(Spooler, KorvanPrinterNamesTheDestination) {
   environment.set("KORVAN_PRINTER", kQueue);
   EXPECT_TRUE(same_lines(print_screen(kJobCompleted), print_listing()));
   ASSERT_TRUE(wait_until([&] { return printer.jobs().size() == 1; })) << scheduler->messages();
-  EXPECT_TRUE(printer.jobs()[0] == read_bytes(test_data("listing.prn")));
+  const std::string job = printer.jobs()[0];
+  EXPECT_TRUE(job == read_bytes(test_data("listing.prn")));
+  // The raw queue passes the program's line ends through: a carriage return
+  // before every line feed, one line for each listing line and two for the
+  // closing form feeds.
+  EXPECT_EQ(testing::count_of(job, "\n"), testing::count_of(job, "\r\n"));
+  EXPECT_EQ(testing::count_of(job, "\n"), testing::lines_of(read_bytes(listing)).size() + 2);
+  EXPECT_TRUE(job.ends_with("\r\n\f\r\n\f\r\n"));
+}
+
+// A filtered text queue: the text-only driver of cups-filters (texttotext)
+// with a page 133 columns wide. The carriage returns are line ends to it, not
+// lines of their own: it prints one line for each line of the listing, its
+// trailing blanks dropped, and a form feed for each new page.
+TEST_F(Spooler, TextQueuePrintsOneLinePerListingLine) {
+  if (::access("/usr/lib/cups/filter/texttotext", X_OK) != 0) {
+    GTEST_SKIP() << "cups-filters' texttotext is not installed: no text queue test";
+  }
+  const char* const text_queue = "korvantext";
+  ASSERT_EQ(run({find_program("lpadmin"), "-p", text_queue, "-E", "-v",
+                 "socket://127.0.0.1:" + std::to_string(printer.port()), "-P",
+                 test_data("text.ppd"), "-o", "page-width-default=133"},
+                scheduler->log()),
+            0)
+      << scheduler->messages();
+  environment.set("KORVAN_PRINTER", text_queue);
+  EXPECT_TRUE(same_lines(print_screen(kJobCompleted), print_listing()));
+  ASSERT_TRUE(wait_until([&] { return printer.jobs().size() == 1; })) << scheduler->messages();
+  std::string job = printer.jobs()[0];
+  std::erase(job, '\r');
+  const auto printed = testing::lines_of(job);
+  const auto listed = testing::lines_of(read_bytes(listing));
+  ASSERT_GT(printed.size(), listed.size()) << job;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    std::string want = listed[i];
+    if (want.starts_with('1')) want = "\f";
+    want.erase(want.find_last_not_of(' ') + 1);
+    ASSERT_EQ(printed[i], want) << "line " << i + 1;
+  }
+  // After the last listing line only the closing form feeds.
+  for (std::size_t i = listed.size(); i < printed.size(); ++i) {
+    EXPECT_EQ(printed[i].find_first_not_of('\f'), std::string::npos) << "line " << i + 1;
+  }
 }
 
 TEST_F(Spooler, FailuresSendNoJob) {

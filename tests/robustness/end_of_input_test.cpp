@@ -15,7 +15,7 @@
 namespace korvan::testing {
 namespace {
 
-enum class Kind { listing, records };
+enum class Kind { listing, records, printout };
 
 struct Output {
   std::string name;
@@ -74,7 +74,9 @@ Run run(const Script& s, const std::string& keys) {
     if (!r.files[o.name]) continue;
     const std::string& text = *r.files[o.name];
     if (s.old.contains(o.name) && text == s.old.at(o.name)) continue;
-    EXPECT_TRUE(o.kind == Kind::listing ? listing_well_formed(text) : records_well_formed(text))
+    EXPECT_TRUE(o.kind == Kind::listing    ? listing_well_formed(text)
+                : o.kind == Kind::printout ? printout_well_formed(text)
+                                           : records_well_formed(text))
         << s.name << ": " << o.name << " on keyboard:\n"
         << keys;
   }
@@ -183,7 +185,7 @@ TEST(EndOfInput, ListingPrinterAfterEveryAnswer) {
       {"3", "LIST.TXT", "Y", "3", "LIST.TXT", "N"},
       {{"LIST.TXT", "1\n0 FIRST PAGE\n LINE\n1\n SECOND PAGE\n"}},
       {},
-      {{"PRN.OUT", Kind::listing}},
+      {{"PRN.OUT", Kind::printout}},
       {{2, "PRN.OUT", "0 FIRST PAGE"}},
   };
   s.printer_file = true;

@@ -56,6 +56,25 @@ inline ::testing::AssertionResult listing_well_formed(const std::string& text) {
   return ::testing::AssertionSuccess();
 }
 
+// What the printer got: every line ended by CR LF, none wider than 133
+// columns before the CR.
+inline ::testing::AssertionResult printout_well_formed(const std::string& text) {
+  if (!text.empty() && !text.ends_with("\r\n"))
+    return ::testing::AssertionFailure() << "last line not ended by CR LF";
+  std::size_t number = 0;
+  for (std::size_t start = 0; start < text.size(); ++number) {
+    const std::size_t end = text.find('\n', start);
+    if (end == start || text[end - 1] != '\r')
+      return ::testing::AssertionFailure() << "line " << number + 1 << " not ended by CR LF";
+    if (end - 1 - start > kListingColumns) {
+      return ::testing::AssertionFailure() << "line " << number + 1 << " has " << end - 1 - start
+                                           << " columns";
+    }
+    start = end + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // A file of field records: every line ended and exactly 80 columns.
 inline ::testing::AssertionResult records_well_formed(const std::string& text) {
   if (!text.empty() && text.back() != '\n')

@@ -169,11 +169,12 @@ TEST(HostilePrinter, ListingsThatAreNoListing) {
     const ProcessResult r = print(f, "LIST.TXT", (f.dir() / "PRN.OUT").string());
     EXPECT_NE(r.screen.find("  JOB COMPLETED   \n"), std::string::npos) << r.screen;
     const std::string printed = f.read("PRN.OUT");
-    ASSERT_TRUE(printed.ends_with("\f\n\f\n")) << what;
+    ASSERT_TRUE(printed.ends_with("\f\r\n\f\r\n")) << what;
     for (std::size_t start = 0; start < printed.size();) {
       const std::size_t end = printed.find('\n', start);
       ASSERT_NE(end, std::string::npos);
-      const std::string line = printed.substr(start, end - start);
+      ASSERT_TRUE(end > start && printed[end - 1] == '\r') << "a line feed without its CR";
+      const std::string line = printed.substr(start, end - 1 - start);
       EXPECT_TRUE(line == "\f" || line.size() == 133) << line.size() << " columns";
       start = end + 1;
     }

@@ -13,6 +13,7 @@
 
 #include "records/channels.h"
 #include "records/columns.h"
+#include "support/compiler_bugs.h"
 
 namespace korvan {
 namespace {
@@ -90,7 +91,9 @@ TEST_F(Drivers, ForwardWorkedExamples) {
     drgppc(blank_record, {c.code, 0, 0}, 0, 0);
     const auto out = shown();
     ASSERT_EQ(out.size(), 2u) << c.code;
+    KORVAN_GCC_BUG_105329_BEGIN
     EXPECT_TRUE(same_line(" " + std::string(c.want), out[1])) << c.code;
+    KORVAN_GCC_BUG_105329_END
   }
 }
 

@@ -2,7 +2,8 @@
 """Writes a small forward listing (explanation page, two page headers, three
 station lines) and the bytes a printer gets for it: each "1" line becomes a
 form feed alone on its line, every other line is blank-padded or cut to 133
-columns, and two form feeds end the print-out.
+columns, and two form feeds end the print-out; every line, the form feeds'
+lines too, ends in carriage return and line feed.
 
 The station values: 33 00 00 N, 086 00 00 W in AL E is the worked example of
 the forward formatting; 32 30 00 N, 086 30 00 W was converted with PROJ's
@@ -77,6 +78,6 @@ listing = claim() + header() + [first, second] + header() + [first]
 (here / "listing.lst").write_text("".join(l + "\n" for l in listing))
 printed = b""
 for l in listing:
-    printed += b"\f\n" if l.startswith("1") else l[:133].ljust(133).encode() + b"\n"
-printed += b"\f\n\f\n"
+    printed += b"\f\r\n" if l.startswith("1") else l[:133].ljust(133).encode() + b"\r\n"
+printed += b"\f\r\n\f\r\n"
 (here / "listing.prn").write_bytes(printed)
