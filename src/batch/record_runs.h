@@ -21,9 +21,10 @@ namespace korvan {
 void convert_records(const std::function<bool(std::string&)>& convert);
 
 // The number of threads that convert_records uses: KORVAN_THREADS when it is
-// set to a number from 1 to 64, else the processors of the machine, at most 4
-// (beyond that this thread, making the effects, is the bottleneck). With 1 the
-// records are converted on this thread, each effect made at once.
+// set to a number from 1 to 64, else the processors this process may run on,
+// at most 4 (beyond that this thread, making the effects, is the bottleneck).
+// Any other setting is named in one line on standard error and the default is
+// used. With 1 the records are converted on this thread, each effect made at once.
 int conversion_threads();
 
 }  // namespace korvan

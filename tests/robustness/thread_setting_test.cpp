@@ -1,0 +1,89 @@
+// The thread setting of a batch run, KORVAN_THREADS, read by the real program:
+// a value it cannot use is named in one line on standard error and the run
+// goes on with the default, the processors the program may run on (at most 4).
+//
+// Regression: unusable values were ignored in silence, and the default counted
+// every processor of the machine, so under `taskset -c 0` four workers shared
+// one processor.
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <string>
+
+#include "robustness/hostile.h"
+
+namespace korvan::testing {
+namespace {
+
+const std::string kKeys = "1\nN\nIN.DAT\nRUN.LIS\n0404,0405\n1\nT\nN\n";
+
+std::string message(const std::string& setting, int threads) {
+  return "korvan: KORVAN_THREADS=" + setting + " is not a number from 1 to 64; using " +
+         std::to_string(threads) + "\n";
+}
+
+int default_for(const cpu_set_t& allowed) {
+  return std::min(CPU_COUNT(&allowed), 4);
+}
+
+struct Outcome {
+  std::string errors, listing;
+};
+
+Outcome run_with(Folder& f, const std::string& setting) {
+  ProcessOptions options;
+  options.environment = {{"KORVAN_THREADS", setting}};
+  const ProcessResult r = run_korvan(kKeys, options);
+  EXPECT_TRUE(ended_in_order(r)) << setting;
+  Outcome run{r.errors, f.read("RUN.LIS")};
+  std::remove("RUN.LIS");
+  return run;
+}
+
+TEST(ThreadSetting, UnusableValueIsNamedOnceAndTheRunGoesOnWithTheDefault) {
+  Folder f;
+  f.make("IN.DAT", lines({kStation1, kStation2, kHeight1, kStation3}));
+  cpu_set_t allowed;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  ProcessOptions plain;
+  plain.unset = {"KORVAN_THREADS"};
+  const ProcessResult reference = run_korvan(kKeys, plain);
+  ASSERT_TRUE(ended_in_order(reference));
+  EXPECT_EQ(reference.errors, "");
+  const std::string listing = f.read("RUN.LIS");
+  std::remove("RUN.LIS");
+  for (const char* setting : {"0", "-1", "65", "1000", "abc", "4x", " 2", ""}) {
+    const Outcome run = run_with(f, setting);
+    EXPECT_EQ(run.errors, message(setting, default_for(allowed))) << "[" << setting << "]";
+    EXPECT_EQ(run.listing, listing) << "[" << setting << "]";
+  }
+  for (const char* setting : {"1", "3", "64"}) {
+    const Outcome run = run_with(f, setting);
+    EXPECT_EQ(run.errors, "") << setting;
+    EXPECT_EQ(run.listing, listing) << setting;
+  }
+}
+
+// The default follows the processors the program may use, which the child
+// inherits from this test: one, then two where the machine has them.
+TEST(ThreadSetting, DefaultIsTheProcessorsThisProcessMayUse) {
+  Folder f;
+  f.make("IN.DAT", lines({kStation1, kStation2, kHeight1, kStation3}));
+  cpu_set_t before;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t narrow;
+  CPU_ZERO(&narrow);
+  int cpu = 0;
+  for (int taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+    if (!CPU_ISSET(cpu, &before)) continue;
+    CPU_SET(cpu, &narrow);
+    ++taken;
+    ASSERT_EQ(::sched_setaffinity(0, sizeof narrow, &narrow), 0);
+    const Outcome run = run_with(f, "none");
+    EXPECT_EQ(run.errors, message("none", taken));
+  }
+  ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+}
+
+}  // namespace
+}  // namespace korvan::testing
