@@ -17,7 +17,9 @@ namespace korvan {
 // making them; this thread makes them, run after run, in file order. So the
 // files, the screen and the listing are those of one thread converting record
 // after record: `convert` may use the thread's own blocks (latlon, xy) and
-// read the shared ones, but must write no shared block itself.
+// read the shared ones. What cannot be deferred (a read, an open, a close, a
+// write of the geoid or zone table) stops the program with an internal error
+// when a worker asks for it.
 void convert_records(const std::function<bool(std::string&)>& convert);
 
 // The number of threads that convert_records uses: KORVAN_THREADS when it is
