@@ -1,7 +1,7 @@
 #include "batch/batch.h"
-#include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "projections/constants.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
 #include "records/formgp.h"

@@ -1,8 +1,8 @@
 #include <exception>
 
-#include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "zones/zone_table.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/lambert.h"
 #include "projections/oblique_mercator.h"
 #include "projections/transverse_mercator.h"
@@ -136,16 +136,16 @@ struct Grid {
 Grid lambert_forward(const Zone& z, double phi, double lam) {
   const LambertSetup& l = setup_of(setups.lambert, z, make_lambert);
   Grid g;
-  lamd1(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, l.e2, l.e, l.lam0, z.c[1],
-        z.c[2], l.sinphi0, l.rb, l.kk);
+  lamd1(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, l.e2, l.e, l.lam0, z.c[1], z.c[2],
+        l.sinphi0, l.rb, l.kk);
   return g;
 }
 
 Grid tm_forward(const Zone& z, double phi, double lam) {
   const TmForwardSetup& t = setup_of(setups.tm_forward, z, make_tm_forward);
   Grid g;
-  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, t.e2, t.ep2,
-         radians(z.c[0]), z.c[1], z.c[4], t.k0, t.so, t.r, t.u2, t.u4, t.u6);
+  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, t.e2, t.ep2, radians(z.c[0]),
+         z.c[1], z.c[4], t.k0, t.so, t.r, t.u2, t.u4, t.u6);
   return g;
 }
 

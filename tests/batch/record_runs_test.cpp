@@ -184,8 +184,16 @@ TEST(ConversionThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
   write_file("IN.DAT", batch_file(600, 0, forward_station));
   static const Layout kNumber("(I3)");
   const std::pair<const char*, std::function<void()>> cases[]{
-      {"reading a line", [] { std::string_view line; read_line(kInput, line); }},
-      {"a formatted read", [] { int n = 0; read(kInput, kNumber, {&n}); }},
+      {"reading a line",
+       [] {
+         std::string_view line;
+         read_line(kInput, line);
+       }},
+      {"a formatted read",
+       [] {
+         int n = 0;
+         read(kInput, kNumber, {&n});
+       }},
       {"opening a file", [] { open(kListing, "OTHER.LIS", OpenStatus::unknown); }},
       {"closing a channel", [] { close(kInput); }},
       {"binding a channel", [] { bind(kScreen, nullptr, nullptr); }},

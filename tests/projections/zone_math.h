@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/lambert.h"
 #include "projections/oblique_mercator.h"
 #include "projections/transverse_mercator.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/columns.h"
 
