@@ -18,6 +18,7 @@ namespace {
 // the bounds keep every edit's buffers small and fixed.
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxDigits = 255;
+static_assert(kFixedTextRoom > 1 + 309 + 1 + kMaxDigits, "sign, digits of 1e308, point, decimals");
 
 // ---------------------------------------------------------------------------
 // Parsing a layout text
@@ -292,53 +293,65 @@ bool units_of(double x, int d, std::uint64_t& units) {
   return true;
 }
 
-// Fw.d of a value given in units of 10^-d, written from the right of its
-// field: decimals, point, whole digits (at least one), sign. The digits of
+// The text of a magnitude given in units of 10^-d, written to end just
+// before `end`: decimals, point, whole digits (at least one). The digits of
 // the whole part are those of `units` beyond the d decimals, so no division
-// by 10^d is needed.
-void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, char* field) {
-  const auto decimals = static_cast<std::size_t>(edit.digits);
-  const std::size_t all_digits = digit_count(units);
+// by 10^d is needed. Returns where the text begins.
+char* units_text(char* end, std::uint64_t units, std::size_t decimals) {
   const bool no_whole = units < kPowersOfTen[decimals];  // the whole part is 0
-  const std::size_t whole_digits = no_whole ? 1 : all_digits - decimals;
-  const bool sign = negative && units != 0;  // no sign on a text of zeros
-  const std::size_t need = whole_digits + 1 + decimals + (sign ? 1 : 0);
-  const auto width = static_cast<std::size_t>(edit.width);
-  const bool drop_zero = need == width + 1 && no_whole;  // "-.50"
-  if (need > width && !drop_zero) return fill(field, width, '*');
-  std::uint64_t rest = units;
-  char* at = digits_before(field + width, rest, decimals);  // rest: the whole part
+  const std::size_t whole_digits = no_whole ? 1 : digit_count(units) - decimals;
+  char* at = digits_before(end, units, decimals);  // units: the whole part
   *--at = '.';
-  if (!drop_zero) at = digits_before(at, rest, whole_digits);
-  if (sign) *--at = '-';
+  return digits_before(at, units, whole_digits);
 }
 
+// Fw.d in its field, from the text of the number: right-aligned where it
+// fits; one column short with a zero whole part, without that zero ("-.50");
+// anything wider is w asterisks.
+void place_fixed(std::string_view text, std::size_t width, char* field) {
+  if (text.size() <= width)
+    return void(std::copy(text.begin(), text.end(), field + width - text.size()));
+  const std::size_t sign = text.front() == '-' ? 1 : 0;
+  if (text.size() == width + 1 && text.substr(sign, 2) == "0.") {
+    return right_aligned(field, width, text.substr(0, sign), text.substr(sign + 1));
+  }
+  fill(field, width, '*');
+}
+
+}  // namespace
+
+std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRoom> room) {
+  if (!std::isfinite(x) || decimals < 0 || decimals > kMaxDigits) return {};
+  const bool negative = x < 0;  // a negative zero counts as zero
+  const double magnitude = std::fabs(x);
+  char* const last = room.data() + room.size();
+  if (std::uint64_t units = 0; units_of(magnitude, decimals, units)) {
+    char* at = units_text(last, units, static_cast<std::size_t>(decimals));
+    if (negative && units != 0) *--at = '-';  // no sign on a text of zeros
+    return {at, last};
+  }
+  char* const digits = room.data() + 1;  // room[0] is kept for the sign
+  auto [end, error] =
+      std::to_chars(digits, last - 1, magnitude, std::chars_format::fixed, decimals);
+  if (error != std::errc{}) return {};
+  if (decimals == 0) *end++ = '.';  // the point is always written
+  const bool all_zero = std::all_of(digits, end, [](char c) { return c == '0' || c == '.'; });
+  if (!negative || all_zero) return {digits, end};
+  room[0] = '-';
+  return {room.data(), end};
+}
+
+namespace {
+
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
-// before the point. A sign on a text of zeros is dropped; a field one column
-// short loses its leading zero ("-.50"); anything wider is w asterisks.
+// before the point, placed in its field by the one rule of place_fixed.
 void edit_real(const DataEdit& edit, double value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   if (!std::isfinite(value)) return edit_non_finite(width, value, field);
-  const bool negative = value < 0;  // a negative zero counts as zero
-  if (std::uint64_t units = 0; units_of(std::fabs(value), edit.digits, units)) {
-    return edit_units(edit, negative, units, field);
-  }
-  std::array<char, 640> buffer;
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
-                                          std::fabs(value), std::chars_format::fixed, edit.digits);
-  if (error != std::errc{}) return fill(field, width, '*');
-  auto length = static_cast<std::size_t>(end - buffer.data());
-  if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
-  const std::string_view text(buffer.data(), length);
-  const bool all_zero =
-      std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
-  const std::string_view sign = negative && !all_zero ? "-" : "";
-  const std::size_t need = text.size() + sign.size();
-  if (need <= width) return right_aligned(field, width, sign, text);
-  if (need == width + 1 && text.starts_with("0.")) {
-    return right_aligned(field, width, sign, text.substr(1));
-  }
-  fill(field, width, '*');
+  std::array<char, kFixedTextRoom> room;
+  const std::string_view text = fixed_text(value, edit.digits, room);
+  if (text.empty()) return fill(field, width, '*');
+  place_fixed(text, width, field);
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
