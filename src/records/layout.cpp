@@ -170,7 +170,7 @@ void fill(char* field, std::size_t count, char c) {
   std::fill_n(field, count, c);
 }
 
-// "00" to "99": digits are written two at a time, right to left.
+// "00" to "99": digits are written two at a time.
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (std::size_t i = 0; i < 100; ++i) {
@@ -179,21 +179,6 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   }
   return pairs;
 }();
-
-// Exactly `count` decimal digits of v (its lowest ones, with leading zeros)
-// written to end just before `end`; v keeps the digits above them. Returns
-// where the digits begin.
-char* digits_before(char* end, std::uint64_t& v, std::size_t count) {
-  for (; count >= 2; count -= 2, v /= 100) {
-    end -= 2;
-    std::copy_n(kDigitPairs.data() + 2 * (v % 100), 2, end);
-  }
-  if (count == 1) {
-    *--end = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-  return end;
-}
 
 constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10ULL,
@@ -215,6 +200,87 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           100000000000000000ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
+
+// Digits from the left by fixed point: v < 10^count read as the fraction
+// v / 10^k (k = count - 1 or count - 2) with 57 bits after the binary point,
+// rounded up; the leading digit or pair is the part before the point, and a
+// multiplication by 100 brings the next pair before it. The rounding error,
+// below 10^8 / 2^57 of the first digit's unit, grows a hundredfold a pair and
+// stays below the 10^-(digits left) that could carry into a digit.
+constexpr int kFractionBits = 57;
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
+constexpr std::array<std::uint64_t, 8> kFractionScale = [] {
+  std::array<std::uint64_t, 8> scale{};
+  std::uint64_t power = 1;
+  for (std::size_t k = 0; k < scale.size(); ++k, power *= 10) {
+    scale[k] = (std::uint64_t{1} << kFractionBits) / power + 1;
+  }
+  return scale;
+}();
+
+void put_pair(char* at, std::uint64_t pair) {
+  std::copy_n(kDigitPairs.data() + 2 * pair, 2, at);
+}
+
+// Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
+// the first digit alone when the count is odd, then pairs.
+inline void put_short_digits(char* at, std::uint64_t v, std::size_t count) {
+  if (count == 0) return;
+  const bool odd = count % 2 != 0;
+  std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
+  if (odd) {
+    *at++ = static_cast<char>('0' + (f >> kFractionBits));
+    f = (f & kFractionMask) * 100;
+  }
+  switch (count / 2) {  // the pairs left, each brought before the point in turn
+    case 4:
+      put_pair(at, f >> kFractionBits);
+      f = (f & kFractionMask) * 100;
+      at += 2;
+      [[fallthrough]];
+    case 3:
+      put_pair(at, f >> kFractionBits);
+      f = (f & kFractionMask) * 100;
+      at += 2;
+      [[fallthrough]];
+    case 2:
+      put_pair(at, f >> kFractionBits);
+      f = (f & kFractionMask) * 100;
+      at += 2;
+      [[fallthrough]];
+    case 1:
+      put_pair(at, f >> kFractionBits);
+  }
+}
+
+void put_digits(char* at, std::uint64_t v, std::size_t count);
+
+// The digits above the sixteen lowest, of which a 64-bit v has at most four,
+// led by zeros for a count beyond (an Iw.m with a large m).
+[[gnu::noinline]] void put_long_digits(char* at, std::uint64_t v, std::size_t count) {
+  constexpr std::size_t kLow = 16;
+  const std::uint64_t top = v / kPowersOfTen[kLow];
+  const std::size_t above = count - kLow;
+  const std::size_t zeros = above - std::min<std::size_t>(above, 4);
+  std::fill_n(at, zeros, '0');
+  put_short_digits(at + zeros, top, above - zeros);
+  put_digits(at + above, v - top * kPowersOfTen[kLow], kLow);
+}
+
+// Exactly `count` digits of v, led by zeros where v has fewer, written from
+// `at` on; v has no more than `count` digits.
+inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
+  constexpr std::size_t kShort = 8;
+  if (count > 2 * kShort) return put_long_digits(at, v, count);
+  if (count > kShort) {
+    const std::uint64_t high = v / kPowersOfTen[kShort];
+    put_short_digits(at, high, count - kShort);
+    at += count - kShort;
+    v -= high * kPowersOfTen[kShort];
+    count = kShort;
+  }
+  put_short_digits(at, v, count);
+}
 
 // The number of decimal digits of v, at least one: from the bit length, as
 // bits * log10(2) (1233 / 4096), then one comparison with a power of ten.
@@ -243,9 +309,9 @@ void edit_integer(const DataEdit& edit, int value, char* field) {
   const std::size_t shown = std::max(digit_count(magnitude), min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
-  std::uint64_t rest = magnitude;
-  char* at = digits_before(field + width, rest, shown);
-  if (sign != 0) *--at = '-';
+  char* at = field + width - shown;
+  put_digits(at, magnitude, shown);
+  if (sign != 0) at[-1] = '-';
 }
 
 // NaN and infinities have no digits; they are spelled out as a Fortran
@@ -294,15 +360,17 @@ bool units_of(double x, int d, std::uint64_t& units) {
 }
 
 // The text of a magnitude given in units of 10^-d, written to end just
-// before `end`: decimals, point, whole digits (at least one). The digits of
-// the whole part are those of `units` beyond the d decimals, so no division
-// by 10^d is needed. Returns where the text begins.
+// before `end`: whole digits (at least one), point, decimals. Returns where
+// the text begins.
 char* units_text(char* end, std::uint64_t units, std::size_t decimals) {
-  const bool no_whole = units < kPowersOfTen[decimals];  // the whole part is 0
-  const std::size_t whole_digits = no_whole ? 1 : digit_count(units) - decimals;
-  char* at = digits_before(end, units, decimals);  // units: the whole part
+  const std::uint64_t whole = units / kPowersOfTen[decimals];
+  const std::size_t whole_digits = digit_count(whole);
+  char* at = end - decimals;
+  put_digits(at, units - whole * kPowersOfTen[decimals], decimals);
   *--at = '.';
-  return digits_before(at, units, whole_digits);
+  at -= whole_digits;
+  put_digits(at, whole, whole_digits);
+  return at;
 }
 
 // Fw.d in its field, from the text of the number: right-aligned where it
