@@ -792,9 +792,12 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 // Edits the values into their fields of `line`, which holds the prepared text.
 void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const Value> values,
                  char* line) {
-  for (std::size_t i = 0; i < fixed.fields.size(); ++i) {
-    const FixedLine::Field& f = fixed.fields[i];
-    edit_value(layout.edits()[f.edit], values[i], line + f.column);
+  // Held in locals: the writes through `line` could otherwise alias the
+  // vectors' bounds, which the loop would then load again for every field.
+  const std::span<const FixedLine::Field> fields(fixed.fields);
+  const DataEdit* const edits = layout.edits().data();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    edit_value(edits[fields[i].edit], values[i], line + fields[i].column);
   }
 }
 
