@@ -178,7 +178,7 @@ void convert_file(const char* threads, const std::function<bool(std::string&)>& 
 
 // What a conversion thread may not do, asked for while it converts a record:
 // the program stops at once, naming the operation, in every build.
-TEST(ConversionThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
+TEST(BatchThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Scratch scratch;
   write_file("IN.DAT", batch_file(600, 0, forward_station));
@@ -213,7 +213,7 @@ TEST(ConversionThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
 
 // A write of lines already made is deferred like every other write, so the
 // screen is that of one thread whatever the number.
-TEST(ConversionThreadContract, LinesWrittenOnAConversionThreadComeInFileOrder) {
+TEST(BatchThreadContract, LinesWrittenOnAConversionThreadComeInFileOrder) {
   Scratch scratch;
   write_file("IN.DAT", batch_file(2000, 0, forward_station));
   std::string screens[2];
