@@ -15,6 +15,7 @@
 namespace korvan::testing {
 namespace {
 
+const std::string kInput = lines({kStation1, kStation2, kHeight1, kStation3});
 const std::string kKeys = "1\nN\nIN.DAT\nRUN.LIS\n0404,0405\n1\nT\nN\n";
 
 std::string message(const std::string& setting, int threads) {
@@ -40,11 +41,18 @@ Outcome run_with(Folder& f, const std::string& setting) {
   return run;
 }
 
-TEST(ThreadSetting, UnusableValueIsNamedOnceAndTheRunGoesOnWithTheDefault) {
+// A folder with a small batch file, and the processors this test may use.
+class ThreadSetting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.make("IN.DAT", kInput);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  }
   Folder f;
-  f.make("IN.DAT", lines({kStation1, kStation2, kHeight1, kStation3}));
-  cpu_set_t allowed;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  cpu_set_t allowed{};
+};
+
+TEST_F(ThreadSetting, UnusableValueIsNamedOnceAndTheRunGoesOnWithTheDefault) {
   ProcessOptions plain;
   plain.unset = {"KORVAN_THREADS"};
   const ProcessResult reference = run_korvan(kKeys, plain);
@@ -52,37 +60,34 @@ TEST(ThreadSetting, UnusableValueIsNamedOnceAndTheRunGoesOnWithTheDefault) {
   EXPECT_EQ(reference.errors, "");
   const std::string listing = f.read("RUN.LIS");
   std::remove("RUN.LIS");
-  for (const char* setting : {"0", "-1", "65", "1000", "abc", "4x", " 2", ""}) {
+  const std::pair<const char*, bool> cases[]{
+      // the setting, and whether it is usable
+      {"0", false},  {"-1", false}, {"65", false}, {"1000", false}, {"abc", false}, {"4x", false},
+      {" 2", false}, {"", false},   {"1", true},   {"3", true},     {"64", true},
+  };
+  for (const auto& [setting, usable] : cases) {
     const Outcome run = run_with(f, setting);
-    EXPECT_EQ(run.errors, message(setting, default_for(allowed))) << "[" << setting << "]";
+    EXPECT_EQ(run.errors, usable ? "" : message(setting, default_for(allowed)))
+        << "[" << setting << "]";
     EXPECT_EQ(run.listing, listing) << "[" << setting << "]";
-  }
-  for (const char* setting : {"1", "3", "64"}) {
-    const Outcome run = run_with(f, setting);
-    EXPECT_EQ(run.errors, "") << setting;
-    EXPECT_EQ(run.listing, listing) << setting;
   }
 }
 
 // The default follows the processors the program may use, which the child
 // inherits from this test: one, then two where the machine has them.
-TEST(ThreadSetting, DefaultIsTheProcessorsThisProcessMayUse) {
-  Folder f;
-  f.make("IN.DAT", lines({kStation1, kStation2, kHeight1, kStation3}));
-  cpu_set_t before;
-  ASSERT_EQ(::sched_getaffinity(0, sizeof before, &before), 0);
+TEST_F(ThreadSetting, DefaultIsTheProcessorsThisProcessMayUse) {
   cpu_set_t narrow;
   CPU_ZERO(&narrow);
   int cpu = 0;
   for (int taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
-    if (!CPU_ISSET(cpu, &before)) continue;
+    if (!CPU_ISSET(cpu, &allowed)) continue;
     CPU_SET(cpu, &narrow);
     ++taken;
     ASSERT_EQ(::sched_setaffinity(0, sizeof narrow, &narrow), 0);
     const Outcome run = run_with(f, "none");
     EXPECT_EQ(run.errors, message("none", taken));
   }
-  ASSERT_EQ(::sched_setaffinity(0, sizeof before, &before), 0);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
 }
 
 }  // namespace
