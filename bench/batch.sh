@@ -5,15 +5,26 @@
 #   bench/batch.sh [STATIONS] [RUNS]      (defaults: 1000000 stations, 5 runs)
 #
 # Builds the program in build-bench (Release) and generates the files in
-# build-bench/batch-data. Wall time is the median of RUNS whole-process runs;
-# peak memory is the maximum resident set of one run (/usr/bin/time -v).
+# build-bench/batch-data-STATIONS. The runs are interleaved: each round runs
+# every command once, so that a slow spell of the machine falls on all of
+# them alike; the time is the median of RUNS rounds (at least 5). Peak memory
+# is the maximum resident set of one more run (/usr/bin/time). Each row is
+# compared with cs2cs on the same points, given by proj strings (an EPSG code
+# costs cs2cs a database look-up that is no part of the conversion); three
+# zones are compared with three cs2cs runs, one per zone. With valgrind, the
+# instructions per station of each run on a file of 10,000 stations, counted
+# by callgrind, stand in a column of their own: a figure that does not depend
+# on the machine's load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 stations=${1:-1000000}
 runs=${2:-5}
+((runs >= 5)) || runs=5
 build=build-bench
 data=$build/batch-data-$stations
+counted=10000
+count_data=$build/batch-data-$counted
 
 if ! command -v cs2cs >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends proj-bin >/dev/null
@@ -22,58 +33,104 @@ cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DKORVAN_BUILD_TESTS=OFF >/dev/n
 cmake --build $build -j"$(nproc)" --target korvan >/dev/null
 korvan=$PWD/$build/korvan
 [ -f "$data/forward.dat" ] || python3 tools/make_batch_file.py --stations "$stations" --out "$data"
-cd "$data"
+[ -f "$count_data/forward.dat" ] || python3 tools/make_batch_file.py --stations $counted --out "$count_data" >/dev/null
 
 # Keyboard scripts: menu choice, batch, input, output(s), zones, listing kind, project.
-printf '1\nN\nforward.dat\nforward1.lis\n0404\n1\nBENCH\nN\n' >forward1.key
-printf '1\nN\nforward.dat\nforward3.lis\n0404,0405,0403\n1\nBENCH\nN\n' >forward3.key
-printf '2\nN\ninverse.dat\ninverse.out\nY\ninverse.lis\n1\nBENCH\nN\n' >inverse.key
+keys() {
+  printf '1\nN\nforward.dat\nforward1.lis\n0404\n1\nBENCH\nN\n' >"$1/forward1.key"
+  printf '1\nN\nforward.dat\nforward3.lis\n0404,0405,0403\n1\nBENCH\nN\n' >"$1/forward3.key"
+  printf '2\nN\ninverse.dat\ninverse.out\nY\ninverse.lis\n1\nBENCH\nN\n' >"$1/inverse.key"
+}
+keys "$data"
+keys "$count_data"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# NAD 83 (GRS 80, no datum shift) and the Lambert zones CA 3, 4 and 5.
+geo="+proj=longlat +ellps=GRS80 +no_defs"
+lcc="+proj=lcc +x_0=2000000 +y_0=500000 +ellps=GRS80 +units=m +no_defs"
+ca3="$lcc +lat_1=37.0666666666667 +lat_2=38.4333333333333 +lat_0=36.5 +lon_0=-120.5"
+ca4="$lcc +lat_1=36 +lat_2=37.25 +lat_0=35.3333333333333 +lon_0=-119"
+ca5="$lcc +lat_1=34.0333333333333 +lat_2=35.4666666666667 +lat_0=33.5 +lon_0=-118"
+to_grid() { echo "cs2cs -r -f %.3f $geo +to $1 <latlon.txt"; }  # -r: the file holds latitude first
 
-# time_run NAME COMMAND: median seconds over $runs runs of the shell command,
-# and the peak resident kilobytes of one more run, which leaves its outputs.
-declare -A seconds memory
-time_run() {
-  local name=$1 command=$2
-  local samples=()
-  for _ in $(seq "$runs"); do
-    rm -f forward1.lis forward3.lis inverse.out inverse.lis
-    local start end
-    start=$(date +%s.%N)
-    bash -c "$command"
-    end=$(date +%s.%N)
-    samples+=("$(echo "$end - $start" | bc -l)")
+# The runs by name, in the order of the table; each writes its outputs in the
+# current folder. "default" leaves KORVAN_THREADS unset.
+names=()
+declare -A command reference program
+add() { names+=("$1"); command[$1]=$2; reference[$1]=${3:-}; }
+for threads in 1 default; do
+  setting="KORVAN_THREADS=$threads"
+  [ $threads = default ] && setting="env -u KORVAN_THREADS"
+  for run in "forward, 1 zone|forward1|cs2cs forward" "forward, 3 zones|forward3|cs2cs forward, 3 zones" \
+    "inverse|inverse|cs2cs inverse"; do
+    IFS='|' read -r title key against <<<"$run"
+    add "$title, $threads" "$setting '$korvan' <$key.key >/dev/null" "$against"
+    program[$title, $threads]="$setting valgrind --tool=callgrind --callgrind-out-file=/dev/null '$korvan' <$key.key"
   done
-  seconds[$name]=$(printf '%s\n' "${samples[@]}" | median)
-  rm -f forward1.lis forward3.lis inverse.out inverse.lis
-  memory[$name]=$(/usr/bin/time -f '%M' bash -c "exec $command" 2>&1 >/dev/null | tail -1)
+done
+add "cs2cs forward" "$(to_grid "$ca4") >cs2cs.forward"
+add "cs2cs forward, 3 zones" \
+  "$(to_grid "$ca4") >cs2cs.forward; $(to_grid "$ca5") >cs2cs.forward5; $(to_grid "$ca3") >cs2cs.forward3"
+add "cs2cs inverse" "cs2cs -f %.9f $ca4 +to $geo <grid.txt >cs2cs.inverse"
+
+outputs="forward1.lis forward3.lis inverse.out inverse.lis cs2cs.forward cs2cs.forward5 cs2cs.forward3 cs2cs.inverse"
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+seconds_of() {
+  local start end
+  rm -f $outputs
+  start=$(date +%s%N)
+  bash -c "$1"
+  end=$(date +%s%N)
+  echo "($end - $start) / 1000000000" | bc -l
 }
 
-time_run "forward, 1 zone" "'$korvan' <forward1.key >/dev/null"
-sum_forward1=$(md5sum forward1.lis | cut -c1-32)
-time_run "forward, 3 zones" "'$korvan' <forward3.key >/dev/null"
-sum_forward3=$(md5sum forward3.lis | cut -c1-32)
-time_run "inverse" "'$korvan' <inverse.key >/dev/null"
-sum_inverse=$(cat inverse.out inverse.lis | md5sum | cut -c1-32)
-time_run "cs2cs forward" "cs2cs -f %.3f EPSG:4269 EPSG:26944 <latlon.txt >cs2cs.forward"
-time_run "cs2cs inverse" "cs2cs -f %.9f EPSG:26944 EPSG:4269 <grid.txt >cs2cs.inverse"
+root=$PWD
+cd "$data"
+declare -A samples memory checksum instructions
+for _ in $(seq "$runs"); do
+  for name in "${names[@]}"; do samples[$name]+="$(seconds_of "${command[$name]}") "; done
+done
+for name in "${names[@]}"; do
+  rm -f $outputs
+  memory[$name]=$(/usr/bin/time -f '%M' bash -c "${command[$name]}" 2>&1 >/dev/null | tail -1)
+  case $name in
+    forward,\ 1*) checksum[$name]=$(md5sum forward1.lis | cut -c1-32) ;;
+    forward,\ 3*) checksum[$name]=$(md5sum forward3.lis | cut -c1-32) ;;
+    inverse*) checksum[$name]=$(cat inverse.out inverse.lis | md5sum | cut -c1-32) ;;
+    "cs2cs forward") checksum[$name]=$(md5sum cs2cs.forward | cut -c1-32) ;;
+    "cs2cs forward, 3 zones") checksum[$name]=$(cat cs2cs.forward cs2cs.forward5 cs2cs.forward3 | md5sum | cut -c1-32) ;;
+    "cs2cs inverse") checksum[$name]=$(md5sum cs2cs.inverse | cut -c1-32) ;;
+  esac
+done
 
-row() {  # name, reference name, checksum
-  local s=${seconds[$1]}
-  local ratio="-"
-  [ -n "$2" ] && ratio=$(echo "$s / ${seconds[$2]}" | bc -l | xargs printf '%.3f')
-  printf '%-18s %9.3f s %12.0f /s %8.1f MB %8s  %s\n' "$1" "$s" "$(echo "$stations / $s" | bc -l)" \
-    "$(echo "${memory[$1]} / 1024" | bc -l)" "$ratio" "$3"
-}
+if command -v valgrind >/dev/null 2>&1; then
+  cd "$root/$count_data"
+  for name in "${!program[@]}"; do
+    rm -f $outputs
+    total=$(bash -c "${program[$name]}" 2>&1 >/dev/null | sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' | tail -1)
+    instructions[$name]=$((total / counted))
+  done
+fi
+
 echo
-echo "$stations stations, median of $runs runs, KORVAN_THREADS ${KORVAN_THREADS:-not set} ($(nproc) processors)"
-printf '%-18s %11s %15s %11s %8s  %s\n' "run" "time" "stations" "peak RSS" "/cs2cs" "md5 of output"
-row "forward, 1 zone" "cs2cs forward" "$sum_forward1"
-row "forward, 3 zones" "cs2cs forward" "$sum_forward3"
-row "inverse" "cs2cs inverse" "$sum_inverse"
-row "cs2cs forward" "" "$(md5sum cs2cs.forward | cut -c1-32)"
-row "cs2cs inverse" "" "$(md5sum cs2cs.inverse | cut -c1-32)"
+echo "$stations stations, median of $runs interleaved runs ($(nproc) processors; the default is" \
+  "the processors this process may use, at most 4)"
+printf '%-26s %9s %13s %9s %8s %10s  %s\n' "run" "time" "stations" "peak RSS" "/cs2cs" \
+  "instr/stn" "md5 of output"
+for name in "${names[@]}"; do
+  s=$(echo "${samples[$name]}" | tr ' ' '\n' | grep . | median)
+  ratio="-"
+  if [ -n "${reference[$name]}" ]; then
+    r=$(echo "${samples[${reference[$name]}]}" | tr ' ' '\n' | grep . | median)
+    ratio=$(printf '%.3f' "$(echo "$s / $r" | bc -l)")
+  fi
+  printf '%-26s %7.3f s %11.0f/s %6.1f MB %8s %10s  %s\n' "$name" "$s" "$(echo "$stations / $s" | bc -l)" \
+    "$(echo "${memory[$name]} / 1024" | bc -l)" "$ratio" "${instructions[$name]:--}" "${checksum[$name]}"
+done
+for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
+  if [ "${checksum[$kind, 1]}" != "${checksum[$kind, default]}" ]; then
+    echo "OUTPUTS DIFFER: $kind on one thread and on the default threads"
+  fi
+done
 
 start=$(date +%s%N)
 for _ in $(seq 100); do printf '' | "$korvan" >/dev/null; done

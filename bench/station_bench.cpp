@@ -5,7 +5,7 @@
 #include <streambuf>
 #include <string>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/geoid.h"
 #include "records/report.h"

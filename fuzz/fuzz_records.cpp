@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/constants.h"
 #include "fuzz_support.h"
+#include "projections/constants.h"
 #include "records/field_records.h"
 #include "records/formgp.h"
 #include "records/formpc.h"

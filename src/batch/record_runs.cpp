@@ -1,8 +1,11 @@
 #include "batch/record_runs.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -150,15 +153,30 @@ void convert_in_turn(const std::function<bool(std::string&)>& convert,
 
 }  // namespace
 
+namespace {
+
+// The processors this process may run on (its affinity mask, as taskset sets
+// it), which may be fewer than the machine has.
+int processors_allowed() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+}  // namespace
+
 int conversion_threads() {
-  if (const char* setting = std::getenv("KORVAN_THREADS")) {
-    int count = 0;
-    const char* end = setting + std::strlen(setting);
-    const auto [ptr, error] = std::from_chars(setting, end, count);
-    if (error == std::errc{} && ptr == end && count >= 1 && count <= kMostThreads) return count;
-  }
-  const auto processors = static_cast<int>(std::thread::hardware_concurrency());
-  return std::clamp(processors, 1, kMostThreadsByDefault);
+  const int by_default = std::clamp(processors_allowed(), 1, kMostThreadsByDefault);
+  const char* setting = std::getenv("KORVAN_THREADS");
+  if (!setting) return by_default;
+  int count = 0;
+  const char* end = setting + std::strlen(setting);
+  const auto [ptr, error] = std::from_chars(setting, end, count);
+  if (error == std::errc{} && ptr == end && count >= 1 && count <= kMostThreads) return count;
+  std::fprintf(stderr, "korvan: KORVAN_THREADS=%s is not a number from 1 to %d; using %d\n",
+               setting, kMostThreads, by_default);
+  return by_default;
 }
 
 void end_batch_if_interrupted(std::size_t stations) {

@@ -21,7 +21,9 @@ namespace korvan {
 // making them; this thread makes them, run after run, in file order. So the
 // files, the screen and the listing are those of one thread converting record
 // after record: `convert` may use the thread's own blocks (latlon, xy) and
-// read the shared ones, but must write no shared block itself.
+// read the shared ones. What cannot be deferred (a read, an open, a close, a
+// write of the geoid or zone table) stops the program with an internal error
+// when a worker asks for it.
 void convert_records(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code);
 
@@ -31,9 +33,10 @@ void convert_records(const std::function<bool(std::string&)>& convert,
 void end_batch_if_interrupted(std::size_t stations);
 
 // The number of threads that convert_records uses: KORVAN_THREADS when it is
-// set to a number from 1 to 64, else the processors of the machine, at most 4
-// (beyond that this thread, making the effects, is the bottleneck). With 1 the
-// records are converted on this thread, each effect made at once.
+// set to a number from 1 to 64, else the processors this process may run on,
+// at most 4 (beyond that this thread, making the effects, is the bottleneck).
+// Any other setting is named in one line on standard error and the default is
+// used. With 1 the records are converted on this thread, each effect made at once.
 int conversion_threads();
 
 }  // namespace korvan

@@ -6,7 +6,7 @@
 
 #include "batch/batch.h"
 #include "cli/zone_choice.h"
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "dialogue/dialogues.h"
 #include "records/channels.h"
 #include "records/interruptions.h"

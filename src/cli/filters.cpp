@@ -12,7 +12,7 @@
 #include "cli/numbers_out.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "zones/convert.h"
 #include "zones/zone_table.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/angles.h"
 #include "records/layout.h"
 

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
 #include "zones/zone_table.h"

@@ -1,7 +1,7 @@
 #include "batch/batch.h"
-#include "dialogue/constants.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/formpc.h"
 #include "zones/drivers.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/to_int32.h"
 
 namespace korvan {

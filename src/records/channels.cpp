@@ -41,6 +41,7 @@ std::ostream* output_of(int unit) {
 }
 
 bool fail(std::string reason, int error = 0) {
+  only_on_program_thread("setting a channel's error");
   channels.last_error = std::move(reason);
   channels.last_errno = error;
   return false;
@@ -53,6 +54,7 @@ bool fail_errno(int error = errno) {
 // Keeps the reason of the first write to a file that failed: a stream that
 // has failed once writes nothing more, so later errno values tell nothing.
 void note_write(Channel& c, const std::ostream& out) {
+  only_on_program_thread("setting a channel's error");
   if (c.error == 0 && !out) c.error = errno != 0 ? errno : EIO;
 }
 
@@ -119,12 +121,14 @@ std::string file_name(std::string_view field) {
 }
 
 void bind(int unit, std::istream* in, std::ostream* out) {
+  only_on_program_thread("binding a channel");
   Channel& c = channel(unit);
   c.in = in;
   c.out = out;
 }
 
 bool open(int unit, std::string_view name, OpenStatus status) {
+  only_on_program_thread("opening a file");
   const std::string trimmed = file_name(name);
   if (trimmed.empty()) return fail("NO FILE NAME GIVEN");
   Channel& c = channel(unit);
@@ -133,6 +137,7 @@ bool open(int unit, std::string_view name, OpenStatus status) {
 }
 
 void open_stream(int unit, std::unique_ptr<std::iostream> stream, std::function<bool()> on_close) {
+  only_on_program_thread("opening a stream");
   Channel& c = channel(unit);
   close(unit);
   c.out = stream.get();
@@ -147,6 +152,7 @@ bool is_open(int unit) {
 }
 
 void rewind(int unit) {
+  only_on_program_thread("rewinding a channel");
   std::istream* in = input_of(unit);
   if (!in) return;
   in->clear();
@@ -155,6 +161,7 @@ void rewind(int unit) {
 }
 
 bool close(int unit) {
+  only_on_program_thread("closing a channel");
   Channel& c = channel(unit);
   if (!c.owned) {  // a bound stream stays with its owner
     if (c.out) c.out->flush();
@@ -179,6 +186,7 @@ bool close(int unit) {
 }
 
 void save(int unit) {
+  only_on_program_thread("saving a channel");
   Channel& c = channel(unit);
   if (!c.out) return;
   c.out->flush();
@@ -187,6 +195,7 @@ void save(int unit) {
 }
 
 void close_all() {
+  only_on_program_thread("closing the channels");
   for (int unit = 0; unit < static_cast<int>(channels.unit.size()); ++unit) {
     if (channel(unit).owned) close(unit);
   }
@@ -234,6 +243,11 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
 }
 
 void write_lines(int unit, std::string_view lines) {
+  if (DeferredEffects* later = deferred) {
+    const std::size_t begin = later->text.size();
+    later->text.append(lines);
+    return later->add_write(unit, begin);
+  }
   Channel& c = channel(unit);
   put_lines(c, output_stream(unit), lines);
 }
@@ -362,6 +376,7 @@ LineRead bounded_line(std::istream& in, std::string& line, std::size_t longest) 
 }  // namespace
 
 bool read_line(int unit, std::string_view& line) {
+  only_on_program_thread("reading a line");
   static const Layout kTooLong(
       "('0 KEYBOARD LINE LONGER THAN ',I8,' CHARACTERS, TAKEN AS THE END OF THE INPUT')");
   Channel& c = channel(unit);
@@ -404,6 +419,7 @@ class ChannelLines : public LineSource {
 }  // namespace
 
 ReadStatus read(int unit, const Layout& layout, std::initializer_list<Target> targets) {
+  only_on_program_thread("a formatted read");
   ChannelLines lines(unit);
   return parse(layout, lines, std::span<const Target>(targets.begin(), targets.size()));
 }

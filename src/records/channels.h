@@ -102,6 +102,9 @@ void save(int unit);
 // True when `name` names the file open on `unit`, also through another path or a link.
 bool names_open_file(std::string_view name, int unit);
 
+// On a thread that converts records for a batch run, the writes below are
+// kept as deferred effects; every other operation here stops the program.
+
 // Formatted write of a layout with values; the lines go out as one piece.
 void write(int unit, const Layout& layout, std::initializer_list<Value> values = {});
 

@@ -1,11 +1,19 @@
 #include "records/deferred.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "records/channels.h"
 #include "records/report.h"
 
 namespace korvan {
+
+void forbidden_on_conversion_thread(const char* operation) {
+  std::fprintf(stderr, "korvan: internal error: %s on a thread that converts records\n", operation);
+  std::fflush(stderr);
+  std::abort();
+}
 
 void make_effects(const DeferredEffects& later) {
   const std::string_view text(later.text);

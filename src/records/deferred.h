@@ -42,6 +42,18 @@ struct DeferredEffects {
 // on the program's own thread), they are made at once.
 inline thread_local DeferredEffects* deferred = nullptr;
 
+// Stops the program: `operation` was asked for on a thread converting records
+// for a batch run, where it cannot be deferred (a read, an open or a close, a
+// write of a shared block). Reached only by a fault of the program itself, so
+// it is not a user's message; it stops every build, not only a checked one.
+[[noreturn]] void forbidden_on_conversion_thread(const char* operation);
+
+// The guard at the start of every operation that only the program's own thread
+// may make: a conversion thread keeps effects, and so stops here.
+inline void only_on_program_thread(const char* operation) {
+  if (deferred != nullptr) forbidden_on_conversion_thread(operation);
+}
+
 // Makes the effects in their order, on the current thread.
 void make_effects(const DeferredEffects& later);
 

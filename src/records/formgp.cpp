@@ -29,6 +29,9 @@ constexpr std::size_t kElevationWidth = 7;
 constexpr int kMaxChgdecWidth = 15;
 constexpr int kMaxChgdecDecimals = 99;
 constexpr double ten = 10.0;
+constexpr int kTextDecimals = 10;  // the text chgdec cuts its digits from
+constexpr int kTextPoint = 10;     // the column of that text's point
+constexpr int kTextColumns = 20;
 constexpr char blk1 = ' ';
 constexpr char dol = '$';
 
@@ -171,7 +174,6 @@ void formgp(const std::string& record, double north, double east, double gamma, 
 }
 
 void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
-  static const Layout kFixed("(F20.10)");
   d = std::clamp(d, -kMaxChgdecDecimals, kMaxChgdecDecimals);
   if (d < 0) d = -d;
   int width = w;
@@ -184,35 +186,32 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   for (int i = 0; i < d + 1; ++i) power *= ten;
   const double r = 5.0 * (1.0 / power);
   const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
-  // (F20.10): the point in column 10, sign and whole digits ending in column 9.
-  std::array<char, 20> ib{};
-  write_text(std::span<char>(ib), kFixed, {rounded});
   for (int j = 1; j <= 16; ++j) put(buff, j, blk1);
-  int first = 11;
-  for (int j = 1; j <= 10; ++j) {
-    if (ib[static_cast<std::size_t>(j - 1)] != ' ') {
-      first = j;
-      break;
-    }
-  }
-  // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
-  const int needed = 11 - first + d2;
-  if (needed > width) width = needed;
-  const int offset = std::max(10 - (width - d2), 0);
-  int point = 0;
-  for (int j = 1; j <= width + 1; ++j) {
-    const char c = ib[static_cast<std::size_t>(std::min(offset + j, 20) - 1)];
-    put(buff, j, c);
-    if (c == '.') point = j;
-  }
-  if (point == 0) {
-    // No point: the value does not fit (F20.10) at all; the text is asterisks.
+  // The sum with ten decimals, its point in column 10 of a 20-column text:
+  // sign and whole digits end in column 9, so nine of them fit at most.
+  std::array<char, kFixedTextRoom> room;
+  const std::string_view text = fixed_text(rounded, kTextDecimals, room);
+  const std::size_t before = text.find('.');  // sign and whole digits
+  if (before == std::string_view::npos || before > kTextPoint - 1) {
+    // No such text: asterisks, as wide as a text of nine whole digits for a
+    // number too large (NaN and the infinities take no columns).
+    if (std::isfinite(rounded)) width = std::max(width, kTextPoint + d2);
     for (int j = 1; j <= width; ++j) put(buff, j, '*');
     put(buff, width + 1, dol);
     return;
   }
+  const int first = kTextPoint - static_cast<int>(before);  // column of the text's first character
+  // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
+  width = std::max(width, kTextPoint + 1 - first + d2);
+  const int offset = std::max(kTextPoint - (width - d2), 0);
+  // Columns 1 + offset on, one past the width; the text ends in column 20,
+  // which stands for any column beyond.
+  for (int j = 1; j <= width + 1; ++j) {
+    const int column = std::min(offset + j, kTextColumns);
+    put(buff, j, column < first ? blk1 : text[static_cast<std::size_t>(column - first)]);
+  }
   // The end mark takes the place of the first decimal cut off.
-  put(buff, d + point + 1, dol);
+  put(buff, d + (kTextPoint - offset) + 1, dol);
 }
 
 void hdgp() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/channels.h"
+#include "records/deferred.h"
 #include "records/layout.h"
 
 namespace korvan {
@@ -25,12 +26,14 @@ int donum() {
 }
 
 void empty_geoid_table() {
+  only_on_program_thread("emptying the geoid table");
   geods.gdnum.clear();
   geods.gdval.clear();
   geods.last_entry.fill(0);
 }
 
 void add_geoid(std::string_view record) {
+  only_on_program_thread("adding to the geoid table");
   static const Layout kSerial("(T11,I3)");
   static const Layout kHeight("(T72,A5)");
   static const Layout kUnreadable("(' SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: ',A)");

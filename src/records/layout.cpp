@@ -21,6 +21,7 @@ namespace {
 // the bounds keep every edit's buffers small and fixed.
 constexpr int kMaxWidth = 4096;
 constexpr int kMaxDigits = 255;
+static_assert(kFixedTextRoom > 1 + 309 + 1 + kMaxDigits, "sign, digits of 1e308, point, decimals");
 
 // ---------------------------------------------------------------------------
 // Parsing a layout text
@@ -172,7 +173,7 @@ void fill(char* field, std::size_t count, char c) {
   std::fill_n(field, count, c);
 }
 
-// "00" to "99": digits are written two at a time, right to left.
+// "00" to "99": digits are written two at a time.
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (std::size_t i = 0; i < 100; ++i) {
@@ -181,21 +182,6 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   }
   return pairs;
 }();
-
-// Exactly `count` decimal digits of v (its lowest ones, with leading zeros)
-// written to end just before `end`; v keeps the digits above them. Returns
-// where the digits begin.
-char* digits_before(char* end, std::uint64_t& v, std::size_t count) {
-  for (; count >= 2; count -= 2, v /= 100) {
-    end -= 2;
-    std::copy_n(kDigitPairs.data() + 2 * (v % 100), 2, end);
-  }
-  if (count == 1) {
-    *--end = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-  return end;
-}
 
 constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10ULL,
@@ -217,6 +203,87 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           100000000000000000ULL,
                                           1000000000000000000ULL,
                                           10000000000000000000ULL};
+
+// Digits from the left by fixed point: v < 10^count read as the fraction
+// v / 10^k (k = count - 1 or count - 2) with 57 bits after the binary point,
+// rounded up; the leading digit or pair is the part before the point, and a
+// multiplication by 100 brings the next pair before it. The rounding error,
+// below 10^8 / 2^57 of the first digit's unit, grows a hundredfold a pair and
+// stays below the 10^-(digits left) that could carry into a digit.
+constexpr int kFractionBits = 57;
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
+constexpr std::array<std::uint64_t, 8> kFractionScale = [] {
+  std::array<std::uint64_t, 8> scale{};
+  std::uint64_t power = 1;
+  for (std::size_t k = 0; k < scale.size(); ++k, power *= 10) {
+    scale[k] = (std::uint64_t{1} << kFractionBits) / power + 1;
+  }
+  return scale;
+}();
+
+void put_pair(char* at, std::uint64_t pair) {
+  std::copy_n(kDigitPairs.data() + 2 * pair, 2, at);
+}
+
+// Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
+// the first digit alone when the count is odd, then pairs.
+inline void put_short_digits(char* at, std::uint64_t v, std::size_t count) {
+  if (count == 0) return;
+  const bool odd = count % 2 != 0;
+  std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
+  if (odd) {
+    *at++ = static_cast<char>('0' + (f >> kFractionBits));
+    f = (f & kFractionMask) * 100;
+  }
+  switch (count / 2) {  // the pairs left, each brought before the point in turn
+    case 4:
+      put_pair(at, f >> kFractionBits);
+      f = (f & kFractionMask) * 100;
+      at += 2;
+      [[fallthrough]];
+    case 3:
+      put_pair(at, f >> kFractionBits);
+      f = (f & kFractionMask) * 100;
+      at += 2;
+      [[fallthrough]];
+    case 2:
+      put_pair(at, f >> kFractionBits);
+      f = (f & kFractionMask) * 100;
+      at += 2;
+      [[fallthrough]];
+    case 1:
+      put_pair(at, f >> kFractionBits);
+  }
+}
+
+void put_digits(char* at, std::uint64_t v, std::size_t count);
+
+// The digits above the sixteen lowest, of which a 64-bit v has at most four,
+// led by zeros for a count beyond (an Iw.m with a large m).
+[[gnu::noinline]] void put_long_digits(char* at, std::uint64_t v, std::size_t count) {
+  constexpr std::size_t kLow = 16;
+  const std::uint64_t top = v / kPowersOfTen[kLow];
+  const std::size_t above = count - kLow;
+  const std::size_t zeros = above - std::min<std::size_t>(above, 4);
+  std::fill_n(at, zeros, '0');
+  put_short_digits(at + zeros, top, above - zeros);
+  put_digits(at + above, v - top * kPowersOfTen[kLow], kLow);
+}
+
+// Exactly `count` digits of v, led by zeros where v has fewer, written from
+// `at` on; v has no more than `count` digits.
+inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
+  constexpr std::size_t kShort = 8;
+  if (count > 2 * kShort) return put_long_digits(at, v, count);
+  if (count > kShort) {
+    const std::uint64_t high = v / kPowersOfTen[kShort];
+    put_short_digits(at, high, count - kShort);
+    at += count - kShort;
+    v -= high * kPowersOfTen[kShort];
+    count = kShort;
+  }
+  put_short_digits(at, v, count);
+}
 
 // The number of decimal digits of v, at least one: from the bit length, as
 // bits * log10(2) (1233 / 4096), then one comparison with a power of ten.
@@ -245,9 +312,9 @@ void edit_integer(const DataEdit& edit, int value, char* field) {
   const std::size_t shown = std::max(digit_count(magnitude), min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
-  std::uint64_t rest = magnitude;
-  char* at = digits_before(field + width, rest, shown);
-  if (sign != 0) *--at = '-';
+  char* at = field + width - shown;
+  put_digits(at, magnitude, shown);
+  if (sign != 0) at[-1] = '-';
 }
 
 // NaN and infinities have no digits; they are spelled out as a Fortran
@@ -295,53 +362,67 @@ bool units_of(double x, int d, std::uint64_t& units) {
   return true;
 }
 
-// Fw.d of a value given in units of 10^-d, written from the right of its
-// field: decimals, point, whole digits (at least one), sign. The digits of
-// the whole part are those of `units` beyond the d decimals, so no division
-// by 10^d is needed.
-void edit_units(const DataEdit& edit, bool negative, std::uint64_t units, char* field) {
-  const auto decimals = static_cast<std::size_t>(edit.digits);
-  const std::size_t all_digits = digit_count(units);
-  const bool no_whole = units < kPowersOfTen[decimals];  // the whole part is 0
-  const std::size_t whole_digits = no_whole ? 1 : all_digits - decimals;
-  const bool sign = negative && units != 0;  // no sign on a text of zeros
-  const std::size_t need = whole_digits + 1 + decimals + (sign ? 1 : 0);
-  const auto width = static_cast<std::size_t>(edit.width);
-  const bool drop_zero = need == width + 1 && no_whole;  // "-.50"
-  if (need > width && !drop_zero) return fill(field, width, '*');
-  std::uint64_t rest = units;
-  char* at = digits_before(field + width, rest, decimals);  // rest: the whole part
+// The text of a magnitude given in units of 10^-d, written to end just
+// before `end`: whole digits (at least one), point, decimals. Returns where
+// the text begins.
+char* units_text(char* end, std::uint64_t units, std::size_t decimals) {
+  const std::uint64_t whole = units / kPowersOfTen[decimals];
+  const std::size_t whole_digits = digit_count(whole);
+  char* at = end - decimals;
+  put_digits(at, units - whole * kPowersOfTen[decimals], decimals);
   *--at = '.';
-  if (!drop_zero) at = digits_before(at, rest, whole_digits);
-  if (sign) *--at = '-';
+  at -= whole_digits;
+  put_digits(at, whole, whole_digits);
+  return at;
 }
 
+// Fw.d in its field, from the text of the number: right-aligned where it
+// fits; one column short with a zero whole part, without that zero ("-.50");
+// anything wider is w asterisks.
+void place_fixed(std::string_view text, std::size_t width, char* field) {
+  if (text.size() <= width)
+    return void(std::copy(text.begin(), text.end(), field + width - text.size()));
+  const std::size_t sign = text.front() == '-' ? 1 : 0;
+  if (text.size() == width + 1 && text.substr(sign, 2) == "0.") {
+    return right_aligned(field, width, text.substr(0, sign), text.substr(sign + 1));
+  }
+  fill(field, width, '*');
+}
+
+}  // namespace
+
+std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRoom> room) {
+  if (!std::isfinite(x) || decimals < 0 || decimals > kMaxDigits) return {};
+  const bool negative = x < 0;  // a negative zero counts as zero
+  const double magnitude = std::fabs(x);
+  char* const last = room.data() + room.size();
+  if (std::uint64_t units = 0; units_of(magnitude, decimals, units)) {
+    char* at = units_text(last, units, static_cast<std::size_t>(decimals));
+    if (negative && units != 0) *--at = '-';  // no sign on a text of zeros
+    return {at, last};
+  }
+  char* const digits = room.data() + 1;  // room[0] is kept for the sign
+  auto [end, error] =
+      std::to_chars(digits, last - 1, magnitude, std::chars_format::fixed, decimals);
+  if (error != std::errc{}) return {};
+  if (decimals == 0) *end++ = '.';  // the point is always written
+  const bool all_zero = std::all_of(digits, end, [](char c) { return c == '0' || c == '.'; });
+  if (!negative || all_zero) return {digits, end};
+  room[0] = '-';
+  return {room.data(), end};
+}
+
+namespace {
+
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
-// before the point. A sign on a text of zeros is dropped; a field one column
-// short loses its leading zero ("-.50"); anything wider is w asterisks.
+// before the point, placed in its field by the one rule of place_fixed.
 void edit_real(const DataEdit& edit, double value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   if (!std::isfinite(value)) return edit_non_finite(width, value, field);
-  const bool negative = value < 0;  // a negative zero counts as zero
-  if (std::uint64_t units = 0; units_of(std::fabs(value), edit.digits, units)) {
-    return edit_units(edit, negative, units, field);
-  }
-  std::array<char, 640> buffer;
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1,
-                                          std::fabs(value), std::chars_format::fixed, edit.digits);
-  if (error != std::errc{}) return fill(field, width, '*');
-  auto length = static_cast<std::size_t>(end - buffer.data());
-  if (edit.digits == 0) buffer[length++] = '.';  // the point is always written
-  const std::string_view text(buffer.data(), length);
-  const bool all_zero =
-      std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
-  const std::string_view sign = negative && !all_zero ? "-" : "";
-  const std::size_t need = text.size() + sign.size();
-  if (need <= width) return right_aligned(field, width, sign, text);
-  if (need == width + 1 && text.starts_with("0.")) {
-    return right_aligned(field, width, sign, text.substr(1));
-  }
-  fill(field, width, '*');
+  std::array<char, kFixedTextRoom> room;
+  const std::string_view text = fixed_text(value, edit.digits, room);
+  if (text.empty()) return fill(field, width, '*');
+  place_fixed(text, width, field);
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
@@ -729,9 +810,12 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 // Edits the values into their fields of `line`, which holds the prepared text.
 void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const Value> values,
                  char* line, bool& high) {
-  for (std::size_t i = 0; i < fixed.fields.size(); ++i) {
-    const FixedLine::Field& f = fixed.fields[i];
-    edit_value(layout.edits()[f.edit], values[i], line + f.column, high);
+  // Held in locals: the writes through `line` could otherwise alias the
+  // vectors' bounds, which the loop would then load again for every field.
+  const std::span<const FixedLine::Field> fields(fixed.fields);
+  const DataEdit* const edits = layout.edits().data();
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    edit_value(edits[fields[i].edit], values[i], line + fields[i].column, high);
   }
 }
 

@@ -83,6 +83,17 @@ class LineSource {
 // line is needed and there is none.
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets);
 
+// The room fixed_text writes in: enough for any double at the most decimals a
+// layout may give.
+inline constexpr std::size_t kFixedTextRoom = 640;
+
+// The text of x as Fw.d writes it before placing it in its field: a sign
+// (none on a text of zeros), the whole digits (at least one), the point and
+// d decimals, rounded to nearest with ties to even from the exact binary
+// value. Written somewhere in `room`; empty for NaN, an infinity or a d the
+// layouts do not allow.
+std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRoom> room);
+
 // In-memory write into all the characters of `text`, as the string overload below.
 void write_text(std::span<char> text, const Layout& layout, std::initializer_list<Value> values);
 

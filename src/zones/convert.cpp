@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/lambert.h"
 #include "projections/oblique_mercator.h"
 #include "projections/transverse_mercator.h"
@@ -50,22 +50,16 @@ const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z, Make make) {
   return entry->setup;
 }
 
-// lconst and tconst give back the eccentricity squared that they derive from
-// rflat, the value setconst stores: the block is written only where the two
-// differ, so that stations converted on several threads only read it.
-void keep_eccentricity(double e2) {
-  if (e2 != const_.eccsq) const_.eccsq = e2;
-}
-
 // Lambert: column 1 central meridian, 2 false easting, 3 false northing,
 // 4 and 5 the standard parallels, 6 the latitude of the grid origin.
+// lconst and tconst derive the eccentricity squared from rflat, as setconst
+// does; the set-up keeps its own value and the zone's evaluators use it, so
+// that making a set-up, on whichever thread, writes no shared block.
 LambertSetup make_lambert(const Zone& z) {
   LambertSetup l;
   l.lam0 = radians(z.c[0]);
-  double e2 = const_.eccsq;
-  lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]), e2, l.e,
+  lconst(const_.semaj, const_.rflat, radians(z.c[3]), radians(z.c[4]), radians(z.c[5]), l.e2, l.e,
          l.sinphi0, l.rb, l.kk);
-  keep_eccentricity(e2);
   return l;
 }
 
@@ -74,9 +68,8 @@ LambertSetup make_lambert(const Zone& z) {
 TmForwardSetup make_tm_forward(const Zone& z) {
   TmForwardSetup t;
   t.k0 = central_scale(z);
-  double e2 = const_.eccsq;
-  tconst(const_.semaj, const_.rflat, t.k0, radians(z.c[2]), e2, t.ep2, t.r, t.u2, t.u4, t.u6, t.so);
-  keep_eccentricity(e2);
+  tconst(const_.semaj, const_.rflat, t.k0, radians(z.c[2]), t.e2, t.ep2, t.r, t.u2, t.u4, t.u6,
+         t.so);
   return t;
 }
 
@@ -106,16 +99,16 @@ ObliqueSetup make_oblique(const Zone& z) {
 GridPoint lambert_forward(const Zone& z, double phi, double lam) {
   const LambertSetup& l = setup_of(setups.lambert, z, make_lambert);
   GridPoint g;
-  lamd1(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, l.e, l.lam0, z.c[1],
-        z.c[2], l.sinphi0, l.rb, l.kk);
+  lamd1(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, l.e2, l.e, l.lam0, z.c[1], z.c[2],
+        l.sinphi0, l.rb, l.kk);
   return g;
 }
 
 GridPoint tm_forward(const Zone& z, double phi, double lam) {
   const TmForwardSetup& t = setup_of(setups.tm_forward, z, make_tm_forward);
   GridPoint g;
-  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, const_.eccsq, t.ep2,
-         radians(z.c[0]), z.c[1], z.c[4], t.k0, t.so, t.r, t.u2, t.u4, t.u6);
+  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, const_.semaj, t.e2, t.ep2, radians(z.c[0]),
+         z.c[1], z.c[4], t.k0, t.so, t.r, t.u2, t.u4, t.u6);
   return g;
 }
 
@@ -131,7 +124,7 @@ GeoPoint lambert_inverse(const Zone& z, double north, double east) {
   const LambertSetup& l = setup_of(setups.lambert, z, make_lambert);
   GeoPoint p;
   lamr1(north, east, p.phi, p.lam, l.lam0, z.c[1], z.c[2], l.sinphi0, l.rb, l.kk, const_.semaj,
-        const_.eccsq, p.gamma, p.k);
+        l.e2, p.gamma, p.k);
   return p;
 }
 

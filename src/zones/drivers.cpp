@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/formgp.h"
 #include "records/formpc.h"

@@ -25,14 +25,15 @@ struct SetupInputs {
   bool operator==(const SetupInputs&) const = default;
 };
 
-// Lambert conformal conic, both directions (lconst).
+// Lambert conformal conic, both directions (lconst), with the eccentricity
+// squared e2 that lconst derives from the flattening.
 struct LambertSetup {
-  double lam0 = 0, e = 0, sinphi0 = 0, rb = 0, kk = 0;
+  double lam0 = 0, e2 = 0, e = 0, sinphi0 = 0, rb = 0, kk = 0;
 };
 
-// Transverse Mercator, geodetic to grid (tconst).
+// Transverse Mercator, geodetic to grid (tconst), with its derived e2.
 struct TmForwardSetup {
-  double k0 = 0, ep2 = 0, r = 0, u2 = 0, u4 = 0, u6 = 0, so = 0;
+  double k0 = 0, e2 = 0, ep2 = 0, r = 0, u2 = 0, u4 = 0, u6 = 0, so = 0;
 };
 
 // Transverse Mercator, grid to geodetic (tconpc).

@@ -9,10 +9,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "batch/batch_fixture.h"
+#include "records/channels.h"
+#include "records/geoid.h"
+#include "zones/zone_table.h"
 #include "support/compiler_bugs.h"
 
 namespace korvan {
@@ -163,6 +168,71 @@ TEST(BatchRecordRuns, ThreadSetting) {
   ::unsetenv("KORVAN_THREADS");
   EXPECT_GE(by_default, 1);
   EXPECT_LE(by_default, 4);
+}
+
+// Converts the records of IN.DAT with `convert` on `threads` threads.
+void convert_file(const char* threads, const std::function<bool(std::string&)>& convert) {
+  ::setenv("KORVAN_THREADS", threads, 1);
+  ASSERT_TRUE(open(kInput, "IN.DAT", OpenStatus::old));
+  convert_records(convert, "*80*");
+  close(kInput);
+  ::unsetenv("KORVAN_THREADS");
+}
+
+// What a conversion thread may not do, asked for while it converts a record:
+// the program stops at once, naming the operation, in every build.
+TEST(BatchThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  Scratch scratch;
+  write_file("IN.DAT", batch_file(600, 0, forward_station));
+  static const Layout kNumber("(I3)");
+  const std::pair<const char*, std::function<void()>> cases[]{
+      {"reading a line",
+       [] {
+         std::string_view line;
+         read_line(kInput, line);
+       }},
+      {"a formatted read",
+       [] {
+         int n = 0;
+         read(kInput, kNumber, {&n});
+       }},
+      {"opening a file", [] { open(kListing, "OTHER.LIS", OpenStatus::unknown); }},
+      {"closing a channel", [] { close(kInput); }},
+      {"binding a channel", [] { bind(kScreen, nullptr, nullptr); }},
+      {"adding to the geoid table", [] { add_geoid(geoid(7, 123)); }},
+      {"loading the zone table", [] { tblspc(); }},
+  };
+  for (const auto& [operation, make] : cases) {
+    const auto convert = [&make = make](std::string& record) {
+      if (record.find("STATION 300 ") != std::string::npos) make();
+      return true;
+    };
+    EXPECT_DEATH(convert_file("2", convert),
+                 std::string("internal error: ") + operation + " on a thread that converts records")
+        << operation;
+  }
+}
+
+// A write of lines already made is deferred like every other write, so the
+// screen is that of one thread whatever the number.
+TEST(BatchThreadContract, LinesWrittenOnAConversionThreadComeInFileOrder) {
+  Scratch scratch;
+  write_file("IN.DAT", batch_file(2000, 0, forward_station));
+  std::string screens[2];
+  const char* threads[]{"1", "3"};
+  for (int i = 0; i < 2; ++i) {
+    std::ostringstream screen;
+    bind(kScreen, nullptr, &screen);
+    convert_file(threads[i], [](std::string& record) {
+      write_lines(kScreen, record.substr(14, 20) + "\n");
+      return true;
+    });
+    bind(kScreen, nullptr, nullptr);
+    screens[i] = screen.str();
+  }
+  EXPECT_EQ(count_of(screens[0], "\n"), 2000u + 2000u / 5 + 2000u / 97);
+  EXPECT_TRUE(same_bytes(screens[0], screens[1]));
 }
 
 }  // namespace

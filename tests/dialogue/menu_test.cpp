@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "support/program.h"
 #include "support/screens.h"
 

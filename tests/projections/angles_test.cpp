@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/to_int32.h"
 
 namespace korvan {

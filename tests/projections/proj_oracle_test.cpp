@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "zone_math.h"
 #include "zones/zone_table.h"
 

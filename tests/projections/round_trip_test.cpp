@@ -9,7 +9,7 @@
 #include <iostream>
 #include <map>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "zone_math.h"
 #include "zones/zone_table.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/lambert.h"
 #include "projections/oblique_mercator.h"
 #include "projections/transverse_mercator.h"

@@ -2,7 +2,7 @@
 // table's constants by column, with every conversion done by the core itself.
 #pragma once
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "zones/convert.h"
 #include "zones/zone_table.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "projections/lambert.h"
 #include "zone_math.h"
 #include "zones/zone_table.h"

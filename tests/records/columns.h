@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/geoid.h"
 #include "records/report.h"

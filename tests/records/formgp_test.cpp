@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "records/columns.h"
 #include "records/field_records.h"
 #include "records/geoid.h"
+#include "records/layout.h"
 #include "records/report.h"
 #include "zones/drivers.h"
 
@@ -51,6 +55,69 @@ TEST(Chgdec, RoundsHalfAwayFromZeroRightAligned) {
     std::array<char, 20> buff{};
     chgdec(c.w, c.d, c.x, buff);
     EXPECT_EQ(text_of(buff), c.want) << c.w << "," << c.d << " " << c.x;
+  }
+}
+
+// chgdec by the other route: the sum written by (F20.10) into 20 columns,
+// then cut by columns, the point of the text in column 10.
+std::array<char, 20> chgdec_through_f20(int w, int d, double x) {
+  static const Layout kFixed("(F20.10)");
+  d = std::abs(std::clamp(d, -99, 99));
+  int width = std::clamp(w, 4, 15);
+  const int d2 = std::min(d, width - 1);
+  double power = 1.0;
+  for (int i = 0; i < d + 1; ++i) power *= 10.0;
+  const double r = 5.0 * (1.0 / power);
+  std::string ib(20, ' ');
+  write_text(ib, kFixed, {x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r});
+  std::array<char, 20> buff{};
+  std::fill_n(buff.begin(), 16, ' ');
+  const auto at = [&buff](int j, char c) {
+    if (j >= 1 && j <= 20) buff[static_cast<std::size_t>(j - 1)] = c;
+  };
+  const int first = static_cast<int>(std::min<std::size_t>(ib.find_first_not_of(' '), 10)) + 1;
+  width = std::max(width, 11 - first + d2);
+  const int offset = std::max(10 - (width - d2), 0);
+  int point = 0;
+  for (int j = 1; j <= width + 1; ++j) {
+    at(j, ib[static_cast<std::size_t>(std::min(offset + j, 20) - 1)]);
+    if (ib[static_cast<std::size_t>(std::min(offset + j, 20) - 1)] == '.') point = j;
+  }
+  if (point == 0) {
+    for (int j = 1; j <= width; ++j) at(j, '*');
+    at(width + 1, '$');
+  } else {
+    at(d + point + 1, '$');
+  }
+  return buff;
+}
+
+// Every width and decimal count over values of every kind: ties at the cut,
+// values whose tenth decimal carries, the largest that fit, and past them.
+TEST(Chgdec, SameTextAsThroughTheFixedPointLayout) {
+  std::vector<double> values{
+      0.0,      -0.0,    0.5,       -0.5,      0.005,         2.675,       1e-11,       -4.9e-11,
+      9999.995, -1234.5, 450359.99, 450360.01, 99999999.9999, 999999999.4, 999999999.6, -99999999.5,
+      1e12,     -1e300,  NAN,       INFINITY,  -INFINITY,     5e-324};
+  std::mt19937_64 random(14);
+  for (int i = 0; i < 400; ++i) {
+    values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
+                                static_cast<int>(random() % 70) - 35));
+    values.push_back(static_cast<double>(static_cast<int>(random() % 2000001) - 1000000) / 100.0);
+  }
+  for (const double x : values) {
+    for (int w = 0; w <= 17; ++w) {
+      for (const int d : {-3, 0, 1, 2, 3, 5, 9, 10, 11, 14, 15, 99, 120}) {
+        std::array<char, 20> buff{};
+        chgdec(w, d, x, buff);
+        ASSERT_EQ(std::string(buff.begin(), buff.end()),
+                  [&] {
+                    const auto want = chgdec_through_f20(w, d, x);
+                    return std::string(want.begin(), want.end());
+                  }())
+            << w << "," << d << " " << x;
+      }
+    }
   }
 }
 

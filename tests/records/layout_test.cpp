@@ -5,8 +5,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <random>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +41,10 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
       {"(I2.2)", {-5}, "**\n"},
       {"(I3.2)", {-5}, "-05\n"},
       {"(I3.0)", {0}, "   \n"},
+      // more digits than one group of eight, and zeros above the sixteen lowest
+      {"(I20.17)", {1234567}, "   00000000001234567\n"},
+      {"(I25.22)", {-2147483647}, "  -0000000000002147483647\n"},
+      {"(F18.2,F12.9)", {12345678901234.56, -0.000000009}, " 12345678901234.56-0.000000009\n"},
       // Fw.d: rounding, sign of a zero text dropped, leading zero dropped when one short
       {"(F10.8)", {0.9999}, "0.99990000\n"},
       {"(F5.2)", {-0.001}, " 0.00\n"},
@@ -99,12 +103,14 @@ TEST(LayoutWrite, FixedPointDigitsAreCorrectlyRounded) {
   std::uniform_int_distribution<int> decimals(0, 10);
   std::vector<double> values{0.125, 2.5, 0.5, 1.5, 0.005, 0.015, 1e15, 4503599627370495.5};
   for (int i = 0; i < 200000; ++i) values.push_back(std::pow(10.0, exponent(random)));
-  for (int i = 0; i < 20000; ++i) values.push_back(std::ldexp(double(random() % 100000), -(i % 20)));
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(std::ldexp(double(random() % 100000), -(i % 20)));
   for (const double value : values) {
     const int d = decimals(random);
     std::array<char, 700> want{};
-    const auto end = std::to_chars(want.data(), want.data() + want.size(), value,
-                                   std::chars_format::fixed, d).ptr;
+    const auto end =
+        std::to_chars(want.data(), want.data() + want.size(), value, std::chars_format::fixed, d)
+            .ptr;
     std::string expected(want.data(), end);
     if (d == 0) expected += '.';
     const std::string layout = "(F60." + std::to_string(d) + ")";
@@ -285,7 +291,7 @@ TEST(LayoutRead, TextFields) {
       {"(A1)", "yes", 1, "y"},
       {"(A30)", "out.lis", 30, "out.lis                       "},
       {"(A8)", "G-12345678", 8, "G-123456"},
-      {"(A5)", "ABCDE", 3, "CDE"},  // w > L: the last L characters of the field
+      {"(A5)", "ABCDE", 3, "CDE"},   // w > L: the last L characters of the field
       {"(A2)", "ABCDE", 4, "AB  "},  // w < L: padded on the right
       {"(A)", "AB", 4, "AB  "},
       {"(T72,A5)", "", 5, "     "},

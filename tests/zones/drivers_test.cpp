@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/columns.h"
 #include "support/compiler_bugs.h"
@@ -95,6 +96,24 @@ TEST_F(Drivers, ForwardWorkedExamples) {
     EXPECT_TRUE(same_line(" " + std::string(c.want), out[1])) << c.code;
     KORVAN_GCC_BUG_105329_END
   }
+}
+
+// The Lambert and forward transverse Mercator set-ups derive the eccentricity
+// from the flattening themselves; a block value that differs from theirs is
+// left as it stands (a batch run makes set-ups on several threads, which must
+// write no shared block) and does not change their results.
+TEST_F(Drivers, SetUpsWriteNoSharedEccentricity) {
+  at_position(33, 30, 0.0, 92, 30, 0.0);
+  drgppc(blank_record, {302, 101, 0}, 0, 0);
+  const std::string want = screen.str();
+  const double e2 = const_.eccsq;
+  const_.eccsq = std::nextafter(e2, 1.0);
+  const double changed = const_.eccsq;
+  screen.str("");
+  drgppc(blank_record, {302, 101, 0}, 0, 0);
+  EXPECT_EQ(const_.eccsq, changed);
+  EXPECT_EQ(screen.str(), want);
+  const_.eccsq = e2;
 }
 
 // The codes in order; a 0 ends the list; the position handed to the

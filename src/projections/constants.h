@@ -12,8 +12,8 @@ struct ConstBlock {
   double pi = 0;
 };
 
-// Written by setconst (program start and each conversion routine) and
-// rewritten with the same value by lconst/tconst; read by the drivers and verdms.
+// Written by setconst only (at program start and by each conversion dialogue);
+// read by the angle routines and the zone drivers.
 inline ConstBlock const_;
 
 // Sets the five members in the order that fixes their rounding:

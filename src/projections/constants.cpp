@@ -1,4 +1,4 @@
-#include "dialogue/constants.h"
+#include "projections/constants.h"
 
 namespace korvan {
 
