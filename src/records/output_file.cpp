@@ -45,8 +45,12 @@ int unnamed_file(const std::filesystem::path& folder) {
 }
 
 // A hidden name in the folder of `target`: a dot, the file's name, a suffix.
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict, its bug 105329)
+// on the operator+ of a literal and a temporary string.
 std::filesystem::path hidden_pattern(const std::filesystem::path& target) {
-  return target.parent_path() / ("." + target.filename().string() + ".XXXXXX");
+  std::string name(".");
+  name.append(target.filename().string()).append(".XXXXXX");
+  return target.parent_path() / name;
 }
 
 }  // namespace
