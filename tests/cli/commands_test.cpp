@@ -1,11 +1,17 @@
 // The commands around the filters, run as the real program: help, version,
 // usage errors, the zone table, and the batch runs, whose files must be the
 // dialogue's to the byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/batch_fixture.h"
@@ -111,6 +117,70 @@ TEST(CommandLine, ZonesListsEveryZoneWithItsEpsgCodesAndArea) {
             std::string::npos);
   EXPECT_NE(csv.out.find("\n0201,AZ E,\"NAD83 / Arizona East\",transverse-mercator,26948,-,2222,"),
             std::string::npos);
+}
+
+// Starts the program with `args`, standard output and error to files of the
+// working folder; the caller signals it and waits.
+pid_t start_cli(const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(KORVAN_BINARY)};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int out = ::open("cli.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open("cli.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::setenv("KORVAN_THREADS", "1", 1);
+    ::execv(KORVAN_BINARY, argv.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// A batch command stopped by SIGTERM ends as the dialogue does: the file
+// written over holds the first stations of the run in whole records, never
+// the old file's tail, and the exit status names the signal.
+TEST(BatchCommand, ASignalEndsTheRunInOrder) {
+  Scratch scratch;
+  const std::string mazourka =
+      "      *81* 21 MAZOURKA                      2089584601006299212970404012345B\n";
+  const std::string waucoba =
+      "      *81* 23 WAUCOBA                       0433217812062498144472702156789R\n";
+  std::string input;
+  for (int i = 0; i < 100000; ++i) input += mazourka + waucoba;
+  testing::write_file("IN.DAT", input);
+  const std::string old_file(input.size() + 8100, 'x');  // longer than the new file
+  const auto whole = run_cli({"batch", "inverse", "IN.DAT", "-o", "WHOLE.DAT", "-l", "WHOLE.LST"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string records = read_file("WHOLE.DAT");
+  testing::write_file("OUT.DAT", old_file);
+  const pid_t pid = start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST",
+                               "--force"});
+  ASSERT_GT(pid, 0);
+  // Signalled once the listing, a new file written in place, is under way.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto under_way = [] {
+    std::error_code none;
+    const auto size = std::filesystem::file_size("OUT.LST", none);
+    return !none && size >= 100000;
+  };
+  while (!under_way() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  const std::string errors = read_file("cli.stderr");
+  EXPECT_NE(errors.find("0 INTERRUPTED AFTER STATION "), std::string::npos) << errors;
+  EXPECT_TRUE(errors.ends_with("korvan: interrupted\n")) << errors;
+  const std::string written = read_file("OUT.DAT");
+  EXPECT_NE(written, old_file) << "the stations converted before the signal were lost";
+  EXPECT_LT(written.size(), records.size()) << "the run was not stopped midway";
+  EXPECT_TRUE(records.starts_with(written)) << "not a beginning of the whole run's records";
+  EXPECT_TRUE(written.ends_with('\n'));
 }
 
 TEST(BatchCommand, ForwardListingIsTheDialoguesToTheByte) {
