@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "cli/text.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr double kMinutesPerDegree = 60.0;
 constexpr double kLatitudeLimit = 90.0;
 constexpr double kLongitudeLimit = 180.0;
+// Ellipsoid heights on the ground lie within some ten kilometres of zero; a
+// height beyond this is a misplaced field, and would drive R/(R + h) to 0.
+constexpr double kHeightLimit = 100000.0;
 
 using Result = std::variant<WrittenAngle, Unreadable>;
 
@@ -33,6 +37,8 @@ std::optional<double> unsigned_number(std::string_view text) {
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // from_chars reads "inf" and "nan" too: they are no angle.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -224,6 +230,8 @@ std::optional<double> read_number(std::string_view token) {
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
     return std::nullopt;
   }
+  // from_chars reads "inf" and "nan" too: they are no coordinate or height.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -273,6 +281,9 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   if (tokens.size() > used) {
     p->height = read_number(tokens[used]);
     if (!p->height) return Unreadable{"the height is not a number: '" + tokens[used] + "'"};
+    if (!(std::fabs(*p->height) <= kHeightLimit)) {
+      return Unreadable{"the height is beyond 100 km: '" + tokens[used] + "'"};
+    }
   }
   if (auto bad = check_ranges(*p)) return *bad;
   return found;

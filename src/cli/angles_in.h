@@ -41,7 +41,7 @@ struct Position {
 // optional height in metres. Commas count as blanks.
 std::variant<Position, Unreadable> read_position(std::string_view line);
 
-// A plain decimal number filling the whole token.
+// A plain decimal number filling the whole token; "inf" and "nan" are none.
 std::optional<double> read_number(std::string_view token);
 
 }  // namespace korvan::cli

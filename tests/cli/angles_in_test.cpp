@@ -59,6 +59,9 @@ TEST(AngleForms, MalformedTokensAreRefusedWithTheirReason) {
       {"34:20:15:10", "not an angle"},
       {"3e1", "not an angle"},
       {"nan", "not an angle"},
+      // from_chars reads these as numbers: they were taken for angles.
+      {"inf", "not an angle"},
+      {"34:20:inf", "not an angle"},
       {"N", "not an angle"},
       {"34:-20", "not an angle"},
   };
@@ -112,6 +115,12 @@ TEST(ForwardLines, LinesThatHoldNoPositionAreRefused) {
       {"-90.5 0", "latitude beyond 90 degrees"},
       {"45 180.5", "longitude beyond 180 degrees"},
       {"34.5 -118.5 tall", "the height is not a number"},
+      // An infinite height once gave an elevation factor of 0, and "nan" a
+      // result said to be not finite.
+      {"34.5 -118.5 inf", "the height is not a number"},
+      {"34.5 -118.5 nan", "the height is not a number"},
+      {"34.5 -118.5 1000000", "the height is beyond 100 km"},
+      {"34.5 -118.5 -7000000", "the height is beyond 100 km"},
       {"34 20.5 15 118 30 0", "only the seconds of D M S may have decimals"},
       {"34 20 15 118 61 0", "minutes or seconds of 60 or more"},
   };

@@ -355,17 +355,18 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
   const auto inv = run_cli({"inverse", "-z", "0405"},
                            "1800000 2000000\n1800000\n1800000 2000000 9999\n"
                            "1800000 2000000 0000\n1800000 east\n1e308 1e308\n" +
-                               std::string(40, '9') + " 0\n1800000 2000000\n");
+                               std::string(40, '9') + " 0\nnan inf\n1800000 2000000\n");
   EXPECT_EQ(inv.status, 1);
   const auto lines = testing::lines_of(inv.out);
-  ASSERT_EQ(lines.size(), 8u) << inv.out;
-  EXPECT_EQ(lines[0], lines[7]);
+  ASSERT_EQ(lines.size(), 9u) << inv.out;
+  EXPECT_EQ(lines[0], lines[8]);
   EXPECT_EQ(lines[1], "ERROR: expected northing, easting and an optional zone code");
   EXPECT_EQ(lines[2], "ERROR: unknown or improper zone code 9999");
   EXPECT_EQ(lines[3], "ERROR: unknown or improper zone code 0000");
   EXPECT_EQ(lines[4], "ERROR: northing or easting is not a number");
   EXPECT_EQ(lines[5], "ERROR: northing or easting is not a number");  // no exponents
   EXPECT_EQ(lines[6], "ERROR: the result is not finite");
+  EXPECT_EQ(lines[7], "ERROR: northing or easting is not a number");  // once "not finite"
   EXPECT_NE(inv.err.find("korvan: line 3: unknown or improper zone code 9999\n"),
             std::string::npos)
       << inv.err;
