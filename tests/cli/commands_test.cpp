@@ -234,6 +234,28 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(missing.err.starts_with("korvan: cannot open absent.dat")) << missing.err;
   EXPECT_FALSE(std::filesystem::exists("a.lis"));
+
+  // A refused listing once left the records file made empty before it, so
+  // that the next run found it existing.
+  copy_fixtures({"inverse.dat"});
+  struct Refusal {
+    std::vector<std::string> outputs;
+    const char* err;
+  };
+  const Refusal refusals[]{
+      {{"-o", "new.out", "-l", "kept.lis"}, "korvan: kept.lis exists; --force writes over it\n"},
+      {{"-o", "new.out", "-l", "./new.out"}, "korvan: ./new.out is another output; give another name\n"},
+      {{"-o", "new.out", "-l", "new.out", "--force"},
+       "korvan: new.out is another output; give another name\n"},
+  };
+  for (const auto& [outputs, err] : refusals) {
+    std::vector<std::string> args{"batch", "inverse", "inverse.dat"};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    const auto r = run_cli(args);
+    EXPECT_EQ(r.status, 1) << outputs[3];
+    EXPECT_EQ(r.err, err);
+    EXPECT_FALSE(std::filesystem::exists("new.out")) << outputs[3];
+  }
 }
 
 TEST(PrintCommand, PrintsWhatTheDialoguesPrintingPrints) {
