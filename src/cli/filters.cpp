@@ -234,6 +234,9 @@ void filter(Run& run, const Source& source, Convert convert) {
     ++number;
     // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
     if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    // A CR LF line end is a line end: a copied line keeps no CR, so that the
+    // output has one kind of line end throughout.
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     if (is_copied(text)) {
       run.text += text + '\n';
     } else {

@@ -352,6 +352,15 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
             "korvan: line 1: not an angle: 'x'\n");
   EXPECT_EQ(testing::lines_of(two.out).size(), 3u);
 
+  // A file from a CR LF editor: its copied lines once kept their CR, and the
+  // output mixed two kinds of line end.
+  const auto crlf =
+      run_cli({"forward", "-z", "0405"}, "# points\r\n\r\n34.3375 -118.5\r\nnorth 0\r\n");
+  EXPECT_EQ(crlf.out,
+            "# points\n\n593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n"
+            "ERROR: not an angle: 'north'\n");
+  EXPECT_EQ(crlf.err, "korvan: line 4: not an angle: 'north'\n");
+
   const auto inv = run_cli({"inverse", "-z", "0405"},
                            "1800000 2000000\n1800000\n1800000 2000000 9999\n"
                            "1800000 2000000 0000\n1800000 east\n1e308 1e308\n" +
