@@ -170,7 +170,7 @@ std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::
   }
   const std::string& code = fields[2];
   if (code.empty() || code.size() > 4 || code.find_first_not_of("0123456789") != std::string::npos) {
-    return "not a zone code: '" + code + "'";
+    return "not a zone code: " + quoted(code);
   }
   const int value = std::stoi(code);
   const ZoneLookup status = lookup_zone(value).status;

@@ -23,6 +23,15 @@ inline std::vector<std::string> fields_of(std::string_view line) {
   return fields;
 }
 
+// A token of an input line, quoted for a message: a very long one is cut to
+// its start, so that one bad line of a megabyte gives a message of one line.
+inline std::string quoted(std::string_view token) {
+  constexpr std::size_t kShown = 40;
+  if (token.size() <= kShown) return "'" + std::string(token) + "'";
+  return "'" + std::string(token.substr(0, kShown)) + "...' (" + std::to_string(token.size()) +
+         " characters)";
+}
+
 // A zone code as the tables write it: four digits, leading zeros kept (0405).
 inline std::string four_digits(int code) {
   std::string text = std::to_string(code);

@@ -71,6 +71,11 @@ TEST(AngleForms, MalformedTokensAreRefusedWithTheirReason) {
     EXPECT_NE(std::get<Unreadable>(read).reason.find(reason), std::string::npos)
         << token << ": " << std::get<Unreadable>(read).reason;
   }
+  // A token of a megabyte was quoted whole, making a message of a megabyte.
+  const auto long_token = read_angle(std::string(1000000, '3') + "x");
+  ASSERT_TRUE(std::holds_alternative<Unreadable>(long_token));
+  EXPECT_EQ(std::get<Unreadable>(long_token).reason,
+            "not an angle: '" + std::string(40, '3') + "...' (1000001 characters)");
 }
 
 TEST(ForwardLines, LatitudeAndLongitudeInEveryLayout) {
