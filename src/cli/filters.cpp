@@ -26,6 +26,8 @@ constexpr int kCsvAngleDecimals = 9;
 constexpr int kAreaDecimals = 4;
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The status of a filter that SIGPIPE ended, as the shell reports it: 128 + 13.
+constexpr int kReaderGoneStatus = 141;
 
 // Where the lines come from, for messages: a file name, or none for standard input.
 struct Source {
@@ -42,7 +44,19 @@ struct Run {
   std::ostream& err;
   std::string text;  // output not yet written
   bool failed = false;
+  int write_error = 0;  // errno of the first write to `out` that failed
 };
+
+// Writes the output held so far; the errno of a failed write is kept, as the
+// next write or flush may overwrite it.
+bool write_out(Run& run) {
+  errno = 0;
+  run.out << run.text;
+  run.out.flush();
+  run.text.clear();
+  if (!run.out && run.write_error == 0) run.write_error = errno != 0 ? errno : EIO;
+  return static_cast<bool>(run.out);
+}
 
 std::string where(const Source& source, long line) {
   std::string at = source.name.empty() ? std::string() : source.name + ": ";
@@ -242,11 +256,7 @@ void filter(Run& run, const Source& source, Convert convert) {
     } else {
       convert(run, source, number, text);
     }
-    if (run.text.size() >= kFlushSize) {
-      run.out << run.text;
-      run.text.clear();
-      if (!run.out) return;  // the reader has gone (korvan forward | head)
-    }
+    if (run.text.size() >= kFlushSize && !write_out(run)) return;
   }
 }
 
@@ -290,10 +300,10 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
     }
     filter(run, Source{in, name}, convert);
   }
-  run.out << run.text;
-  run.out.flush();
-  if (!run.out) {
-    // A reader that has gone (korvan forward | head) or a full disk.
+  if (!write_out(run)) {
+    // A reader that has gone (korvan forward | head -1) wants no more: the
+    // run ends quietly, as a filter that SIGPIPE ends. A full disk is told.
+    if (run.write_error == EPIPE) return kReaderGoneStatus;
     run.err << "korvan: the results could not all be written to standard output\n";
     return 1;
   }

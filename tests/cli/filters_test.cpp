@@ -389,7 +389,7 @@ TEST(Filters, APointOutsideTheZoneIsConvertedWithAWarning) {
   EXPECT_EQ(r.err, "korvan: line 3: 33.0000N 86.0000W lies outside the area of CA 5 (0405)\n");
 }
 
-TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFails) {
+TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFailsAndAGoneReaderEndsQuietly) {
   Scratch scratch;
   // /dev/full takes no byte: every write fails as on a full disk.
   const int raw = std::system("echo '34.3375 -118.5' | '" KORVAN_BINARY
@@ -397,6 +397,16 @@ TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFails) {
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(testing::read_file("full.err"),
             "korvan: the results could not all be written to standard output\n");
+
+  // A reader that goes away (| head -1) once drew the same message and status
+  // 1; now the run ends quietly with the status SIGPIPE gives a filter. The
+  // output is far above a pipe's buffer, so the reader is gone before the end.
+  const int gone = std::system(
+      "bash -c \"yes '34.3375 -118.5' | head -n 200000 | '" KORVAN_BINARY
+      "' forward -z 0405 2>gone.err | head -n 1 >gone.out; exit \\${PIPESTATUS[2]}\"");
+  EXPECT_EQ(WEXITSTATUS(gone), 141);
+  EXPECT_EQ(testing::read_file("gone.err"), "");
+  EXPECT_EQ(testing::read_file("gone.out"), "593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n");
 }
 
 TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
