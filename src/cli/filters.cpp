@@ -26,8 +26,6 @@ constexpr int kCsvAngleDecimals = 9;
 constexpr int kAreaDecimals = 4;
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-// The status of a filter that SIGPIPE ended, as the shell reports it: 128 + 13.
-constexpr int kReaderGoneStatus = 141;
 
 // Where the lines come from, for messages: a file name, or none for standard input.
 struct Source {

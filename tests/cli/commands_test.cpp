@@ -48,6 +48,16 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_TRUE(r.out.starts_with(std::string("Usage: korvan ") + command)) << r.out;
   }
+  // Written to /dev/full, these once ended with status 0 and no word: the
+  // failed write came at exit, after the status was settled.
+  for (const char* args : {"--version", "--help", "zones", "zones --csv", "forward --help"}) {
+    const int raw = std::system(("'" KORVAN_BINARY "' " + std::string(args) +
+                                 " >/dev/full 2>full.err").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << args;
+    EXPECT_EQ(read_file("full.err"),
+              "korvan: the results could not all be written to standard output\n")
+        << args;
+  }
 }
 
 TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
