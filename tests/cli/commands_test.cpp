@@ -87,6 +87,11 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
       {{"batch", "forward", "in.dat", "-z", "0405", "-l", "x.lis", "--kind", "draft"},
        "--kind is preliminary or final", "korvan batch --help"},
       {{"print"}, "print takes one listing file", "korvan print --help"},
+      // The second value once replaced the first without a word.
+      {{"forward", "-z", "0405", "--zone=0406"}, "option --zone is given twice",
+       "korvan forward --help"},
+      {{"inverse", "--units", "ft", "--units", "us-ft"}, "option --units is given twice",
+       "korvan inverse --help"},
       {{"batch", "forward", "in.dat", "-z", "EPSG:2229", "-l", "x.lis"},
        "the batch listing is in metres: give the zone's metre EPSG code", "korvan batch --help"},
   };
