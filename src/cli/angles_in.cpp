@@ -164,7 +164,8 @@ std::vector<std::string> join_letters(std::vector<std::string> tokens) {
 }
 
 // D M S as three tokens: whole degrees (with an optional sign) and minutes,
-// the seconds with an optional hemisphere letter after them.
+// the seconds with an optional hemisphere letter after them, or the degrees
+// with one before them (N34 20 15), as a one-token angle has it at either end.
 Result from_triple(const std::string& d, const std::string& m, const std::string& s) {
   std::string_view seconds = s;
   std::string_view degrees = d;
@@ -174,6 +175,12 @@ Result from_triple(const std::string& d, const std::string& m, const std::string
     std::string_view letter = seconds.substr(seconds.size() - 1);
     take_letter(letter, angle, lettered);
     seconds.remove_suffix(1);
+  }
+  if (!degrees.empty() && is_hemisphere(degrees.front())) {
+    if (lettered) return unreadable(d + " " + m + " " + s, "two hemisphere letters");
+    std::string_view letter = degrees.substr(0, 1);
+    take_letter(letter, angle, lettered);
+    degrees.remove_prefix(1);
   }
   int sign = 1;
   if (!degrees.empty() && (degrees[0] == '-' || degrees[0] == '+')) {

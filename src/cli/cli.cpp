@@ -48,7 +48,7 @@ constexpr std::string_view kForwardUsage =
     "A line holds latitude and longitude, each as one token: decimal degrees\n"
     "(34.3375, -118.5), D:M:S (34:20:15.5) or with symbols (34d20'15.5\"), with a\n"
     "sign or a hemisphere letter N S E W at either end; or six numbers D M S D M S\n"
-    "with optional letters after each triple. A bare longitude is east positive.\n"
+    "with a letter before or after each triple. A bare longitude is east positive.\n"
     "An optional further number is the ellipsoid height in metres.\n"
     "Blank lines and lines starting with # are copied.\n"
     "\n"

@@ -95,6 +95,9 @@ TEST(ForwardLines, LatitudeAndLongitudeInEveryLayout) {
       {"34 20 15.5 N 118 30 0 W", 34 + (20 + 15.5 / 60) / 60, -118.5, none},
       {"34 20 15.5N 118 30 0W -12.5", 34 + (20 + 15.5 / 60) / 60, -118.5, -12.5},
       {"-34 20 15.5 118 30 0", -(34 + (20 + 15.5 / 60) / 60), 118.5, none},
+      // Letters before the degrees were refused as "not an angle".
+      {"N34 20 15.5 W118 30 0", 34 + (20 + 15.5 / 60) / 60, -118.5, none},
+      {"w118 30 0 s34 20 15.5 7", -(34 + (20 + 15.5 / 60) / 60), -118.5, 7},
       {"\t34.5N\t118.5W\r", 34.5, -118.5, none},
   };
   for (const auto& c : cases) {
@@ -128,6 +131,8 @@ TEST(ForwardLines, LinesThatHoldNoPositionAreRefused) {
       {"34.5 -118.5 -7000000", "the height is beyond 100 km"},
       {"34 20.5 15 118 30 0", "only the seconds of D M S may have decimals"},
       {"34 20 15 118 61 0", "minutes or seconds of 60 or more"},
+      {"N34 20 15N 118 30 0", "two hemisphere letters"},
+      {"N-34 20 15 118 30 0", "both a sign and a hemisphere letter"},
   };
   for (const auto& [line, reason] : cases) {
     const auto read = read_position(line);
