@@ -22,7 +22,7 @@ constexpr double kHeightLimit = 100000.0;
 using Result = std::variant<WrittenAngle, Unreadable>;
 
 Unreadable unreadable(std::string_view token, std::string_view why) {
-  return Unreadable{std::string(why) + ": " + quoted(token)};
+  return Unreadable{std::string(why) + ": " + quoted_token(token)};
 }
 
 bool is_hemisphere(char c) {
@@ -287,9 +287,9 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   if (!p) return found;
   if (tokens.size() > used) {
     p->height = read_number(tokens[used]);
-    if (!p->height) return Unreadable{"the height is not a number: " + quoted(tokens[used])};
+    if (!p->height) return Unreadable{"the height is not a number: " + quoted_token(tokens[used])};
     if (!(std::fabs(*p->height) <= kHeightLimit)) {
-      return Unreadable{"the height is beyond 100 km: " + quoted(tokens[used])};
+      return Unreadable{"the height is beyond 100 km: " + quoted_token(tokens[used])};
     }
   }
   if (auto bad = check_ranges(*p)) return *bad;

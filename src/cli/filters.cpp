@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -182,7 +183,7 @@ std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::
   }
   const std::string& code = fields[2];
   if (code.empty() || code.size() > 4 || code.find_first_not_of("0123456789") != std::string::npos) {
-    return "not a zone code: " + quoted(code);
+    return "not a zone code: " + quoted_token(code);
   }
   const int value = std::stoi(code);
   const ZoneLookup status = lookup_zone(value).status;
@@ -289,7 +290,11 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
     }
     errno = 0;
     std::ifstream in(name);
-    if (!in) {
+    // A folder opens as a file on Linux, and its first read ends it as if it
+    // were empty: it was passed over without a word.
+    std::error_code error;
+    if (in && std::filesystem::is_directory(name, error)) errno = EISDIR;
+    if (!in || errno == EISDIR) {
       run.err << "korvan: cannot open " << name;
       if (errno != 0) run.err << ": " << std::strerror(errno);
       run.err << '\n';

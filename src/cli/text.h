@@ -25,7 +25,7 @@ inline std::vector<std::string> fields_of(std::string_view line) {
 
 // A token of an input line, quoted for a message: a very long one is cut to
 // its start, so that one bad line of a megabyte gives a message of one line.
-inline std::string quoted(std::string_view token) {
+inline std::string quoted_token(std::string_view token) {
   constexpr std::size_t kShown = 40;
   if (token.size() <= kShown) return "'" + std::string(token) + "'";
   return "'" + std::string(token.substr(0, kShown)) + "...' (" + std::to_string(token.size()) +

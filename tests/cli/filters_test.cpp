@@ -344,11 +344,14 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
   // Lines are counted in each file anew; a file that cannot be opened is named;
   // a UTF-8 byte-order mark before the first point is passed over.
   testing::write_file("more.txt", "\xEF\xBB\xBF" "34.3375 -118.5\nnorth -118.5\n");
-  const auto two = run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", "-"}, "x y\n");
+  // A folder was read as an empty file, without a word.
+  const auto two =
+      run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", ".", "-"}, "x y\n");
   EXPECT_EQ(two.status, 1);
   EXPECT_EQ(two.err,
             "korvan: more.txt: line 2: not an angle: 'north'\n"
             "korvan: cannot open absent.txt: No such file or directory\n"
+            "korvan: cannot open .: Is a directory\n"
             "korvan: line 1: not an angle: 'x'\n");
   EXPECT_EQ(testing::lines_of(two.out).size(), 3u);
 
