@@ -62,7 +62,9 @@ void check_outputs(const std::vector<std::string>& names, bool force) {
     const std::string& name = names[i];
     if (names_open_file(name, kInput)) throw FileError{name + " is the input; give another name"};
     for (std::size_t j = 0; j < i; ++j) {
-      if (same_file(name, names[j])) throw FileError{name + " is another output; give another name"};
+      if (same_file(name, names[j])) {
+        throw FileError{name + " is another output; give another name"};
+      }
     }
     std::error_code error;
     if (!force && std::filesystem::exists(name, error)) {
