@@ -259,7 +259,8 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
   };
   const Refusal refusals[]{
       {{"-o", "new.out", "-l", "kept.lis"}, "korvan: kept.lis exists; --force writes over it\n"},
-      {{"-o", "new.out", "-l", "./new.out"}, "korvan: ./new.out is another output; give another name\n"},
+      {{"-o", "new.out", "-l", "./new.out"},
+       "korvan: ./new.out is another output; give another name\n"},
       {{"-o", "new.out", "-l", "new.out", "--force"},
        "korvan: new.out is another output; give another name\n"},
   };
