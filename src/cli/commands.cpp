@@ -146,6 +146,12 @@ int batch(const Options& o, std::ostream& err) {
   if (o.words.size() != 3 || (o.words[1] != "forward" && o.words[1] != "inverse")) {
     throw UsageError{"batch takes forward or inverse and one input file"};
   }
+  // "-" names standard input or output for the filters; here it made a file
+  // of that name, which the next run then found existing.
+  for (const auto* name : {&o.words[2], o.listing ? &*o.listing : nullptr,
+                           o.output ? &*o.output : nullptr}) {
+    if (name && *name == "-") throw UsageError{"batch reads and writes named files, not '-'"};
+  }
   const bool forward = o.words[1] == "forward";
   if (forward) {
     allow_only(o, "batch forward", {"-z", "-l", "--kind", "--project", "--force"});

@@ -87,6 +87,11 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
       {{"batch", "forward", "in.dat", "-z", "0405", "-l", "x.lis", "--kind", "draft"},
        "--kind is preliminary or final", "korvan batch --help"},
       {{"print"}, "print takes one listing file", "korvan print --help"},
+      // "-" made a file of that name.
+      {{"batch", "forward", "in.dat", "-z", "0405", "-l", "-"},
+       "batch reads and writes named files, not '-'", "korvan batch --help"},
+      {{"batch", "inverse", "-", "-o", "x.out"}, "batch reads and writes named files, not '-'",
+       "korvan batch --help"},
       // The second value once replaced the first without a word.
       {{"forward", "-z", "0405", "--zone=0406"}, "option --zone is given twice",
        "korvan forward --help"},
@@ -103,6 +108,7 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
                          "' for more information.\n");
     EXPECT_EQ(r.out, "");
   }
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 TEST(CommandLine, EpsgCodesChooseTheZoneAndItsUnit) {
