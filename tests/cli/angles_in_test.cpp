@@ -76,6 +76,10 @@ TEST(AngleForms, MalformedTokensAreRefusedWithTheirReason) {
   ASSERT_TRUE(std::holds_alternative<Unreadable>(long_token));
   EXPECT_EQ(std::get<Unreadable>(long_token).reason,
             "not an angle: '" + std::string(40, '3') + "...' (1000001 characters)");
+  // Control characters were written to the terminal as they came, escapes too.
+  const auto escape = read_angle(std::string("3\x1b[2J\0", 6));
+  ASSERT_TRUE(std::holds_alternative<Unreadable>(escape));
+  EXPECT_EQ(std::get<Unreadable>(escape).reason, "not an angle: '3\\x1b[2J\\x00'");
 }
 
 TEST(ForwardLines, LatitudeAndLongitudeInEveryLayout) {
