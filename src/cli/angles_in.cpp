@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "cli/text.h"
@@ -14,11 +15,14 @@ namespace {
 constexpr double kMinutesPerDegree = 60.0;
 constexpr double kLatitudeLimit = 90.0;
 constexpr double kLongitudeLimit = 180.0;
+// Ellipsoid heights on the ground lie within some ten kilometres of zero; a
+// height beyond this is a misplaced field, and would drive R/(R + h) to 0.
+constexpr double kHeightLimit = 100000.0;
 
 using Result = std::variant<WrittenAngle, Unreadable>;
 
 Unreadable unreadable(std::string_view token, std::string_view why) {
-  return Unreadable{std::string(why) + ": '" + std::string(token) + "'"};
+  return Unreadable{std::string(why) + ": " + quoted_token(token)};
 }
 
 bool is_hemisphere(char c) {
@@ -33,6 +37,8 @@ std::optional<double> unsigned_number(std::string_view text) {
   const auto [end, error] =
       std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  // from_chars reads "inf" and "nan" too: they are no angle.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -158,7 +164,8 @@ std::vector<std::string> join_letters(std::vector<std::string> tokens) {
 }
 
 // D M S as three tokens: whole degrees (with an optional sign) and minutes,
-// the seconds with an optional hemisphere letter after them.
+// the seconds with an optional hemisphere letter after them, or the degrees
+// with one before them (N34 20 15), as a one-token angle has it at either end.
 Result from_triple(const std::string& d, const std::string& m, const std::string& s) {
   std::string_view seconds = s;
   std::string_view degrees = d;
@@ -168,6 +175,12 @@ Result from_triple(const std::string& d, const std::string& m, const std::string
     std::string_view letter = seconds.substr(seconds.size() - 1);
     take_letter(letter, angle, lettered);
     seconds.remove_suffix(1);
+  }
+  if (!degrees.empty() && is_hemisphere(degrees.front())) {
+    if (lettered) return unreadable(d + " " + m + " " + s, "two hemisphere letters");
+    std::string_view letter = degrees.substr(0, 1);
+    take_letter(letter, angle, lettered);
+    degrees.remove_prefix(1);
   }
   int sign = 1;
   if (!degrees.empty() && (degrees[0] == '-' || degrees[0] == '+')) {
@@ -224,6 +237,8 @@ std::optional<double> read_number(std::string_view token) {
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
     return std::nullopt;
   }
+  // from_chars reads "inf" and "nan" too: they are no coordinate or height.
+  if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -272,7 +287,10 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   if (!p) return found;
   if (tokens.size() > used) {
     p->height = read_number(tokens[used]);
-    if (!p->height) return Unreadable{"the height is not a number: '" + tokens[used] + "'"};
+    if (!p->height) return Unreadable{"the height is not a number: " + quoted_token(tokens[used])};
+    if (!(std::fabs(*p->height) <= kHeightLimit)) {
+      return Unreadable{"the height is beyond 100 km: " + quoted_token(tokens[used])};
+    }
   }
   if (auto bad = check_ranges(*p)) return *bad;
   return found;

@@ -37,11 +37,11 @@ struct Position {
 };
 
 // Two angle tokens (in either order when both carry hemisphere letters) or
-// six numbers D M S D M S with optional letters after each triple, then an
-// optional height in metres. Commas count as blanks.
+// six numbers D M S D M S with an optional letter before or after each
+// triple, then an optional height in metres. Commas count as blanks.
 std::variant<Position, Unreadable> read_position(std::string_view line);
 
-// A plain decimal number filling the whole token.
+// A plain decimal number filling the whole token; "inf" and "nan" are none.
 std::optional<double> read_number(std::string_view token);
 
 }  // namespace korvan::cli

@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <new>
 #include <string>
@@ -46,8 +48,8 @@ constexpr std::string_view kForwardUsage =
     "A line holds latitude and longitude, each as one token: decimal degrees\n"
     "(34.3375, -118.5), D:M:S (34:20:15.5) or with symbols (34d20'15.5\"), with a\n"
     "sign or a hemisphere letter N S E W at either end; or six numbers D M S D M S\n"
-    "with optional letters after each triple. A bare longitude is east positive.\n"
-    "An optional further number is the ellipsoid height in metres.\n"
+    "with an optional letter before or after each triple. A bare longitude is east\n"
+    "positive. An optional further number is the ellipsoid height in metres.\n"
     "Blank lines and lines starting with # are copied.\n"
     "\n"
     "  -z CODES       one to three zone codes (0404,0405), EPSG codes (EPSG:26945)\n"
@@ -91,6 +93,17 @@ constexpr std::string_view kPrintUsage =
     "\n"
     "Sends a listing to the printer, as the dialogue's printing does.\n";
 
+// Standard output is flushed here, while a failed write can still be told:
+// at exit it would pass unseen. A reader that has gone wants no message.
+int finish_output(int status) {
+  errno = 0;
+  std::cout.flush();
+  if (std::cout) return status;
+  if (errno == EPIPE) return kReaderGoneStatus;
+  std::cerr << "korvan: the results could not all be written to standard output\n";
+  return std::max(status, 1);
+}
+
 std::string_view usage_of(std::string_view command) {
   if (command == "forward") return kForwardUsage;
   if (command == "inverse") return kInverseUsage;
@@ -104,7 +117,7 @@ int dispatch(const Options& o) {
   const std::string& command = o.words.front();
   if (command == "forward") return forward(o, std::cout, std::cerr);
   if (command == "inverse") return inverse(o, std::cout, std::cerr);
-  if (command == "zones") return zones(o, std::cout);
+  if (command == "zones") return finish_output(zones(o, std::cout));
   if (command == "batch") return batch(o, std::cerr);
   if (command == "print") return print(o, std::cerr);
   throw UsageError{"unknown command '" + command + "'"};
@@ -122,7 +135,7 @@ int usage_error(const std::string& message, std::string_view command) {
 int run(std::span<char* const> args) {
   if (args.size() == 1 && std::string_view(args[0]) == "--version") {
     std::cout << kVersion;
-    return 0;
+    return finish_output(0);
   }
   // The command word names the help a usage error points to, even when the
   // options after it cannot be read.
@@ -131,7 +144,7 @@ int run(std::span<char* const> args) {
     const Options o = read_options(args);
     if (o.help) {
       std::cout << usage_of(command);
-      return 0;
+      return finish_output(0);
     }
     if (o.words.empty()) throw UsageError{"no command"};
     return dispatch(o);

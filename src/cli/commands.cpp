@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "batch/batch.h"
 #include "cli/zone_choice.h"
@@ -43,19 +44,36 @@ void open_input(const std::string& name) {
   }
 }
 
-// An output is refused when it names an open file (the input, or the other
-// output) and, unless `force`, when it exists.
-void open_output_file(int unit, const std::string& name, bool force) {
-  for (const int other : {kInput, kListing, kRecords}) {
-    if (other != unit && is_open(other) && names_open_file(name, other)) {
-      throw FileError{name + " is " + (other == kInput ? "the input" : "another output") +
-                      "; give another name"};
+// Two names of one file, whether or not it exists yet: their paths with
+// links, "." and ".." resolved as far as the folders exist.
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code error_a;
+  std::error_code error_b;
+  const auto path_a = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error_a);
+  const auto path_b = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error_b);
+  return error_a || error_b ? a == b : path_a == path_b;
+}
+
+// Every refusal comes before any output is made, so that a refused run leaves
+// no empty file behind: an output naming the input or an earlier output, and
+// unless `force`, one that exists.
+void check_outputs(const std::vector<std::string>& names, bool force) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    if (names_open_file(name, kInput)) throw FileError{name + " is the input; give another name"};
+    for (std::size_t j = 0; j < i; ++j) {
+      if (same_file(name, names[j])) {
+        throw FileError{name + " is another output; give another name"};
+      }
+    }
+    std::error_code error;
+    if (!force && std::filesystem::exists(name, error)) {
+      throw FileError{name + " exists; --force writes over it"};
     }
   }
-  std::error_code error;
-  if (!force && std::filesystem::exists(name, error)) {
-    throw FileError{name + " exists; --force writes over it"};
-  }
+}
+
+void open_output_file(int unit, const std::string& name, bool force) {
   if (!open(unit, name, force ? OpenStatus::unknown : OpenStatus::new_)) {
     throw FileError{"cannot write " + name + ": " + channels.last_error};
   }
@@ -93,6 +111,7 @@ int batch_forward(const Options& o, const std::string& input) {
   report.iprint = listing_kind(o);
   report.title = project_number(o);
   open_input(input);
+  check_outputs({*o.listing}, o.force);
   open_output_file(kListing, *o.listing, o.force);
   run_batgp(icode);
   return 0;
@@ -103,6 +122,9 @@ int batch_inverse(const Options& o, const std::string& input) {
   report.iprint = listing_kind(o);
   report.title = project_number(o);
   open_input(input);
+  std::vector<std::string> outputs{*o.output};
+  if (o.listing) outputs.push_back(*o.listing);
+  check_outputs(outputs, o.force);
   open_output_file(kRecords, *o.output, o.force);
   if (o.listing) open_output_file(kListing, *o.listing, o.force);
   run_batpc(o.listing ? 1 : 0);
@@ -123,6 +145,12 @@ int zones(const Options& o, std::ostream& out) {
 int batch(const Options& o, std::ostream& err) {
   if (o.words.size() != 3 || (o.words[1] != "forward" && o.words[1] != "inverse")) {
     throw UsageError{"batch takes forward or inverse and one input file"};
+  }
+  // "-" names standard input or output for the filters; here it made a file
+  // of that name, which the next run then found existing.
+  for (const auto* name : {&o.words[2], o.listing ? &*o.listing : nullptr,
+                           o.output ? &*o.output : nullptr}) {
+    if (name && *name == "-") throw UsageError{"batch reads and writes named files, not '-'"};
   }
   const bool forward = o.words[1] == "forward";
   if (forward) {

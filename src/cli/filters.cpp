@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -42,7 +43,19 @@ struct Run {
   std::ostream& err;
   std::string text;  // output not yet written
   bool failed = false;
+  int write_error = 0;  // errno of the first write to `out` that failed
 };
+
+// Writes the output held so far; the errno of a failed write is kept, as the
+// next write or flush may overwrite it.
+bool write_out(Run& run) {
+  errno = 0;
+  run.out << run.text;
+  run.out.flush();
+  run.text.clear();
+  if (!run.out && run.write_error == 0) run.write_error = errno != 0 ? errno : EIO;
+  return static_cast<bool>(run.out);
+}
 
 std::string where(const Source& source, long line) {
   std::string at = source.name.empty() ? std::string() : source.name + ": ";
@@ -170,7 +183,7 @@ std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::
   }
   const std::string& code = fields[2];
   if (code.empty() || code.size() > 4 || code.find_first_not_of("0123456789") != std::string::npos) {
-    return "not a zone code: '" + code + "'";
+    return "not a zone code: " + quoted_token(code);
   }
   const int value = std::stoi(code);
   const ZoneLookup status = lookup_zone(value).status;
@@ -234,16 +247,15 @@ void filter(Run& run, const Source& source, Convert convert) {
     ++number;
     // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
     if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    // A CR LF line end is a line end: a copied line keeps no CR, so that the
+    // output has one kind of line end throughout.
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     if (is_copied(text)) {
       run.text += text + '\n';
     } else {
       convert(run, source, number, text);
     }
-    if (run.text.size() >= kFlushSize) {
-      run.out << run.text;
-      run.text.clear();
-      if (!run.out) return;  // the reader has gone (korvan forward | head)
-    }
+    if (run.text.size() >= kFlushSize && !write_out(run)) return;
   }
 }
 
@@ -278,7 +290,11 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
     }
     errno = 0;
     std::ifstream in(name);
-    if (!in) {
+    // A folder opens as a file on Linux, and its first read ends it as if it
+    // were empty: it was passed over without a word.
+    std::error_code error;
+    if (in && std::filesystem::is_directory(name, error)) errno = EISDIR;
+    if (!in || errno == EISDIR) {
       run.err << "korvan: cannot open " << name;
       if (errno != 0) run.err << ": " << std::strerror(errno);
       run.err << '\n';
@@ -287,10 +303,10 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
     }
     filter(run, Source{in, name}, convert);
   }
-  run.out << run.text;
-  run.out.flush();
-  if (!run.out) {
-    // A reader that has gone (korvan forward | head) or a full disk.
+  if (!write_out(run)) {
+    // A reader that has gone (korvan forward | head -1) wants no more: the
+    // run ends quietly, as a filter that SIGPIPE ends. A full disk is told.
+    if (run.write_error == EPIPE) return kReaderGoneStatus;
     run.err << "korvan: the results could not all be written to standard output\n";
     return 1;
   }

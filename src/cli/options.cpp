@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace korvan::cli {
 
@@ -30,21 +31,29 @@ bool read_flag(std::string_view name, Options& o) {
   return false;
 }
 
+// An option given twice would drop one of its values without a word
+// (-z 0405 -z 0406 converted in 0406 alone): it is refused.
+template <class T>
+void set_once(std::optional<T>& slot, T value, std::string_view name) {
+  if (slot) throw UsageError{"option " + std::string(name) + " is given twice"};
+  slot = std::move(value);
+}
+
 bool read_valued(std::string_view name, std::optional<std::string_view> inline_value,
                  std::span<char* const> args, std::size_t& i, Options& o) {
   const auto take = [&] { return value_of(name, inline_value, args, i); };
   if (name == "-z" || name == "--zone") {
-    o.zones = take();
+    set_once(o.zones, take(), name);
   } else if (name == "--units") {
-    o.unit = unit_named(take());
+    set_once(o.unit, unit_named(take()), name);
   } else if (name == "-l" || name == "--listing") {
-    o.listing = take();
+    set_once(o.listing, take(), name);
   } else if (name == "-o" || name == "--output") {
-    o.output = take();
+    set_once(o.output, take(), name);
   } else if (name == "--kind") {
-    o.kind = take();
+    set_once(o.kind, take(), name);
   } else if (name == "--project") {
-    o.project = take();
+    set_once(o.project, take(), name);
   } else {
     return false;
   }

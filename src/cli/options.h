@@ -13,6 +13,10 @@ struct UsageError {
   std::string message;
 };
 
+// The status of a command whose reader went away (korvan zones | head -1):
+// that of a filter SIGPIPE ends, as the shell reports it, 128 + 13.
+inline constexpr int kReaderGoneStatus = 141;
+
 // A unit of northing and easting: its length in metres and the decimals shown.
 struct Unit {
   const char* name;

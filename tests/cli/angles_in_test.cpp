@@ -59,6 +59,9 @@ TEST(AngleForms, MalformedTokensAreRefusedWithTheirReason) {
       {"34:20:15:10", "not an angle"},
       {"3e1", "not an angle"},
       {"nan", "not an angle"},
+      // from_chars reads these as numbers: they were taken for angles.
+      {"inf", "not an angle"},
+      {"34:20:inf", "not an angle"},
       {"N", "not an angle"},
       {"34:-20", "not an angle"},
   };
@@ -68,6 +71,15 @@ TEST(AngleForms, MalformedTokensAreRefusedWithTheirReason) {
     EXPECT_NE(std::get<Unreadable>(read).reason.find(reason), std::string::npos)
         << token << ": " << std::get<Unreadable>(read).reason;
   }
+  // A token of a megabyte was quoted whole, making a message of a megabyte.
+  const auto long_token = read_angle(std::string(1000000, '3') + "x");
+  ASSERT_TRUE(std::holds_alternative<Unreadable>(long_token));
+  EXPECT_EQ(std::get<Unreadable>(long_token).reason,
+            "not an angle: '" + std::string(40, '3') + "...' (1000001 characters)");
+  // Control characters were written to the terminal as they came, escapes too.
+  const auto escape = read_angle(std::string("3\x1b[2J\0", 6));
+  ASSERT_TRUE(std::holds_alternative<Unreadable>(escape));
+  EXPECT_EQ(std::get<Unreadable>(escape).reason, "not an angle: '3\\x1b[2J\\x00'");
 }
 
 TEST(ForwardLines, LatitudeAndLongitudeInEveryLayout) {
@@ -87,6 +99,9 @@ TEST(ForwardLines, LatitudeAndLongitudeInEveryLayout) {
       {"34 20 15.5 N 118 30 0 W", 34 + (20 + 15.5 / 60) / 60, -118.5, none},
       {"34 20 15.5N 118 30 0W -12.5", 34 + (20 + 15.5 / 60) / 60, -118.5, -12.5},
       {"-34 20 15.5 118 30 0", -(34 + (20 + 15.5 / 60) / 60), 118.5, none},
+      // Letters before the degrees were refused as "not an angle".
+      {"N34 20 15.5 W118 30 0", 34 + (20 + 15.5 / 60) / 60, -118.5, none},
+      {"w118 30 0 s34 20 15.5 7", -(34 + (20 + 15.5 / 60) / 60), -118.5, 7},
       {"\t34.5N\t118.5W\r", 34.5, -118.5, none},
   };
   for (const auto& c : cases) {
@@ -112,8 +127,16 @@ TEST(ForwardLines, LinesThatHoldNoPositionAreRefused) {
       {"-90.5 0", "latitude beyond 90 degrees"},
       {"45 180.5", "longitude beyond 180 degrees"},
       {"34.5 -118.5 tall", "the height is not a number"},
+      // An infinite height once gave an elevation factor of 0, and "nan" a
+      // result said to be not finite.
+      {"34.5 -118.5 inf", "the height is not a number"},
+      {"34.5 -118.5 nan", "the height is not a number"},
+      {"34.5 -118.5 1000000", "the height is beyond 100 km"},
+      {"34.5 -118.5 -7000000", "the height is beyond 100 km"},
       {"34 20.5 15 118 30 0", "only the seconds of D M S may have decimals"},
       {"34 20 15 118 61 0", "minutes or seconds of 60 or more"},
+      {"N34 20 15N 118 30 0", "two hemisphere letters"},
+      {"N-34 20 15 118 30 0", "both a sign and a hemisphere letter"},
   };
   for (const auto& [line, reason] : cases) {
     const auto read = read_position(line);

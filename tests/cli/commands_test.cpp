@@ -48,6 +48,16 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(r.status, 0) << command;
     EXPECT_TRUE(r.out.starts_with(std::string("Usage: korvan ") + command)) << r.out;
   }
+  // Written to /dev/full, these once ended with status 0 and no word: the
+  // failed write came at exit, after the status was settled.
+  for (const char* args : {"--version", "--help", "zones", "zones --csv", "forward --help"}) {
+    const int raw = std::system(("'" KORVAN_BINARY "' " + std::string(args) +
+                                 " >/dev/full 2>full.err").c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << args;
+    EXPECT_EQ(read_file("full.err"),
+              "korvan: the results could not all be written to standard output\n")
+        << args;
+  }
 }
 
 TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
@@ -77,6 +87,16 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
       {{"batch", "forward", "in.dat", "-z", "0405", "-l", "x.lis", "--kind", "draft"},
        "--kind is preliminary or final", "korvan batch --help"},
       {{"print"}, "print takes one listing file", "korvan print --help"},
+      // "-" made a file of that name.
+      {{"batch", "forward", "in.dat", "-z", "0405", "-l", "-"},
+       "batch reads and writes named files, not '-'", "korvan batch --help"},
+      {{"batch", "inverse", "-", "-o", "x.out"}, "batch reads and writes named files, not '-'",
+       "korvan batch --help"},
+      // The second value once replaced the first without a word.
+      {{"forward", "-z", "0405", "--zone=0406"}, "option --zone is given twice",
+       "korvan forward --help"},
+      {{"inverse", "--units", "ft", "--units", "us-ft"}, "option --units is given twice",
+       "korvan inverse --help"},
       {{"batch", "forward", "in.dat", "-z", "EPSG:2229", "-l", "x.lis"},
        "the batch listing is in metres: give the zone's metre EPSG code", "korvan batch --help"},
   };
@@ -88,6 +108,7 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
                          "' for more information.\n");
     EXPECT_EQ(r.out, "");
   }
+  EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 TEST(CommandLine, EpsgCodesChooseTheZoneAndItsUnit) {
@@ -234,6 +255,29 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_TRUE(missing.err.starts_with("korvan: cannot open absent.dat")) << missing.err;
   EXPECT_FALSE(std::filesystem::exists("a.lis"));
+
+  // A refused listing once left the records file made empty before it, so
+  // that the next run found it existing.
+  copy_fixtures({"inverse.dat"});
+  struct Refusal {
+    std::vector<std::string> outputs;
+    const char* err;
+  };
+  const Refusal refusals[]{
+      {{"-o", "new.out", "-l", "kept.lis"}, "korvan: kept.lis exists; --force writes over it\n"},
+      {{"-o", "new.out", "-l", "./new.out"},
+       "korvan: ./new.out is another output; give another name\n"},
+      {{"-o", "new.out", "-l", "new.out", "--force"},
+       "korvan: new.out is another output; give another name\n"},
+  };
+  for (const auto& [outputs, err] : refusals) {
+    std::vector<std::string> args{"batch", "inverse", "inverse.dat"};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    const auto r = run_cli(args);
+    EXPECT_EQ(r.status, 1) << outputs[3];
+    EXPECT_EQ(r.err, err);
+    EXPECT_FALSE(std::filesystem::exists("new.out")) << outputs[3];
+  }
 }
 
 TEST(PrintCommand, PrintsWhatTheDialoguesPrintingPrints) {

@@ -344,28 +344,41 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
   // Lines are counted in each file anew; a file that cannot be opened is named;
   // a UTF-8 byte-order mark before the first point is passed over.
   testing::write_file("more.txt", "\xEF\xBB\xBF" "34.3375 -118.5\nnorth -118.5\n");
-  const auto two = run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", "-"}, "x y\n");
+  // A folder was read as an empty file, without a word.
+  const auto two =
+      run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", ".", "-"}, "x y\n");
   EXPECT_EQ(two.status, 1);
   EXPECT_EQ(two.err,
             "korvan: more.txt: line 2: not an angle: 'north'\n"
             "korvan: cannot open absent.txt: No such file or directory\n"
+            "korvan: cannot open .: Is a directory\n"
             "korvan: line 1: not an angle: 'x'\n");
   EXPECT_EQ(testing::lines_of(two.out).size(), 3u);
+
+  // A file from a CR LF editor: its copied lines once kept their CR, and the
+  // output mixed two kinds of line end.
+  const auto crlf =
+      run_cli({"forward", "-z", "0405"}, "# points\r\n\r\n34.3375 -118.5\r\nnorth 0\r\n");
+  EXPECT_EQ(crlf.out,
+            "# points\n\n593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n"
+            "ERROR: not an angle: 'north'\n");
+  EXPECT_EQ(crlf.err, "korvan: line 4: not an angle: 'north'\n");
 
   const auto inv = run_cli({"inverse", "-z", "0405"},
                            "1800000 2000000\n1800000\n1800000 2000000 9999\n"
                            "1800000 2000000 0000\n1800000 east\n1e308 1e308\n" +
-                               std::string(40, '9') + " 0\n1800000 2000000\n");
+                               std::string(40, '9') + " 0\nnan inf\n1800000 2000000\n");
   EXPECT_EQ(inv.status, 1);
   const auto lines = testing::lines_of(inv.out);
-  ASSERT_EQ(lines.size(), 8u) << inv.out;
-  EXPECT_EQ(lines[0], lines[7]);
+  ASSERT_EQ(lines.size(), 9u) << inv.out;
+  EXPECT_EQ(lines[0], lines[8]);
   EXPECT_EQ(lines[1], "ERROR: expected northing, easting and an optional zone code");
   EXPECT_EQ(lines[2], "ERROR: unknown or improper zone code 9999");
   EXPECT_EQ(lines[3], "ERROR: unknown or improper zone code 0000");
   EXPECT_EQ(lines[4], "ERROR: northing or easting is not a number");
   EXPECT_EQ(lines[5], "ERROR: northing or easting is not a number");  // no exponents
   EXPECT_EQ(lines[6], "ERROR: the result is not finite");
+  EXPECT_EQ(lines[7], "ERROR: northing or easting is not a number");  // once "not finite"
   EXPECT_NE(inv.err.find("korvan: line 3: unknown or improper zone code 9999\n"),
             std::string::npos)
       << inv.err;
@@ -379,7 +392,7 @@ TEST(Filters, APointOutsideTheZoneIsConvertedWithAWarning) {
   EXPECT_EQ(r.err, "korvan: line 3: 33.0000N 86.0000W lies outside the area of CA 5 (0405)\n");
 }
 
-TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFails) {
+TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFailsAndAGoneReaderEndsQuietly) {
   Scratch scratch;
   // /dev/full takes no byte: every write fails as on a full disk.
   const int raw = std::system("echo '34.3375 -118.5' | '" KORVAN_BINARY
@@ -387,6 +400,16 @@ TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFails) {
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(testing::read_file("full.err"),
             "korvan: the results could not all be written to standard output\n");
+
+  // A reader that goes away (| head -1) once drew the same message and status
+  // 1; now the run ends quietly with the status SIGPIPE gives a filter. The
+  // output is far above a pipe's buffer, so the reader is gone before the end.
+  const int gone = std::system(
+      "bash -c \"yes '34.3375 -118.5' | head -n 200000 | '" KORVAN_BINARY
+      "' forward -z 0405 2>gone.err | head -n 1 >gone.out; exit \\${PIPESTATUS[2]}\"");
+  EXPECT_EQ(WEXITSTATUS(gone), 141);
+  EXPECT_EQ(testing::read_file("gone.err"), "");
+  EXPECT_EQ(testing::read_file("gone.out"), "593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n");
 }
 
 TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
