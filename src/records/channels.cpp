@@ -266,6 +266,30 @@ void write_line(int unit, std::string_view text) {
   put_lines(c, out, c.buffer);
 }
 
+void ReadAhead::resize(std::size_t size) {
+  if (size > room_) {
+    const std::size_t room = std::max(size, 2 * room_);
+    auto data = std::make_unique_for_overwrite<char[]>(room);
+    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    room_ = room;
+  }
+  size_ = size;
+}
+
+void ReadAhead::erase_front(std::size_t count) {
+  count = std::min(count, size_);
+  if (count == 0) return;
+  std::memmove(data_.get(), data_.get() + count, size_ - count);
+  size_ -= count;
+}
+
+std::size_t ReadAhead::find(char c, std::size_t from) const {
+  if (from >= size_) return npos;
+  const void* at = std::memchr(data_.get() + from, c, size_ - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_.get()) : npos;
+}
+
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
@@ -273,7 +297,7 @@ constexpr std::size_t kBlock = 64 * 1024;
 // The first `c` at or after `from`, or the end of the text read.
 std::size_t find_byte(const FileLines& f, char c, std::size_t from) {
   const std::size_t at = f.ahead.find(c, from);
-  return at == std::string::npos ? f.ahead.size() : at;
+  return at == ReadAhead::npos ? f.ahead.size() : at;
 }
 
 // The next block of the file after the text read; false at the end of the file.
@@ -339,7 +363,7 @@ bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
       f.next_lf = f.ahead.size();
       f.next_cr = f.ahead.size();
     }
-    f.ahead.erase(0, f.at);
+    f.ahead.erase_front(f.at);
     f.next_lf -= f.at;
     f.next_cr -= f.at;
     f.at = 0;
