@@ -58,24 +58,6 @@ void note_write(Channel& c, const std::ostream& out) {
   if (c.error == 0 && !out) c.error = errno != 0 ? errno : EIO;
 }
 
-// A file stream with a large buffer of its own: a batch run moves many
-// megabytes, and the default few kilobytes would cost a system call each.
-class FileStream : public std::fstream {
- public:
-  FileStream(const std::filesystem::path& path, std::ios::openmode mode) : buffer_(kBufferSize) {
-    rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    open(path, mode);
-  }
-  FileStream(const FileStream&) = delete;
-  FileStream& operator=(const FileStream&) = delete;
-  // The file is closed, and the buffer flushed, while the buffer still exists.
-  ~FileStream() override { close(); }
-
- private:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
-  std::vector<char> buffer_;
-};
-
 // An output file: NEW is made only if no file has the name; UNKNOWN writes
 // over a file, which keeps its old content until the new one takes its place.
 bool open_output_file(Channel& c, const std::filesystem::path& path, OpenStatus status) {
@@ -101,7 +83,9 @@ bool open_file(Channel& c, const std::filesystem::path& path, OpenStatus status)
   }
   if (status == OpenStatus::old) {
     if (::access(path.c_str(), R_OK) != 0) return fail_errno();
-    auto stream = std::make_unique<FileStream>(path, std::ios::in | std::ios::binary);
+    // Its own small buffer is passed by: the lines are read in blocks larger
+    // than it (next_file_line), which the stream reads straight into place.
+    auto stream = std::make_unique<std::fstream>(path, std::ios::in | std::ios::binary);
     if (!stream->is_open()) return fail_errno();
     c.in = stream.get();
     c.owned = std::move(stream);
