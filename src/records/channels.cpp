@@ -20,10 +20,13 @@ namespace korvan {
 
 namespace {
 
+// Apart, so that the look-up every read and write makes is a test and an index.
+[[noreturn, gnu::noinline]] void no_channel(int unit) {
+  throw std::out_of_range("no channel " + std::to_string(unit));
+}
+
 Channel& channel(int unit) {
-  if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) {
-    throw std::out_of_range("no channel " + std::to_string(unit));
-  }
+  if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) no_channel(unit);
   return channels.unit[static_cast<std::size_t>(unit)];
 }
 
