@@ -949,24 +949,53 @@ class NarrowLine {
 
 }  // namespace
 
+namespace {
+
+// The line a read stands on, as its fields take it: in the engine's narrow
+// form, whether it holds commas, and the characters of a wide line.
+class LineInRead {
+ public:
+  void take(std::string_view line) {
+    // Only for a line with bytes of 0x80 or more, so an ASCII read holds no
+    // more than a null pointer for it.
+    narrow_.reset();
+    wide_ = nullptr;
+    if (has_high_byte(line)) {
+      narrow_ = std::make_unique<NarrowLine>();
+      line = narrow_->take(line);
+      wide_ = narrow_->characters();
+    }
+    text_ = line;
+    commas_ = line.find(',') != std::string_view::npos;
+  }
+  bool read(const DataEdit& edit, std::size_t& column, const Target& target) const {
+    return read_field(edit, text_, commas_, column, target, wide_);
+  }
+
+ private:
+  std::string_view text_;
+  bool commas_ = false;
+  const WideCharacters* wide_ = nullptr;
+  std::unique_ptr<NarrowLine> narrow_;
+};
+
+}  // namespace
+
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
-  std::string_view line;
-  if (!source.next(line)) return ReadStatus::end;
-  // Only for a line with bytes of 0x80 or more, so an ASCII read holds no
-  // more than a null pointer for it.
-  std::unique_ptr<NarrowLine> narrow;
-  if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
-  bool commas = line.find(',') != std::string_view::npos;
+  std::string_view text;
+  if (!source.next(text)) return ReadStatus::end;
+  LineInRead line;
+  line.take(text);
   std::size_t column = 0;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
-    if (edit.is_data()) {
-      if (next == targets.size()) break;
-      const WideCharacters* wide = narrow ? narrow->characters() : nullptr;
-      if (!read_field(edit, line, commas, column, targets[next++], wide)) return ReadStatus::error;
-      continue;
-    }
     switch (edit.descriptor) {
+      case 'I':
+      case 'F':
+      case 'A':
+        if (next == targets.size()) return ReadStatus::ok;
+        if (!line.read(edit, column, targets[next++])) return ReadStatus::error;
+        break;
       case '\'':
         column += edit.text.size();
         break;
@@ -977,10 +1006,8 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
         column = static_cast<std::size_t>(edit.width - 1);
         break;
       case '/':
-        if (!source.next(line)) return ReadStatus::end;
-        narrow.reset();
-        if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
-        commas = line.find(',') != std::string_view::npos;
+        if (!source.next(text)) return ReadStatus::end;
+        line.take(text);
         column = 0;
         break;
     }
