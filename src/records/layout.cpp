@@ -564,8 +564,7 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
 // consumed) or by the end of the line (which never is). `commas` tells
 // whether the line holds any: most lines hold none, and are not searched
 // field by field.
-std::string_view numeric_field(std::string_view line, std::size_t& column, int width,
-                               bool commas) {
+std::string_view numeric_field(std::string_view line, std::size_t& column, int width, bool commas) {
   if (column >= line.size()) return {};
   const std::string_view field = line.substr(column, static_cast<std::size_t>(width));
   std::size_t length = field.size();
@@ -777,8 +776,7 @@ bool read_field(const DataEdit& edit, std::string_view line, bool commas, std::s
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int*>(target)) wrong_target(edit);
-      return read_integer(numeric_field(line, column, edit.width, commas),
-                          *std::get<int*>(target));
+      return read_integer(numeric_field(line, column, edit.width, commas), *std::get<int*>(target));
     case 'F':
       if (!std::holds_alternative<double*>(target)) wrong_target(edit);
       return read_real(numeric_field(line, column, edit.width, commas), edit.digits,
