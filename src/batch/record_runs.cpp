@@ -179,9 +179,8 @@ int conversion_threads() {
   return by_default;
 }
 
-void end_batch_if_interrupted(std::size_t stations) {
+void end_interrupted_batch(std::size_t stations) {
   static const Layout after("('0 INTERRUPTED AFTER STATION ',A)");
-  if (interruption() == 0) return;
   write(kScreen, after, {std::to_string(stations)});
   throw Interrupted{};
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/interruptions.h"
+
 namespace korvan {
 
 // Calls convert(record) for each record of the batch input file, in file
@@ -27,10 +29,15 @@ namespace korvan {
 void convert_records(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code);
 
-// When the program has been interrupted: tells the screen how many stations
-// of the batch file were handled, "0 INTERRUPTED AFTER STATION n", and throws
-// Interrupted.
-void end_batch_if_interrupted(std::size_t stations);
+// Tells the screen how many stations of the batch file were handled,
+// "0 INTERRUPTED AFTER STATION n", and throws Interrupted.
+[[noreturn]] void end_interrupted_batch(std::size_t stations);
+
+// When the program has been interrupted: end_interrupted_batch. Tested after
+// every record, so the test alone stands here.
+inline void end_batch_if_interrupted(std::size_t stations) {
+  if (interruption() != 0) end_interrupted_batch(stations);
+}
 
 // The number of threads that convert_records uses: KORVAN_THREADS when it is
 // set to a number from 1 to 64, else the processors this process may run on,

@@ -20,10 +20,13 @@ namespace korvan {
 
 namespace {
 
+// Apart, so that the look-up every read and write makes is a test and an index.
+[[noreturn, gnu::noinline]] void no_channel(int unit) {
+  throw std::out_of_range("no channel " + std::to_string(unit));
+}
+
 Channel& channel(int unit) {
-  if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) {
-    throw std::out_of_range("no channel " + std::to_string(unit));
-  }
+  if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) no_channel(unit);
   return channels.unit[static_cast<std::size_t>(unit)];
 }
 
@@ -58,24 +61,6 @@ void note_write(Channel& c, const std::ostream& out) {
   if (c.error == 0 && !out) c.error = errno != 0 ? errno : EIO;
 }
 
-// A file stream with a large buffer of its own: a batch run moves many
-// megabytes, and the default few kilobytes would cost a system call each.
-class FileStream : public std::fstream {
- public:
-  FileStream(const std::filesystem::path& path, std::ios::openmode mode) : buffer_(kBufferSize) {
-    rdbuf()->pubsetbuf(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-    open(path, mode);
-  }
-  FileStream(const FileStream&) = delete;
-  FileStream& operator=(const FileStream&) = delete;
-  // The file is closed, and the buffer flushed, while the buffer still exists.
-  ~FileStream() override { close(); }
-
- private:
-  static constexpr std::size_t kBufferSize = 256 * 1024;
-  std::vector<char> buffer_;
-};
-
 // An output file: NEW is made only if no file has the name; UNKNOWN writes
 // over a file, which keeps its old content until the new one takes its place.
 bool open_output_file(Channel& c, const std::filesystem::path& path, OpenStatus status) {
@@ -101,7 +86,9 @@ bool open_file(Channel& c, const std::filesystem::path& path, OpenStatus status)
   }
   if (status == OpenStatus::old) {
     if (::access(path.c_str(), R_OK) != 0) return fail_errno();
-    auto stream = std::make_unique<FileStream>(path, std::ios::in | std::ios::binary);
+    // Its own small buffer is passed by: the lines are read in blocks larger
+    // than it (next_file_line), which the stream reads straight into place.
+    auto stream = std::make_unique<std::fstream>(path, std::ios::in | std::ios::binary);
     if (!stream->is_open()) return fail_errno();
     c.in = stream.get();
     c.owned = std::move(stream);
@@ -266,6 +253,30 @@ void write_line(int unit, std::string_view text) {
   put_lines(c, out, c.buffer);
 }
 
+void ReadAhead::resize(std::size_t size) {
+  if (size > room_) {
+    const std::size_t room = std::max(size, 2 * room_);
+    auto data = std::make_unique_for_overwrite<char[]>(room);
+    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    room_ = room;
+  }
+  size_ = size;
+}
+
+void ReadAhead::erase_front(std::size_t count) {
+  count = std::min(count, size_);
+  if (count == 0) return;
+  std::memmove(data_.get(), data_.get() + count, size_ - count);
+  size_ -= count;
+}
+
+std::size_t ReadAhead::find(char c, std::size_t from) const {
+  if (from >= size_) return npos;
+  const void* at = std::memchr(data_.get() + from, c, size_ - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_.get()) : npos;
+}
+
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
@@ -273,7 +284,7 @@ constexpr std::size_t kBlock = 64 * 1024;
 // The first `c` at or after `from`, or the end of the text read.
 std::size_t find_byte(const FileLines& f, char c, std::size_t from) {
   const std::size_t at = f.ahead.find(c, from);
-  return at == std::string::npos ? f.ahead.size() : at;
+  return at == ReadAhead::npos ? f.ahead.size() : at;
 }
 
 // The next block of the file after the text read; false at the end of the file.
@@ -339,7 +350,7 @@ bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
       f.next_lf = f.ahead.size();
       f.next_cr = f.ahead.size();
     }
-    f.ahead.erase(0, f.at);
+    f.ahead.erase_front(f.at);
     f.next_lf -= f.at;
     f.next_cr -= f.at;
     f.at = 0;

@@ -40,9 +40,34 @@ enum class OpenStatus {
 struct EndOfInput {};
 
 class OutputFile;
+// Bytes of a file read ahead of the lines handed out. Its room, once made,
+// is not written over before a block is read into it, as the resize of a
+// std::string would; the room grows only as the text kept needs.
+class ReadAhead {
+ public:
+  static constexpr std::size_t npos = std::string_view::npos;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  char* data() { return data_.get(); }
+  char operator[](std::size_t i) const { return data_[i]; }
+  operator std::string_view() const { return {data_.get(), size_}; }
+  // The text's first `size` bytes are kept; bytes beyond the old size are
+  // not set until written.
+  void resize(std::size_t size);
+  // Drops the first `count` bytes.
+  void erase_front(std::size_t count);
+  // The first `c` at or after `from`, or npos.
+  std::size_t find(char c, std::size_t from) const;
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t room_ = 0;
+};
+
 // A file read in blocks, cut into lines at LF, CR LF or a lone CR.
 struct FileLines {
-  std::string ahead;        // the text read and not yet handed out
+  ReadAhead ahead;          // the text read and not yet handed out
   std::size_t at = 0;       // where the next line begins in `ahead`
   std::size_t next_lf = 0;  // the first '\n' at or after `at`, or `ahead.size()` for none
   std::size_t next_cr = 0;  // the same for '\r'

@@ -82,12 +82,21 @@ void blank_columns(std::string& record, std::size_t first, std::size_t count) {
   record.replace(begin, part.size(), count, ' ');
 }
 
-bool read_record(int unit, std::string& record) {
-  // (A80) into an 80-character text: the line's first 80 columns, blanks after
-  // its end. Done as the copy it is, since every record of a batch run comes
-  // this way, twice.
-  std::string_view line;
-  if (!read_line(unit, line)) return false;
+namespace {
+
+// Counts a line whose columns past the record's `end` (a byte offset) were
+// not all blank: they are not read, and the run says so.
+void count_if_long(int unit, std::string_view line, std::size_t end) {
+  if (line.size() > end &&
+      (line.find_first_not_of(' ', end) != std::string_view::npos || !rest_of_line_blank(unit))) {
+    ++long_records.count;
+  }
+}
+
+// (A80) of a line read into an 80-character text: the line's first 80
+// columns, blanks after its end. Done as the copy it is, since every record
+// of a batch run comes this way.
+void take_record(int unit, std::string_view line, std::string& record) {
   // Columns are bytes unless the line is UTF-8 beyond ASCII.
   const bool wide = has_high_byte(line) && is_wide(line);
   const std::size_t end =
@@ -95,12 +104,32 @@ bool read_record(int unit, std::string& record) {
   record.assign(line.substr(0, end));
   const std::size_t columns = wide ? column_count(record) : record.size();
   if (columns < kRecordLength) record.append(kRecordLength - columns, ' ');
-  // Columns past 80 are not read; a record that had more than blanks there
-  // is counted, so the run can say so.
-  if (line.size() > end &&
-      (line.find_first_not_of(' ', end) != std::string_view::npos || !rest_of_line_blank(unit))) {
-    ++long_records.count;
+  count_if_long(unit, line, end);
+}
+
+}  // namespace
+
+bool read_record(int unit, std::string& record) {
+  std::string_view line;
+  if (!read_line(unit, line)) return false;
+  take_record(unit, line, record);
+  return true;
+}
+
+bool read_record_with_code(int unit, std::string_view code, std::string& record, bool& has) {
+  std::string_view line;
+  if (!read_line(unit, line)) return false;
+  if (has_high_byte(line)) {  // columns may not be bytes: the record as read_record makes it
+    take_record(unit, line, record);
+    has = has_code(record, code);
+    return true;
   }
+  // One byte per column: the code is tested where the line lies, and only a
+  // record that has it is copied.
+  has = line.size() >= kCodeColumn - 1 + kCodeLength &&
+        line.substr(kCodeColumn - 1, kCodeLength) == code;
+  if (has) return take_record(unit, line, record), true;
+  count_if_long(unit, line, std::min(line.size(), kRecordLength));
   return true;
 }
 

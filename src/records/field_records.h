@@ -43,6 +43,11 @@ inline LongRecordsBlock long_records;
 // A record of UTF-8 text beyond ASCII has 80 characters and more bytes.
 bool read_record(int unit, std::string& record);
 
+// Reads the next record of `unit` as read_record does, counting it as long
+// alike, but makes the record in `record` only when columns 7-10 hold `code`;
+// `has` says whether they do. False at the end of the file.
+bool read_record_with_code(int unit, std::string_view code, std::string& record, bool& has);
+
 // Writes all 80 columns of a record with (A80).
 void write_record(int unit, std::string_view record);
 

@@ -52,11 +52,26 @@ ReadStatus read_fields(std::string_view text, Station& s) {
   return read_text(text, kStation, {&s.serial, &s.name, &s.elevation, &s.code, &s.trailing});
 }
 
+// The fields of the station being listed, one set for each thread, made
+// blank: the name keeps its room from station to station rather than being
+// made anew for each.
+Station& blank_station() {
+  thread_local Station s;
+  s.serial = 0;
+  s.name.assign(kNameLength, ' ');
+  s.elevation = 0;
+  s.code = ' ';
+  s.trailing.assign(2, ' ');
+  s.serial_ok = true;
+  s.elevation_ok = true;
+  return s;
+}
+
 // The read stops at the first field it cannot read; such a field is then
 // blanked so that the fields after it are still read.
-Station read_station(const std::string& record) {
+const Station& read_station(const std::string& record) {
   static const Layout kSerial("(T11,I3)");
-  Station s;
+  Station& s = blank_station();
   if (read_fields(record, s) == ReadStatus::ok) return s;
   std::string text = record;
   int serial = 0;
@@ -123,7 +138,7 @@ void first_zone_line(const std::string& record, double north, double east, std::
   static const Layout kLine(
       "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
-  const Station s = read_station(record);
+  const Station& s = read_station(record);
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
   const std::string elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code) : std::string(kElevationWidth, ' ');

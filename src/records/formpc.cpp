@@ -42,10 +42,25 @@ ReadStatus read_fields(std::string_view text, Station& s) {
                    {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
 
+// The fields of the station being listed, one set for each thread, made
+// blank: the name keeps its room from station to station rather than being
+// made anew for each.
+Station& blank_station() {
+  thread_local Station s;
+  s.serial = 0;
+  s.name.assign(kNameLength, ' ');
+  s.metres.assign(4, ' ');
+  s.hundredths.assign(2, ' ');
+  s.code = ' ';
+  s.trailing.assign(2, ' ');
+  s.serial_ok = true;
+  return s;
+}
+
 // Only the serial number can fail to read; it is then blanked so that the
 // other fields are still read, and marked absent.
-Station read_station(const std::string& record) {
-  Station s;
+const Station& read_station(const std::string& record) {
+  Station& s = blank_station();
   if (read_fields(record, s) == ReadStatus::ok) return s;
   std::string text = record;
   blank_columns(text, 11, 3);
@@ -117,7 +132,7 @@ void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
   static const Layout kLine(
       "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
-  const Station s = read_station(record);
+  const Station& s = read_station(record);
   report_unreadable(s.serial_ok, true, record);
   const std::string elevation = elevation_text(s);
   const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');

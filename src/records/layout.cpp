@@ -561,12 +561,17 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
 // Input editors
 
 // The next w columns from the current column, shortened by a comma (which is
-// consumed) or by the end of the line (which never is).
-std::string_view numeric_field(std::string_view line, std::size_t& column, int width) {
+// consumed) or by the end of the line (which never is). `commas` tells
+// whether the line holds any: most lines hold none, and are not searched
+// field by field.
+std::string_view numeric_field(std::string_view line, std::size_t& column, int width, bool commas) {
   if (column >= line.size()) return {};
   const std::string_view field = line.substr(column, static_cast<std::size_t>(width));
-  std::size_t length = 0;
-  while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
+  std::size_t length = field.size();
+  if (commas) {
+    length = 0;
+    while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
+  }
   column += length < field.size() ? length + 1 : length;
   return field.substr(0, length);
 }
@@ -596,6 +601,11 @@ std::size_t skip_blanks(std::string_view field, std::size_t i) {
   return i;
 }
 
+// The value of a decimal digit, or more than 9 for any other character.
+unsigned digit_value(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+}
+
 // Iw: optional sign and digits, blanks ignored wherever they stand; an empty
 // field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 bool read_integer(std::string_view field, int& value) {
@@ -604,9 +614,12 @@ bool read_integer(std::string_view field, int& value) {
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
   std::int64_t magnitude = 0;
   for (; i < field.size(); ++i) {
-    if (field[i] == ' ') continue;
-    if (!is_digit(field[i])) return false;
-    magnitude = magnitude * 10 + (field[i] - '0');
+    const unsigned digit = digit_value(field[i]);
+    if (digit > 9) {
+      if (field[i] == ' ') continue;
+      return false;
+    }
+    magnitude = magnitude * 10 + digit;
     if (magnitude > std::int64_t{1} << 31) return false;
   }
   const std::int64_t signed_value = negative ? -magnitude : magnitude;
@@ -649,23 +662,26 @@ bool read_plain_real(std::string_view field, int decimals, double& value) {
   std::size_t i = skip_blanks(field, 0);
   bool negative = false;
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
+  // The digits are gathered without a test of their count each; an integer
+  // of more than kExactDigits of them (which may have wrapped) is not used.
   std::uint64_t integer = 0;
   std::size_t digits = 0;
-  int after_point = -1;
+  std::size_t before_point = field.size();  // digits before the point; none seen: the size
   for (; i < field.size(); ++i) {
-    const char c = field[i];
-    if (is_digit(c)) {
-      if (++digits > kExactDigits) return false;
-      integer = integer * 10 + static_cast<std::uint64_t>(c - '0');
-      if (after_point >= 0) ++after_point;
-    } else if (c == '.' && after_point < 0) {
-      after_point = 0;
-    } else if (c != ' ') {
+    const unsigned digit = digit_value(field[i]);
+    if (digit <= 9) {
+      integer = integer * 10 + digit;
+      ++digits;
+    } else if (field[i] == '.' && before_point == field.size()) {
+      before_point = digits;
+    } else if (field[i] != ' ') {
       return false;
     }
   }
+  if (digits > kExactDigits) return false;
   if (digits == 0) return value = 0.0, true;
-  const int scale = -(after_point >= 0 ? after_point : decimals);
+  const int scale =
+      before_point == field.size() ? -decimals : -static_cast<int>(digits - before_point);
   if (scale < -kExactPowers) return false;
   value = exact_quotient(integer, scale);
   if (negative) value = -value;
@@ -755,15 +771,15 @@ void read_text_variable(std::string_view line, std::size_t& column, int width, s
   if (wide) wide->widen(text);
 }
 
-bool read_field(const DataEdit& edit, std::string_view line, std::size_t& column,
+bool read_field(const DataEdit& edit, std::string_view line, bool commas, std::size_t& column,
                 const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int*>(target)) wrong_target(edit);
-      return read_integer(numeric_field(line, column, edit.width), *std::get<int*>(target));
+      return read_integer(numeric_field(line, column, edit.width, commas), *std::get<int*>(target));
     case 'F':
       if (!std::holds_alternative<double*>(target)) wrong_target(edit);
-      return read_real(numeric_field(line, column, edit.width), edit.digits,
+      return read_real(numeric_field(line, column, edit.width, commas), edit.digits,
                        *std::get<double*>(target));
     default:
       if (auto* text = std::get_if<std::string*>(&target)) {
@@ -931,23 +947,53 @@ class NarrowLine {
 
 }  // namespace
 
+namespace {
+
+// The line a read stands on, as its fields take it: in the engine's narrow
+// form, whether it holds commas, and the characters of a wide line.
+class LineInRead {
+ public:
+  void take(std::string_view line) {
+    // Only for a line with bytes of 0x80 or more, so an ASCII read holds no
+    // more than a null pointer for it.
+    narrow_.reset();
+    wide_ = nullptr;
+    if (has_high_byte(line)) {
+      narrow_ = std::make_unique<NarrowLine>();
+      line = narrow_->take(line);
+      wide_ = narrow_->characters();
+    }
+    text_ = line;
+    commas_ = line.find(',') != std::string_view::npos;
+  }
+  bool read(const DataEdit& edit, std::size_t& column, const Target& target) const {
+    return read_field(edit, text_, commas_, column, target, wide_);
+  }
+
+ private:
+  std::string_view text_;
+  bool commas_ = false;
+  const WideCharacters* wide_ = nullptr;
+  std::unique_ptr<NarrowLine> narrow_;
+};
+
+}  // namespace
+
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
-  std::string_view line;
-  if (!source.next(line)) return ReadStatus::end;
-  // Only for a line with bytes of 0x80 or more, so an ASCII read holds no
-  // more than a null pointer for it.
-  std::unique_ptr<NarrowLine> narrow;
-  if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
+  std::string_view text;
+  if (!source.next(text)) return ReadStatus::end;
+  LineInRead line;
+  line.take(text);
   std::size_t column = 0;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
-    if (edit.is_data()) {
-      if (next == targets.size()) break;
-      const WideCharacters* wide = narrow ? narrow->characters() : nullptr;
-      if (!read_field(edit, line, column, targets[next++], wide)) return ReadStatus::error;
-      continue;
-    }
     switch (edit.descriptor) {
+      case 'I':
+      case 'F':
+      case 'A':
+        if (next == targets.size()) return ReadStatus::ok;
+        if (!line.read(edit, column, targets[next++])) return ReadStatus::error;
+        break;
       case '\'':
         column += edit.text.size();
         break;
@@ -958,9 +1004,8 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
         column = static_cast<std::size_t>(edit.width - 1);
         break;
       case '/':
-        if (!source.next(line)) return ReadStatus::end;
-        narrow.reset();
-        if (has_high_byte(line)) line = (narrow = std::make_unique<NarrowLine>())->take(line);
+        if (!source.next(text)) return ReadStatus::end;
+        line.take(text);
         column = 0;
         break;
     }
