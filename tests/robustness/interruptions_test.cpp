@@ -252,8 +252,14 @@ TEST(Interrupted, ASecondSignalEndsAtOnce) {
     return held > 0 && held == before;
   }));
   korvan.send(SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  korvan.send(SIGINT);
+  // The second signal, sent again a few times: a program slowed by a
+  // sanitizer takes its signals late, and a signal sent while the same one
+  // is still pending is merged with it, as the kernel merges standard signals.
+  // An ended program (a zombie until finish reaps it) ignores the rest.
+  for (int again = 0; again < 10; ++again) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    korvan.send(SIGINT);
+  }
   const ProcessResult r = korvan.finish();
   EXPECT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, SIGINT);
