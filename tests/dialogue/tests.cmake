@@ -21,7 +21,10 @@ add_test(NAME Install.Lintian
          COMMAND bash ${korvan_dialogue_tests}/lintian_test.sh ${CMAKE_BINARY_DIR}
                  ${CMAKE_CPACK_COMMAND} ${korvan_package_build})
 foreach(test Install.ManualPage Install.InstalledTree Install.DebianPackage Install.Lintian)
+  # One at a time: each installs or packages the same build folder, which a
+  # loaded machine running them side by side has been seen to fail on.
   set_tests_properties(${test} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
+                       RESOURCE_LOCK korvan_install
                        ENVIRONMENT "KORVAN_SKIPPED=${korvan_skipped};KORVAN_TEST_NAME=${test}")
 endforeach()
 
