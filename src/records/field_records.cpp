@@ -13,6 +13,9 @@ namespace {
 // The record code stands in columns 7-10.
 constexpr std::size_t kCodeColumn = 7;
 constexpr std::size_t kCodeLength = 4;
+// Columns 45-69 of an *80* record: latitude, hemisphere, longitude, direction.
+constexpr std::size_t kPositionColumn = 45;
+constexpr std::size_t kPositionLength = 25;
 // The serial number stands in columns 11-13, the name in 15-44.
 constexpr std::size_t kSerialColumn = 11;
 constexpr std::size_t kSerialLength = 3;
@@ -165,15 +168,22 @@ void convert_record(std::string& record, int latd, int latm, double lats, int la
   // and direction, written as one range so that 1-6, 11-44 and 70-80 pass through.
   static const Layout kPosition("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
   if (record.size() != kRecordLength || has_high_byte(record)) record = full_record(record);
-  // Both ranges are found before either is written: writing over bytes that
-  // were not UTF-8 may leave a text that is, whose columns would then differ.
+  // Both ranges are found before either is written, and each is written by
+  // its place as found: writing over bytes that were not UTF-8 may leave a
+  // text that is, whose columns would then differ (a record converted again,
+  // in a further zone, would have its fields one place off).
   const std::string_view code = columns(record, kCodeColumn, kCodeLength);
+  const std::string_view place = columns(record, kPositionColumn, kPositionLength);
   const auto code_at = static_cast<std::size_t>(code.data() - record.data());
   const std::size_t code_size = code.size();
-  write_text(record, 45, 25, kPosition,
+  const auto place_at = static_cast<std::size_t>(place.data() - record.data());
+  const std::size_t place_size = place.size();
+  std::string position(kPositionLength, ' ');
+  write_text(position, kPosition,
              {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
               second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
-  record.replace(code_at, code_size, "*80*");  // left of column 45: its place stands
+  record.replace(place_at, place_size, position);
+  record.replace(code_at, code_size, "*80*");  // left of the position: its place stands
 }
 
 }  // namespace korvan

@@ -135,6 +135,22 @@ TEST(ConvertedRecord, SecondsInUnitsOfTenMicroseconds) {
   }
 }
 
+// A byte that is not UTF-8 in the code columns, before a UTF-8 name: once
+// the first conversion writes *80* over it the record reads as UTF-8, and a
+// conversion in a further zone once wrote its position one byte to the right.
+TEST(ConvertedRecord, ConvertedAgainKeepsItsBytePlaces) {
+  std::string r = grid_record();
+  r.replace(6, 4, "*8\xcf*");
+  r.replace(14, 2, "\xd8\xb7");  // one character of two bytes, still 80 bytes in all
+  const std::string before = r;
+  convert_record(r, 45, 30, 15.123456, 1, 96, 5, 7.5, 1);
+  convert_record(r, 13, 42, 43.17055, -1, 144, 51, 50.88633, -1);
+  std::string want = before;
+  want.replace(6, 4, "*80*");
+  want.replace(44, 25, "13424317055S144515088633E");
+  EXPECT_EQ(r, want);
+}
+
 TEST(ConvertedRecord, ShortTextBecomesAFullRecord) {
   std::string r = "      *81*";
   convert_record(r, 1, 2, 3.0, 1, 4, 5, 6.0, 1);
