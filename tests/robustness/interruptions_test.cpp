@@ -233,6 +233,12 @@ TEST(Interrupted, BatchRunWritingOver) {
 // order; the second ends the program at once, by the signal, and the file
 // being written over is still the old one.
 TEST(Interrupted, ASecondSignalEndsAtOnce) {
+#if defined(__SANITIZE_THREAD__)
+  // The thread sanitizer takes the signals itself and hands them on late,
+  // and a signal raised again with its default action does not end the
+  // program under it: what is tested here is the kernel's delivery.
+  GTEST_SKIP() << "the thread sanitizer defers signals, so a second one cannot be timed";
+#endif
   Folder f;
   f.make("IN.DAT", large_input());
   const std::string old_file = old_records(10);
