@@ -771,8 +771,11 @@ void read_text_variable(std::string_view line, std::size_t& column, int width, s
   if (wide) wide->widen(text);
 }
 
-bool read_field(const DataEdit& edit, std::string_view line, bool commas, std::size_t& column,
-                const Target& target, const WideCharacters* wide) {
+// Inline in both walks of a read, the prepared and the general: it is the
+// whole of a field's cost but its dispatch.
+[[gnu::always_inline]] inline bool read_field(const DataEdit& edit, std::string_view line,
+                                              bool commas, std::size_t& column,
+                                              const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int*>(target)) wrong_target(edit);
@@ -969,6 +972,9 @@ class LineInRead {
   bool read(const DataEdit& edit, std::size_t& column, const Target& target) const {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
+  // A comma ends a numeric field early and moves the fields after it, so
+  // only a line without one has its fields at fixed columns.
+  bool has_commas() const { return commas_; }
 
  private:
   std::string_view text_;
@@ -979,11 +985,35 @@ class LineInRead {
 
 }  // namespace
 
+namespace {
+
+// A read of a prepared layout (one line, every field at a column known in
+// advance) from a line without commas: each field is read at its column by
+// the same field readers as the general walk. A field that the end of the
+// line shortens moves the general walk's column less far, but only to columns
+// past the end, where any field reads as blank in either walk.
+ReadStatus parse_fixed(const Layout& layout, const FixedLine& fixed, const LineInRead& line,
+                       std::span<const Target> targets) {
+  const std::span<const FixedLine::Field> fields(fixed.fields);
+  const DataEdit* const edits = layout.edits().data();
+  const std::size_t count = std::min(fields.size(), targets.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t column = fields[i].column;
+    if (!line.read(edits[fields[i].edit], column, targets[i])) return ReadStatus::error;
+  }
+  return ReadStatus::ok;
+}
+
+}  // namespace
+
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
   std::string_view text;
   if (!source.next(text)) return ReadStatus::end;
   LineInRead line;
   line.take(text);
+  if (const FixedLine* fixed = layout.fixed_line(); fixed && !line.has_commas()) {
+    return parse_fixed(layout, *fixed, line, targets);
+  }
   std::size_t column = 0;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
