@@ -362,17 +362,39 @@ bool units_of(double x, int d, std::uint64_t& units) {
   return true;
 }
 
-// The text of a magnitude given in units of 10^-d, written to end just
-// before `end`: whole digits (at least one), point, decimals. Returns where
-// the text begins.
-char* units_text(char* end, std::uint64_t units, std::size_t decimals) {
-  const std::uint64_t whole = units / kPowersOfTen[decimals];
-  const std::size_t whole_digits = digit_count(whole);
-  char* at = end - decimals;
-  put_digits(at, units - whole * kPowersOfTen[decimals], decimals);
+// A number in units of 10^-d as the short path writes it: sign, whole part
+// and decimals, with the length of its text known before it is written.
+struct FixedUnits {
+  std::uint64_t whole = 0;
+  std::uint64_t fraction = 0;
+  std::size_t decimals = 0;
+  std::size_t whole_digits = 1;
+  bool sign = false;  // no sign on a text of zeros
+  std::size_t size() const { return (sign ? 1 : 0) + whole_digits + 1 + decimals; }
+};
+
+// x with d decimals for the short path; false where it does not apply (NaN,
+// an infinity, a magnitude or a d beyond it).
+[[gnu::always_inline]] inline bool fixed_units(double x, int d, FixedUnits& fixed) {
+  std::uint64_t units = 0;
+  if (!units_of(std::fabs(x), d, units)) return false;
+  fixed.decimals = static_cast<std::size_t>(d);
+  fixed.whole = units / kPowersOfTen[fixed.decimals];
+  fixed.fraction = units - fixed.whole * kPowersOfTen[fixed.decimals];
+  fixed.whole_digits = digit_count(fixed.whole);
+  fixed.sign = x < 0 && units != 0;  // a negative zero counts as zero
+  return true;
+}
+
+// The text of `fixed`, written to end just before `end`: sign, whole digits
+// (at least one), point, decimals. Returns where the text begins.
+[[gnu::always_inline]] inline char* fixed_units_text(char* end, const FixedUnits& fixed) {
+  char* at = end - fixed.decimals;
+  put_digits(at, fixed.fraction, fixed.decimals);
   *--at = '.';
-  at -= whole_digits;
-  put_digits(at, whole, whole_digits);
+  at -= fixed.whole_digits;
+  put_digits(at, fixed.whole, fixed.whole_digits);
+  if (fixed.sign) *--at = '-';
   return at;
 }
 
@@ -396,11 +418,7 @@ std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRo
   const bool negative = x < 0;  // a negative zero counts as zero
   const double magnitude = std::fabs(x);
   char* const last = room.data() + room.size();
-  if (std::uint64_t units = 0; units_of(magnitude, decimals, units)) {
-    char* at = units_text(last, units, static_cast<std::size_t>(decimals));
-    if (negative && units != 0) *--at = '-';  // no sign on a text of zeros
-    return {at, last};
-  }
+  if (FixedUnits fixed; fixed_units(x, decimals, fixed)) return {fixed_units_text(last, fixed), last};
   char* const digits = room.data() + 1;  // room[0] is kept for the sign
   auto [end, error] =
       std::to_chars(digits, last - 1, magnitude, std::chars_format::fixed, decimals);
@@ -419,6 +437,11 @@ namespace {
 void edit_real(const DataEdit& edit, double value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   if (!std::isfinite(value)) return edit_non_finite(width, value, field);
+  // The usual case, a text that fits, is written right-aligned in place, as
+  // place_fixed would put it.
+  if (FixedUnits fixed; fixed_units(value, edit.digits, fixed) && fixed.size() <= width) {
+    return void(fixed_units_text(field + width, fixed));
+  }
   std::array<char, kFixedTextRoom> room;
   const std::string_view text = fixed_text(value, edit.digits, room);
   if (text.empty()) return fill(field, width, '*');
