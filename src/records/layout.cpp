@@ -432,20 +432,27 @@ std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRo
 
 namespace {
 
+// Fw.d from the text fixed_text makes, placed by place_fixed. Kept out of
+// line: its room would otherwise be set up on every edit of the usual field.
+[[gnu::noinline]] void edit_real_in_room(std::size_t width, int decimals, double value,
+                                         char* field) {
+  if (!std::isfinite(value)) return edit_non_finite(width, value, field);
+  std::array<char, kFixedTextRoom> room;
+  const std::string_view text = fixed_text(value, decimals, room);
+  if (text.empty()) return fill(field, width, '*');
+  place_fixed(text, width, field);
+}
+
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
-// before the point, placed in its field by the one rule of place_fixed.
+// before the point, placed in its field by the one rule of place_fixed. The
+// usual case, a text that fits, is written right-aligned in place, as
+// place_fixed would put it.
 void edit_real(const DataEdit& edit, double value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
-  if (!std::isfinite(value)) return edit_non_finite(width, value, field);
-  // The usual case, a text that fits, is written right-aligned in place, as
-  // place_fixed would put it.
   if (FixedUnits fixed; fixed_units(value, edit.digits, fixed) && fixed.size() <= width) {
     return void(fixed_units_text(field + width, fixed));
   }
-  std::array<char, kFixedTextRoom> room;
-  const std::string_view text = fixed_text(value, edit.digits, room);
-  if (text.empty()) return fill(field, width, '*');
-  place_fixed(text, width, field);
+  edit_real_in_room(width, edit.digits, value, field);
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
@@ -711,12 +718,10 @@ bool read_plain_real(std::string_view field, int decimals, double& value) {
   return true;
 }
 
-// Fw.d: [sign] digits [point digits] [exponent], blanks ignored wherever they
-// stand. Without a point the last d digits are decimals; a typed point
-// overrides d. The exponent is a letter E, e, D or d with optional sign and
-// digits, or just a sign and digits.
-bool read_real(std::string_view field, int decimals, double& value) {
-  if (read_plain_real(field, decimals, value)) return true;
+// Any field read_plain_real does not take, read in full. Kept out of line:
+// its room for the digits would otherwise be set up on every read of the
+// usual field.
+[[gnu::noinline]] bool read_any_real(std::string_view field, int decimals, double& value) {
   const Compact compact(field);
   const std::string_view text = compact.text();
   std::size_t i = 0;
@@ -763,6 +768,14 @@ bool read_real(std::string_view field, int decimals, double& value) {
   }
   value = negative ? -parsed : parsed;
   return true;
+}
+
+// Fw.d: [sign] digits [point digits] [exponent], blanks ignored wherever they
+// stand. Without a point the last d digits are decimals; a typed point
+// overrides d. The exponent is a letter E, e, D or d with optional sign and
+// digits, or just a sign and digits.
+bool read_real(std::string_view field, int decimals, double& value) {
+  return read_plain_real(field, decimals, value) || read_any_real(field, decimals, value);
 }
 
 // Aw into a text of length L: the last L characters of the field when w >= L,
