@@ -201,12 +201,13 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   for (int i = 0; i < d + 1; ++i) power *= ten;
   const double r = 5.0 * (1.0 / power);
   const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
-  for (int j = 1; j <= 16; ++j) put(buff, j, blk1);
+  std::fill_n(buff.begin(), 16, blk1);
   // The sum with ten decimals, its point in column 10 of a 20-column text:
   // sign and whole digits end in column 9, so nine of them fit at most.
   std::array<char, kFixedTextRoom> room;
   const std::string_view text = fixed_text(rounded, kTextDecimals, room);
-  const std::size_t before = text.find('.');  // sign and whole digits
+  // Sign and whole digits: all but the point and the ten decimals.
+  const std::size_t before = text.empty() ? std::string_view::npos : text.size() - kTextDecimals - 1;
   if (before == std::string_view::npos || before > kTextPoint - 1) {
     // No such text: asterisks, as wide as a text of nine whole digits for a
     // number too large (NaN and the infinities take no columns).
@@ -219,12 +220,17 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
   width = std::max(width, kTextPoint + 1 - first + d2);
   const int offset = std::max(kTextPoint - (width - d2), 0);
-  // Columns 1 + offset on, one past the width; the text ends in column 20,
-  // which stands for any column beyond.
-  for (int j = 1; j <= width + 1; ++j) {
-    const int column = std::min(offset + j, kTextColumns);
-    put(buff, j, column < first ? blk1 : text[static_cast<std::size_t>(column - first)]);
-  }
+  // The sum as it stands in columns 1-20 (image[c] is column c): blanks, then
+  // the text, which ends in column 20.
+  std::array<char, kTextColumns + 1> image;
+  std::fill_n(image.begin(), first, blk1);
+  std::copy(text.begin(), text.end(), image.begin() + first);
+  // Columns 1 + offset on, one past the width, as far as the buffer goes;
+  // column 20 stands for any column beyond.
+  const int reach = std::min(width + 1, static_cast<int>(buff.size()));
+  const int direct = std::min(reach, kTextColumns - offset);
+  std::copy_n(image.begin() + offset + 1, direct, buff.begin());
+  std::fill(buff.begin() + direct, buff.begin() + reach, image[kTextColumns]);
   // The end mark takes the place of the first decimal cut off.
   put(buff, d + (kTextPoint - offset) + 1, dol);
 }

@@ -362,17 +362,39 @@ bool units_of(double x, int d, std::uint64_t& units) {
   return true;
 }
 
-// The text of a magnitude given in units of 10^-d, written to end just
-// before `end`: whole digits (at least one), point, decimals. Returns where
-// the text begins.
-char* units_text(char* end, std::uint64_t units, std::size_t decimals) {
-  const std::uint64_t whole = units / kPowersOfTen[decimals];
-  const std::size_t whole_digits = digit_count(whole);
-  char* at = end - decimals;
-  put_digits(at, units - whole * kPowersOfTen[decimals], decimals);
+// A number in units of 10^-d as the short path writes it: sign, whole part
+// and decimals, with the length of its text known before it is written.
+struct FixedUnits {
+  std::uint64_t whole = 0;
+  std::uint64_t fraction = 0;
+  std::size_t decimals = 0;
+  std::size_t whole_digits = 1;
+  bool sign = false;  // no sign on a text of zeros
+  std::size_t size() const { return (sign ? 1 : 0) + whole_digits + 1 + decimals; }
+};
+
+// x with d decimals for the short path; false where it does not apply (NaN,
+// an infinity, a magnitude or a d beyond it).
+[[gnu::always_inline]] inline bool fixed_units(double x, int d, FixedUnits& fixed) {
+  std::uint64_t units = 0;
+  if (!units_of(std::fabs(x), d, units)) return false;
+  fixed.decimals = static_cast<std::size_t>(d);
+  fixed.whole = units / kPowersOfTen[fixed.decimals];
+  fixed.fraction = units - fixed.whole * kPowersOfTen[fixed.decimals];
+  fixed.whole_digits = digit_count(fixed.whole);
+  fixed.sign = x < 0 && units != 0;  // a negative zero counts as zero
+  return true;
+}
+
+// The text of `fixed`, written to end just before `end`: sign, whole digits
+// (at least one), point, decimals. Returns where the text begins.
+[[gnu::always_inline]] inline char* fixed_units_text(char* end, const FixedUnits& fixed) {
+  char* at = end - fixed.decimals;
+  put_digits(at, fixed.fraction, fixed.decimals);
   *--at = '.';
-  at -= whole_digits;
-  put_digits(at, whole, whole_digits);
+  at -= fixed.whole_digits;
+  put_digits(at, fixed.whole, fixed.whole_digits);
+  if (fixed.sign) *--at = '-';
   return at;
 }
 
@@ -396,11 +418,7 @@ std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRo
   const bool negative = x < 0;  // a negative zero counts as zero
   const double magnitude = std::fabs(x);
   char* const last = room.data() + room.size();
-  if (std::uint64_t units = 0; units_of(magnitude, decimals, units)) {
-    char* at = units_text(last, units, static_cast<std::size_t>(decimals));
-    if (negative && units != 0) *--at = '-';  // no sign on a text of zeros
-    return {at, last};
-  }
+  if (FixedUnits fixed; fixed_units(x, decimals, fixed)) return {fixed_units_text(last, fixed), last};
   char* const digits = room.data() + 1;  // room[0] is kept for the sign
   auto [end, error] =
       std::to_chars(digits, last - 1, magnitude, std::chars_format::fixed, decimals);
@@ -414,15 +432,27 @@ std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRo
 
 namespace {
 
-// Fw.d: fixed point with d decimals rounded to nearest, at least one digit
-// before the point, placed in its field by the one rule of place_fixed.
-void edit_real(const DataEdit& edit, double value, char* field) {
-  const auto width = static_cast<std::size_t>(edit.width);
+// Fw.d from the text fixed_text makes, placed by place_fixed. Kept out of
+// line: its room would otherwise be set up on every edit of the usual field.
+[[gnu::noinline]] void edit_real_in_room(std::size_t width, int decimals, double value,
+                                         char* field) {
   if (!std::isfinite(value)) return edit_non_finite(width, value, field);
   std::array<char, kFixedTextRoom> room;
-  const std::string_view text = fixed_text(value, edit.digits, room);
+  const std::string_view text = fixed_text(value, decimals, room);
   if (text.empty()) return fill(field, width, '*');
   place_fixed(text, width, field);
+}
+
+// Fw.d: fixed point with d decimals rounded to nearest, at least one digit
+// before the point, placed in its field by the one rule of place_fixed. The
+// usual case, a text that fits, is written right-aligned in place, as
+// place_fixed would put it.
+void edit_real(const DataEdit& edit, double value, char* field) {
+  const auto width = static_cast<std::size_t>(edit.width);
+  if (FixedUnits fixed; fixed_units(value, edit.digits, fixed) && fixed.size() <= width) {
+    return void(fixed_units_text(field + width, fixed));
+  }
+  edit_real_in_room(width, edit.digits, value, field);
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
@@ -688,12 +718,10 @@ bool read_plain_real(std::string_view field, int decimals, double& value) {
   return true;
 }
 
-// Fw.d: [sign] digits [point digits] [exponent], blanks ignored wherever they
-// stand. Without a point the last d digits are decimals; a typed point
-// overrides d. The exponent is a letter E, e, D or d with optional sign and
-// digits, or just a sign and digits.
-bool read_real(std::string_view field, int decimals, double& value) {
-  if (read_plain_real(field, decimals, value)) return true;
+// Any field read_plain_real does not take, read in full. Kept out of line:
+// its room for the digits would otherwise be set up on every read of the
+// usual field.
+[[gnu::noinline]] bool read_any_real(std::string_view field, int decimals, double& value) {
   const Compact compact(field);
   const std::string_view text = compact.text();
   std::size_t i = 0;
@@ -742,6 +770,14 @@ bool read_real(std::string_view field, int decimals, double& value) {
   return true;
 }
 
+// Fw.d: [sign] digits [point digits] [exponent], blanks ignored wherever they
+// stand. Without a point the last d digits are decimals; a typed point
+// overrides d. The exponent is a letter E, e, D or d with optional sign and
+// digits, or just a sign and digits.
+bool read_real(std::string_view field, int decimals, double& value) {
+  return read_plain_real(field, decimals, value) || read_any_real(field, decimals, value);
+}
+
 // Aw into a text of length L: the last L characters of the field when w >= L,
 // else w characters padded with blanks. Columns past the line are blanks.
 void read_text_field(std::string_view line, std::size_t& column, int width, char* text,
@@ -771,8 +807,11 @@ void read_text_variable(std::string_view line, std::size_t& column, int width, s
   if (wide) wide->widen(text);
 }
 
-bool read_field(const DataEdit& edit, std::string_view line, bool commas, std::size_t& column,
-                const Target& target, const WideCharacters* wide) {
+// Inline in both walks of a read, the prepared and the general: it is the
+// whole of a field's cost but its dispatch.
+[[gnu::always_inline]] inline bool read_field(const DataEdit& edit, std::string_view line,
+                                              bool commas, std::size_t& column,
+                                              const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int*>(target)) wrong_target(edit);
@@ -969,6 +1008,9 @@ class LineInRead {
   bool read(const DataEdit& edit, std::size_t& column, const Target& target) const {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
+  // A comma ends a numeric field early and moves the fields after it, so
+  // only a line without one has its fields at fixed columns.
+  bool has_commas() const { return commas_; }
 
  private:
   std::string_view text_;
@@ -979,11 +1021,35 @@ class LineInRead {
 
 }  // namespace
 
+namespace {
+
+// A read of a prepared layout (one line, every field at a column known in
+// advance) from a line without commas: each field is read at its column by
+// the same field readers as the general walk. A field that the end of the
+// line shortens moves the general walk's column less far, but only to columns
+// past the end, where any field reads as blank in either walk.
+ReadStatus parse_fixed(const Layout& layout, const FixedLine& fixed, const LineInRead& line,
+                       std::span<const Target> targets) {
+  const std::span<const FixedLine::Field> fields(fixed.fields);
+  const DataEdit* const edits = layout.edits().data();
+  const std::size_t count = std::min(fields.size(), targets.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t column = fields[i].column;
+    if (!line.read(edits[fields[i].edit], column, targets[i])) return ReadStatus::error;
+  }
+  return ReadStatus::ok;
+}
+
+}  // namespace
+
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
   std::string_view text;
   if (!source.next(text)) return ReadStatus::end;
   LineInRead line;
   line.take(text);
+  if (const FixedLine* fixed = layout.fixed_line(); fixed && !line.has_commas()) {
+    return parse_fixed(layout, *fixed, line, targets);
+  }
   std::size_t column = 0;
   std::size_t next = 0;
   for (const DataEdit& edit : layout.edits()) {
