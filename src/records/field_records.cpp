@@ -1,5 +1,7 @@
 #include "records/field_records.h"
 
+#include <array>
+
 #include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
@@ -162,11 +164,17 @@ ReadStatus read_grid(std::string_view record, int& zone) {
   return read_text(record, kGrid, {&xy.east, &xy.north, &zone});
 }
 
-void convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
+bool convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
                     int lonm, double lons, int lonsign) {
   // Columns 45-69: latitude DDMMSSsssss and hemisphere, longitude DDDMMSSsssss
   // and direction, written as one range so that 1-6, 11-44 and 70-80 pass through.
   static const Layout kPosition("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
+  std::array<char, kPositionLength> position;  // on the stack: every converted record makes one
+  write_text(position, kPosition,
+             {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
+              second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
+  const std::string_view text(position.data(), position.size());
+  if (text.find('*') != std::string_view::npos) return false;
   if (record.size() != kRecordLength || has_high_byte(record)) record = full_record(record);
   // Both ranges are found before either is written, and each is written by
   // its place as found: writing over bytes that were not UTF-8 may leave a
@@ -178,12 +186,9 @@ void convert_record(std::string& record, int latd, int latm, double lats, int la
   const std::size_t code_size = code.size();
   const auto place_at = static_cast<std::size_t>(place.data() - record.data());
   const std::size_t place_size = place.size();
-  std::string position(kPositionLength, ' ');
-  write_text(position, kPosition,
-             {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
-              second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
-  record.replace(place_at, place_size, position);
+  record.replace(place_at, place_size, text);
   record.replace(code_at, code_size, "*80*");  // left of the position: its place stands
+  return true;
 }
 
 }  // namespace korvan

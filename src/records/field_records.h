@@ -68,8 +68,10 @@ ReadStatus read_grid(std::string_view record, int& zone);
 
 // Turns a record into the converted *80* record of a position given as
 // degrees, minutes, seconds and sign flag of latitude and longitude (west
-// positive); columns 1-6, 11-44 and 70-80 are kept.
-void convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
+// positive); columns 1-6, 11-44 and 70-80 are kept. A position whose fields
+// would be asterisks, which no program reads back, leaves the record as it
+// was: false.
+bool convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
                     int lonm, double lons, int lonsign);
 
 }  // namespace korvan

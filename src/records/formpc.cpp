@@ -151,21 +151,10 @@ void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, st
         {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
 }
 
-// True when the parts fit the fields of a converted record (DD, MM, DDD and
-// seconds of at most two whole digits): a result that does not, or that is no
-// number, would be written as asterisks that no program reads back.
-bool fits_record(int latd, int latm, double lats, int lond, int lonm, double lons) {
-  constexpr int kMostTwoDigits = 99;
-  constexpr int kMostThreeDigits = 999;
-  constexpr double kSecondsBelow = 100.0;
-  return latd >= 0 && latd <= kMostTwoDigits && latm >= 0 && latm <= kMostTwoDigits &&
-         lats >= 0.0 && lats < kSecondsBelow && lond >= 0 && lond <= kMostThreeDigits &&
-         lonm >= 0 && lonm <= kMostTwoDigits && lons >= 0.0 && lons < kSecondsBelow;
-}
-
 // The record becomes the station's *80* record; verdms brings the longitude
 // into -180..180 degrees, so a west longitude past 180 is written as east.
-// A result that fits no record leaves the record as it was, and says so.
+// A result that is no number, or whose fields would be asterisks, leaves the
+// record as it was, and says so.
 void write_converted(std::string& record, double phi, double lam) {
   static const Layout kKept("('0 STATION ',A,': NO POSITION COMPUTED, RECORD KEPT UNCHANGED')");
   int latd = 0;
@@ -179,11 +168,10 @@ void write_converted(std::string& record, double phi, double lam) {
   verdms(phi, latd, latm, lats, latsign);
   verdms(lam, lond, lonm, lons, lonsign);
   if (!std::isfinite(phi) || !std::isfinite(lam) ||
-      !fits_record(latd, latm, lats, lond, lonm, lons)) {
+      !convert_record(record, latd, latm, lats, latsign, lond, lonm, lons, lonsign)) {
     const std::string label = station_label(record);
     return write(kScreen, kKept, {std::string_view(label)});
   }
-  convert_record(record, latd, latm, lats, latsign, lond, lonm, lons, lonsign);
   write_record(kRecords, record);
 }
 
