@@ -76,7 +76,6 @@ std::string station_label(std::string_view record) {
 }
 
 bool has_code(std::string_view record, std::string_view code) {
-  if (record.size() == kRecordLength) return record.substr(kCodeColumn - 1, kCodeLength) == code;
   return columns(record, kCodeColumn, kCodeLength) == code;
 }
 
