@@ -64,7 +64,7 @@ inline std::vector<std::size_t> column_starts(std::string_view line) {
     std::uint32_t code = b(i);
     if (b(i) >= 0x80) {
       high = true;
-      length = b(i) >= 0xF0 ? 4 : b(i) >= 0xE0 ? 3 : b(i) >= 0xC0 ? 2 : 0;
+      length = b(i) >= 0xF8 ? 0 : b(i) >= 0xF0 ? 4 : b(i) >= 0xE0 ? 3 : b(i) >= 0xC0 ? 2 : 0;
       code = b(i) & (0x7F >> length);
       bool valid = length > 0 && i + length <= line.size();
       for (std::size_t k = 1; valid && k < length; ++k) {

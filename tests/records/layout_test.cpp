@@ -362,6 +362,11 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
       {"(A4,1X,I2)", {std::string_view("JOS\u00C9"), 12}, "JOS\u00C9 12\n"},  // the prepared line
       {"(A4,'|')", {std::string_view("JOS\xC9")}, "JOS\xC9|\n"},              // Latin-1: bytes
       {"(A2,A2)", {std::string_view("\xC9"), std::string_view("\u00C9")}, " \xC9\u00C9\n"},
+      // Look-alikes of a four-byte character that UTF-8 forbids: bytes.
+      {"(A5,'|')", {std::string_view("\xF8\x90\x80\x80")}, " \xF8\x90\x80\x80|\n"},  // no such lead
+      {"(A5,'|')", {std::string_view("\xF4\x90\x80\x80")}, " \xF4\x90\x80\x80|\n"},  // past U+10FFFF
+      {"(A5,'|')", {std::string_view("\xF0\x80\x80\x80")}, " \xF0\x80\x80\x80|\n"},  // overlong
+      {"(A5,'|')", {std::string_view("\xF0\x90\x80\x80")}, "    \xF0\x90\x80\x80|\n"},  // U+10000
   };
   for (const WriteCase& c : writes) {
     std::string out;
