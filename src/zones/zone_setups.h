@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "zones/drivers.h"
@@ -16,14 +17,19 @@
 namespace korvan {
 
 // What a set-up is made from: the slot's constants and the ellipsoid.
+// Compared bit for bit, in one pass over the bytes: the same bits make the
+// same set-up (a NaN constant too), and every zone of every station asks.
 struct SetupInputs {
   std::array<double, 6> c{};
   double semaj = 0;
   double rflat = 0;
   double eccsq = 0;
   double rhodeg = 0;
-  bool operator==(const SetupInputs&) const = default;
+  bool operator==(const SetupInputs& other) const {
+    return std::memcmp(this, &other, sizeof *this) == 0;
+  }
 };
+static_assert(sizeof(SetupInputs) == 10 * sizeof(double), "no padding between the inputs");
 
 // Lambert conformal conic, both directions (lconst), with the eccentricity
 // squared e2 that lconst derives from the flattening.
