@@ -15,6 +15,9 @@
 # instructions per station of each run on a file of 10,000 stations, counted
 # by callgrind, stand in a column of their own: a figure that does not depend
 # on the machine's load.
+# Each run is made on one thread, on the default threads and on the default
+# threads of two cores (taskset -c 0,1); the speed-up of two cores over one
+# thread closes the table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,14 +60,18 @@ to_grid() { echo "cs2cs -r -f %.3f $geo +to $1 <latlon.txt"; }  # -r: the file h
 names=()
 declare -A command reference program
 add() { names+=("$1"); command[$1]=$2; reference[$1]=${3:-}; }
-for threads in 1 default; do
+for threads in 1 default "2 cores"; do
   setting="KORVAN_THREADS=$threads"
-  [ $threads = default ] && setting="env -u KORVAN_THREADS"
+  [ "$threads" = default ] && setting="env -u KORVAN_THREADS"
+  # The default threads on a machine of two cores: the processors this
+  # process may use are what the default counts.
+  [ "$threads" = "2 cores" ] && setting="env -u KORVAN_THREADS taskset -c 0,1"
   for run in "forward, 1 zone|forward1|cs2cs forward" "forward, 3 zones|forward3|cs2cs forward, 3 zones" \
     "inverse|inverse|cs2cs inverse"; do
     IFS='|' read -r title key against <<<"$run"
     add "$title, $threads" "$setting '$korvan' <$key.key >/dev/null" "$against"
-    program[$title, $threads]="$setting valgrind --tool=callgrind --callgrind-out-file=/dev/null '$korvan' <$key.key"
+    [ "$threads" = "2 cores" ] ||
+      program[$title, $threads]="$setting valgrind --tool=callgrind --callgrind-out-file=/dev/null '$korvan' <$key.key"
   done
 done
 add "cs2cs forward" "$(to_grid "$ca4") >cs2cs.forward"
@@ -127,9 +134,17 @@ for name in "${names[@]}"; do
     "$(echo "${memory[$name]} / 1024" | bc -l)" "$ratio" "${instructions[$name]:--}" "${checksum[$name]}"
 done
 for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
-  if [ "${checksum[$kind, 1]}" != "${checksum[$kind, default]}" ]; then
-    echo "OUTPUTS DIFFER: $kind on one thread and on the default threads"
-  fi
+  for threads in default "2 cores"; do
+    if [ "${checksum[$kind, 1]}" != "${checksum[$kind, $threads]}" ]; then
+      echo "OUTPUTS DIFFER: $kind on one thread and on $threads"
+    fi
+  done
+done
+echo
+for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
+  one=$(echo "${samples[$kind, 1]}" | tr ' ' '\n' | grep . | median)
+  two=$(echo "${samples[$kind, 2 cores]}" | tr ' ' '\n' | grep . | median)
+  printf '%-18s two cores %.2f times as fast as one thread\n' "$kind" "$(echo "$one / $two" | bc -l)"
 done
 
 start=$(date +%s%N)
