@@ -13,9 +13,6 @@ namespace korvan {
 
 namespace {
 
-// The record code stands in columns 7-10.
-constexpr std::size_t kCodeColumn = 7;
-constexpr std::size_t kCodeLength = 4;
 // Columns 45-69 of an *80* record: latitude, hemisphere, longitude, direction.
 constexpr std::size_t kPositionColumn = 45;
 constexpr std::size_t kPositionLength = 25;
@@ -37,7 +34,7 @@ constexpr std::string_view kPositionFields = "T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A
 constexpr std::string_view kElevationFields = "T70,F6.2,A1";
 // *81*: easting, northing, zone code; elevation as text, its code, trailing code.
 constexpr std::string_view kGridFields = "T45,F10.3,T55,F11.3,T66,I4";
-constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A2";
+constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
 
 std::string layout_text(std::initializer_list<std::string_view> pieces) {
   std::string text = "(";
@@ -100,7 +97,7 @@ std::string station_label(std::string_view record) {
   return label.append(name);
 }
 
-bool has_code(std::string_view record, std::string_view code) {
+bool has_code_by_columns(std::string_view record, std::string_view code) {
   return columns(record, kCodeColumn, kCodeLength) == code;
 }
 
@@ -238,7 +235,7 @@ void read_station_fields(std::string_view record, GridStation& station) {
   blank_fields(station);
   station.metres.assign(4, ' ');
   station.hundredths.assign(2, ' ');
-  station.trailing.assign(2, ' ');
+  station.trailing = ' ';
   if (read_fields(record, station) == ReadStatus::ok) return;
   std::string text(record);
   blank_columns(text, kSerialColumn, kSerialLength);

@@ -11,6 +11,10 @@ namespace korvan {
 
 inline constexpr std::size_t kRecordLength = 80;
 
+// The record code stands in columns 7-10.
+inline constexpr std::size_t kCodeColumn = 7;
+inline constexpr std::size_t kCodeLength = 4;
+
 // The station name, columns 15-44 of a field record: 30 columns, which are
 // more bytes than that for a name beyond ASCII in UTF-8.
 inline constexpr std::size_t kNameLength = 30;
@@ -24,8 +28,16 @@ inline StationName blank_name() {
 // record shorter than 80 columns is first filled to 80 with blanks.
 void blank_columns(std::string& record, std::size_t first, std::size_t count);
 
-// True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly.
-bool has_code(std::string_view record, std::string_view code);
+// has_code of a record whose columns may not be its bytes.
+bool has_code_by_columns(std::string_view record, std::string_view code);
+
+// True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly. Every
+// record of a batch run is tested, most of them more than once: a record of
+// 80 bytes, one a column, is tested where it stands.
+inline bool has_code(std::string_view record, std::string_view code) {
+  if (record.size() != kRecordLength) return has_code_by_columns(record, code);
+  return record.substr(kCodeColumn - 1, kCodeLength) == code;
+}
 
 // Records read whose columns past 80 were not all blank. Counted by
 // read_record; the batch runs keep the count of their first pass, which
@@ -85,12 +97,12 @@ struct GeodeticStation : StationFields {
 };
 
 // An *81* station: its elevation as the record's text, whole metres (columns
-// 70-73) and hundredths (74-75), copied as it stands; the trailing code
-// (79-80) and the zone code (66-69); the grid itself goes to xy.
+// 70-73) and hundredths (74-75), copied as it stands; the first column of the
+// trailing code (79), and the zone code (66-69); the grid itself goes to xy.
 struct GridStation : StationFields {
   std::string metres = std::string(4, ' ');
   std::string hundredths = std::string(2, ' ');
-  std::string trailing = std::string(2, ' ');
+  char trailing = ' ';
   int zone = 0;
 };
 

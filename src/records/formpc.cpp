@@ -32,7 +32,7 @@ std::string elevation_text(const GridStation& s) {
   static const Layout kWholeWithPoint("(A4,'.  ')");
   static const Layout kSurveyControl("(A4,' SC')");
   std::string text(kElevationWidth, ' ');
-  if (s.trailing[0] == '4' || s.metres == "    ") return text;
+  if (s.trailing == '4' || s.metres == "    ") return text;
   const std::string_view metres(s.metres);
   const std::string_view hundredths(s.hundredths);
   switch (s.code) {
