@@ -32,8 +32,7 @@ std::string geoid_text(int serial) {
   return text;
 }
 
-void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record) {
-  if (serial_ok && elevation_ok) return;  // every station but the rare faulty one
+void unreadable_line(bool serial_ok, bool elevation_ok, std::string_view record) {
   static const Layout kSerial("(' SERIAL NUMBER CANNOT BE READ, NO GEOID HEIGHT: ',A)");
   static const Layout kElevation("(' ELEVATION CANNOT BE READ, NOT LISTED: ',A)");
   static const Layout kBoth("(' SERIAL NUMBER AND ELEVATION CANNOT BE READ: ',A)");

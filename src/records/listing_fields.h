@@ -15,8 +15,14 @@ std::string geoid_text(int serial);
 // preliminary or final listing line with the project number, or empty lines.
 void listing_kind_lines();
 
+// The screen line of report_unreadable, for a station with a field left out.
+void unreadable_line(bool serial_ok, bool elevation_ok, std::string_view record);
+
 // Tells on the screen, in one line that shows the record, that the station's
-// serial number or elevation (or both) cannot be read and is left out.
-void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record);
+// serial number or elevation (or both) cannot be read and is left out. Asked
+// for every station listed: the test alone stands here.
+inline void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record) {
+  if (!serial_ok || !elevation_ok) unreadable_line(serial_ok, elevation_ok, record);
+}
 
 }  // namespace korvan

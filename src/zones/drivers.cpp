@@ -37,9 +37,11 @@ double radians(double degrees) {
 }
 
 // The slot of a requested code; an improper code, or a zone whose constants
-// are not available, gets its message on the screen instead.
-std::optional<int> requested_slot(int code, std::size_t place, const Layout& improper,
-                                  const Layout& unavailable) {
+// are not available, gets its message on the screen instead. Inline in the
+// drivers: it is asked for every zone of every station.
+[[gnu::always_inline]] inline std::optional<int> requested_slot(int code, std::size_t place,
+                                                                const Layout& improper,
+                                                                const Layout& unavailable) {
   const int slot = slot_of_request(code, place);
   if (slot == kNotFound) {
     write(kScreen, improper, {code});
