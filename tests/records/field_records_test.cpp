@@ -112,6 +112,16 @@ std::string record_of_columns(std::initializer_list<std::pair<int, std::string_v
   return r;
 }
 
+// The fields both kinds of station record have, read two ways.
+void expect_same_fields(const StationFields& once, const StationFields& by_fields,
+                        const std::string& r) {
+  EXPECT_EQ(once.serial_ok, by_fields.serial_ok) << r;
+  EXPECT_EQ(once.elevation_ok, by_fields.elevation_ok) << r;
+  EXPECT_EQ(once.serial, by_fields.serial) << r;
+  EXPECT_EQ(once.name, by_fields.name) << r;
+  EXPECT_EQ(once.code, by_fields.code) << r;
+}
+
 // A station record read once, every field in one read, against the same
 // record read field group by field group (the position, then the serial
 // number, name and elevation with each faulty one blanked): the fields, the
@@ -158,12 +168,8 @@ TEST(StationRecord, ReadOnceAsFieldByField) {
     read_station_fields(r, by_fields);
     EXPECT_EQ(once.serial_ok, c.serial_ok) << r;
     EXPECT_EQ(once.elevation_ok, c.elevation_ok) << r;
-    EXPECT_EQ(once.serial_ok, by_fields.serial_ok) << r;
-    EXPECT_EQ(once.elevation_ok, by_fields.elevation_ok) << r;
-    EXPECT_EQ(once.serial, by_fields.serial) << r;
-    EXPECT_EQ(once.name, by_fields.name) << r;
+    expect_same_fields(once, by_fields, r);
     EXPECT_EQ(once.elevation, by_fields.elevation) << r;
-    EXPECT_EQ(once.code, by_fields.code) << r;
     EXPECT_EQ(once.direction, direction) << r;
     EXPECT_EQ(read_once.latdeg, latlon.latdeg) << r;
     EXPECT_EQ(read_once.latmin, latlon.latmin) << r;
@@ -232,12 +238,9 @@ TEST(StationRecord, GridReadOnceAsFieldByField) {
     GridStation by_fields;
     read_station_fields(r, by_fields);
     EXPECT_EQ(once.serial_ok, c.serial_ok) << r;
-    EXPECT_EQ(once.serial_ok, by_fields.serial_ok) << r;
-    EXPECT_EQ(once.serial, by_fields.serial) << r;
-    EXPECT_EQ(once.name, by_fields.name) << r;
+    expect_same_fields(once, by_fields, r);
     EXPECT_EQ(once.metres, by_fields.metres) << r;
     EXPECT_EQ(once.hundredths, by_fields.hundredths) << r;
-    EXPECT_EQ(once.code, by_fields.code) << r;
     EXPECT_EQ(once.trailing, by_fields.trailing) << r;
     EXPECT_EQ(once.zone, zone) << r;
     EXPECT_EQ(read_once.east, xy.east) << r;
