@@ -161,7 +161,8 @@ bool read_record_with_code(int unit, std::string_view code, std::string& record,
 
 void write_record(int unit, std::string_view record) {
   static const Layout kRecord("(A80)");
-  if (record.size() == kRecordLength && !has_high_byte(record)) return write(unit, kRecord, {record});
+  if (record.size() == kRecordLength && !has_high_byte(record))
+    return write(unit, kRecord, {record});
   // 80 columns, whatever the bytes, written as they stand: A80 would count
   // the columns again, by the bytes as they are now.
   static const Layout kWhole("(A)");
@@ -272,8 +273,8 @@ ReadStatus read_grid_station(std::string_view record, GridStation& station) {
   station.elevation_ok = true;
   if (read_text(record, kStation,
                 {&station.serial, &station.name, &xy.east, &xy.north, &station.zone,
-                 &station.metres, &station.hundredths, &station.code,
-                 &station.trailing}) == ReadStatus::ok) {
+                 &station.metres, &station.hundredths, &station.code, &station.trailing}) ==
+      ReadStatus::ok) {
     return ReadStatus::ok;
   }
   if (read_grid(record, station.zone) == ReadStatus::error) return ReadStatus::error;

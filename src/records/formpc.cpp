@@ -81,9 +81,8 @@ void screen_block(const Dms& lat, const Dms& lon, std::string_view zone, std::st
         {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
 }
 
-void first_zone_line(std::string_view record, const GridStation& s, const Dms& lat,
-                     const Dms& lon, std::string_view zone, std::string_view sign, const Dms& conv,
-                     double k) {
+void first_zone_line(std::string_view record, const GridStation& s, const Dms& lat, const Dms& lon,
+                     std::string_view zone, std::string_view sign, const Dms& conv, double k) {
   static const Layout kLine(
       "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
@@ -138,9 +137,8 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
   formpc(record, station, phi, lam, recordfile, position, listing, zone, gamma, k);
 }
 
-void formpc(std::string& record, const GridStation& station, double phi, double lam,
-            int recordfile, int position, int listing, std::string_view zone, double gamma,
-            double k) {
+void formpc(std::string& record, const GridStation& station, double phi, double lam, int recordfile,
+            int position, int listing, std::string_view zone, double gamma, double k) {
   const std::string_view sign = gamma < 0 ? "-" : " ";
   const Dms conv = split(std::fabs(gamma));
   const Dms lat = split(phi);

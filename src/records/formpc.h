@@ -16,9 +16,8 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
 
 // formpc of a station whose fields were read with its grid: `record` is
 // shown in the message on a faulty serial number, and converted.
-void formpc(std::string& record, const GridStation& station, double phi, double lam,
-            int recordfile, int position, int listing, std::string_view zone, double gamma,
-            double k);
+void formpc(std::string& record, const GridStation& station, double phi, double lam, int recordfile,
+            int position, int listing, std::string_view zone, double gamma, double k);
 
 // Page header of the inverse listing.
 void hdpc();

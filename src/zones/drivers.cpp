@@ -101,8 +101,8 @@ void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int lis
   drpcgp(record, station, icode, recordfile, listing);
 }
 
-void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode,
-            int recordfile, int listing) {
+void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,
+            int listing) {
   static const Layout kImproper("('0IMPROPER STATE ZONE CODE-',I4)");
   static const Layout kUnavailable("('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
   for_each_zone(icode, kImproper, kUnavailable, [&](int slot, int position) {

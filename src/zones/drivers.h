@@ -48,7 +48,7 @@ void drgppc(std::string_view record, const GeodeticStation& station, const ZoneC
 void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int listing);
 
 // drpcgp of a station whose fields were read with its grid.
-void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode,
-            int recordfile, int listing);
+void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,
+            int listing);
 
 }  // namespace korvan

@@ -218,8 +218,7 @@ TEST(StationRecord, GridReadOnceAsFieldByField) {
   static constexpr Case cases[]{
       {" 17", "MAZOURKA", "0600000000001234567890404", "012345B  4", ReadStatus::ok, true},
       {" X7", "SERIAL FAULTY", "0600000000001234567890404", "0123 5R  ", ReadStatus::ok, false},
-      {"X17", "GRID AND SERIAL", "0600000000001234X67890404", "012345B", ReadStatus::error,
-       false},
+      {"X17", "GRID AND SERIAL", "0600000000001234X67890404", "012345B", ReadStatus::error, false},
       {" 17", "ZONE FAULTY", "060000000000123456789040X", "012345B", ReadStatus::error, true},
       {" 17", "SMITH, JOHN", "0600000000001234567890404", "1,2345B", ReadStatus::ok, true},
       {"1,7", "ÅÄÖ", "0600000000001234567890404", "ÅÄÖ345L  4", ReadStatus::ok, true},
@@ -247,12 +246,12 @@ TEST(StationRecord, GridReadOnceAsFieldByField) {
     EXPECT_EQ(read_once.north, xy.north) << r;
   }
   GridStation s;
-  ASSERT_EQ(read_grid_station(record_of_columns({{7, "*81*"},
-                                                 {11, " 17"},
-                                                 {45, "0600000000001234567890404"},
-                                                 {70, "ÅÄÖ345L  4"}}),
-                              s),
-            ReadStatus::ok);
+  ASSERT_EQ(
+      read_grid_station(
+          record_of_columns(
+              {{7, "*81*"}, {11, " 17"}, {45, "0600000000001234567890404"}, {70, "ÅÄÖ345L  4"}}),
+          s),
+      ReadStatus::ok);
   EXPECT_EQ(s.zone, 404);
   EXPECT_EQ(s.metres, "ÅÄÖ3");  // the record's characters, as they stand
   EXPECT_EQ(s.hundredths, "45");
