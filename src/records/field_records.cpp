@@ -1,5 +1,6 @@
 #include "records/field_records.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -160,14 +161,17 @@ bool read_record_with_code(int unit, std::string_view code, std::string& record,
 }
 
 void write_record(int unit, std::string_view record) {
-  static const Layout kRecord("(A80)");
-  if (record.size() == kRecordLength && !has_high_byte(record))
-    return write(unit, kRecord, {record});
-  // 80 columns, whatever the bytes, written as they stand: A80 would count
-  // the columns again, by the bytes as they are now.
-  static const Layout kWhole("(A)");
-  const std::string text = full_record(record);
-  write(unit, kWhole, {std::string_view(text)});
+  // 80 columns, whatever the bytes, written as they stand: (A80) would count
+  // the columns again, by the bytes as they are now. A record of 80 bytes is
+  // its 80 columns already (no column takes less than a byte).
+  if (record.size() == kRecordLength) {
+    std::array<char, kRecordLength + 1> line;  // on the stack: every converted record comes here
+    std::copy(record.begin(), record.end(), line.begin());
+    line.back() = '\n';
+    return write_lines(unit, std::string_view(line.data(), line.size()));
+  }
+  const std::string line = full_record(record) + '\n';
+  write_lines(unit, line);
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {

@@ -334,7 +334,16 @@ TEST(WholeRecords, ReadPadsAndCutsWriteKeepsEightyColumns) {
 
   write_record(kRecords, "      *80* SHORT");
   write_record(kRecords, long_line);
-  EXPECT_EQ(out.str(), record({{7, "*80* SHORT"}}) + "\n" + long_line.substr(0, 80) + "\n");
+  // Bytes beyond ASCII go out as they stand: Latin-1 in 80 bytes, and UTF-8
+  // of 80 columns in more bytes than that.
+  const std::string latin1 = record({{7, "*80*  1 J\xD6RG"}});
+  const std::string utf8 = "      *80*  1 ÅÄÖ" + std::string(63, ' ');
+  ASSERT_EQ(latin1.size(), 80u);
+  ASSERT_GT(utf8.size(), 80u);
+  write_record(kRecords, latin1);
+  write_record(kRecords, utf8);
+  EXPECT_EQ(out.str(), record({{7, "*80* SHORT"}}) + "\n" + long_line.substr(0, 80) + "\n" +
+                           latin1 + "\n" + utf8 + "\n");
   bind(kInput, nullptr, nullptr);
   bind(kRecords, nullptr, nullptr);
 }
