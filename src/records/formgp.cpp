@@ -89,11 +89,11 @@ void first_zone_line(std::string_view record, const GeodeticStation& s, double n
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
   const std::string elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code) : std::string(kElevationWidth, ' ');
-  const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
+  const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
   write(kListing, kLine,
         {std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
          latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k,
-         std::string_view(elnum), std::string_view(geoid)});
+         std::string_view(elnum), geoid});
 }
 
 void continuation_line(double north, double east, std::string_view zone, std::string_view sign,

@@ -88,11 +88,10 @@ void first_zone_line(std::string_view record, const GridStation& s, const Dms& l
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
   report_unreadable(s.serial_ok, true, record);
   const std::string elevation = elevation_text(s);
-  const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
-  write(
-      kListing, kLine,
-      {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
-       sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), std::string_view(geoid)});
+  const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
+  write(kListing, kLine,
+        {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s,
+         zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), geoid});
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,

@@ -28,6 +28,9 @@ TEST_F(GeoidTable, LastRecordOfASerialNumberCounts) {
   EXPECT_EQ(find_geoid(17), " -290");
   EXPECT_EQ(find_geoid(18), "  053");
   EXPECT_EQ(find_geoid(19), "     ");
+  EXPECT_EQ(geoid_text(17), "-29.00");
+  EXPECT_EQ(geoid_text(18), "  5.30");
+  EXPECT_EQ(geoid_text(19), "      ");
 }
 
 TEST_F(GeoidTable, BlankHeightIsNoHeight) {
