@@ -44,16 +44,16 @@ void empty_geoid_table() {
 
 void add_geoid(std::string_view record) {
   only_on_program_thread("adding to the geoid table");
-  static const Layout kSerial("(T11,I3)");
-  static const Layout kHeight("(T72,A5)");
+  // Serial number and height in one read: the height, a text, always reads,
+  // so a read that fails failed on the serial number.
+  static const Layout kFields("(T11,I3,T72,A5)");
   static const Layout kUnreadable("(' SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: ',A)");
   int serial = 0;
-  if (read_text(record, kSerial, {&serial}) != ReadStatus::ok) {
+  std::string height(kGeoidTextLength, ' ');
+  if (read_text(record, kFields, {&serial, &height}) != ReadStatus::ok) {
     write(kScreen, kUnreadable, {record});
     return;
   }
-  std::string height(kGeoidTextLength, ' ');
-  read_text(record, kHeight, {&height});
   geods.gdnum.push_back(serial);
   GeoidText text{};
   // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is

@@ -57,6 +57,15 @@ TEST_F(GeoidTable, BlankSerialNumberJoinsSerialNumberZero) {
   EXPECT_EQ(find_geoid(0), "  061");
 }
 
+// A comma ends the serial number's field early; the height still stands in
+// columns 72-76.
+TEST_F(GeoidTable, CommaInSerialNumberLeavesHeightInPlace) {
+  add_geoid(geoid_record("1,7", " -285"));
+  EXPECT_EQ(donum(), 1);
+  EXPECT_EQ(find_geoid(1), " -285");
+  EXPECT_EQ(geoid_text(1), "-28.50");
+}
+
 TEST_F(GeoidTable, UnreadableSerialNumberIsLeftOutAndShown) {
   const std::string bad = geoid_record(" 1A", " -285");
   add_geoid(bad);
