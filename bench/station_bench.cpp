@@ -1,4 +1,5 @@
-// One whole station: driver, set-up, projection, formatter and listing line.
+// One whole station as a batch run takes it: the record read once, then
+// driver, set-up, projection, formatter and listing line.
 #include <benchmark/benchmark.h>
 
 #include <ostream>
@@ -7,6 +8,7 @@
 
 #include "projections/constants.h"
 #include "records/channels.h"
+#include "records/field_records.h"
 #include "records/geoid.h"
 #include "records/report.h"
 #include "zones/drivers.h"
@@ -41,11 +43,14 @@ void BM_ForwardStation(benchmark::State& state) {
   Listing listing;
   const std::string record =
       "      *80*017 STATION SEVENTEEN             34200000000N118300000000W012355B    ";
-  korvan::latlon = {34, 20, 0.0, 118, 30, 0.0};
   const korvan::ZoneCodes icode{static_cast<int>(state.range(0)), 0, 0};
+  korvan::GeodeticStation station;
   for (auto _ : state) {
     korvan::files.lines = 0;
-    korvan::drgppc(record, icode, 1, 0);
+    if (korvan::read_geodetic_station(record, station) != korvan::ReadStatus::ok) {
+      return state.SkipWithError("the station record cannot be read");
+    }
+    korvan::drgppc(record, station, icode, 1, 0);
   }
 }
 BENCHMARK(BM_ForwardStation)->Arg(404)->Arg(101)->Arg(5001);
@@ -55,12 +60,15 @@ void BM_InverseStation(benchmark::State& state) {
   const std::string input =
       "      *81*017 STATION SEVENTEEN             195399137605925518340405012355B    ";
   const korvan::ZoneCodes icode{static_cast<int>(state.range(0)), 0, 0};
-  korvan::xy = {592551.834, 1953991.376};
+  korvan::GridStation station;
   std::string record;
   for (auto _ : state) {
     korvan::files.lines = 0;
     record = input;
-    korvan::drpcgp(record, icode, 1, 1);
+    if (korvan::read_grid_station(record, station) != korvan::ReadStatus::ok) {
+      return state.SkipWithError("the station record cannot be read");
+    }
+    korvan::drpcgp(record, station, icode, 1, 1);
   }
 }
 BENCHMARK(BM_InverseStation)->Arg(405)->Arg(101)->Arg(5001);

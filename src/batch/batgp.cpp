@@ -20,13 +20,14 @@ namespace {
 bool convert_position(std::string& record, const ZoneCodes& icode) {
   static const Layout faulty("('  ERROR IN KESTRAN INPUT RECORD ',/,A80)");
   if (!has_code(record, "*80*")) return true;
-  char direction = ' ';
-  if (read_position(record, direction) == ReadStatus::error) {
+  // One for each thread: the name keeps its room from station to station.
+  thread_local GeodeticStation station;
+  if (read_geodetic_station(record, station) == ReadStatus::error) {
     write(kScreen, faulty, {record});
     return false;
   }
-  const int east = direction == 'E' ? 1 : 0;
-  drgppc(record, icode, 1, east);
+  const int east = station.direction == 'E' ? 1 : 0;
+  drgppc(record, station, icode, 1, east);
   return true;
 }
 

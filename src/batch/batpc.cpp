@@ -24,17 +24,19 @@ bool convert_grid_record(std::string& record, int listing) {
     write_record(kRecords, record);
     return true;
   }
-  ZoneCodes icode{};
-  if (read_grid(record, icode[0]) == ReadStatus::error) {
+  // One for each thread: the name keeps its room from station to station.
+  thread_local GridStation station;
+  if (read_grid_station(record, station) == ReadStatus::error) {
     write(kScreen, faulty, {record});
     return false;
   }
+  const ZoneCodes icode{station.zone, 0, 0};
   if (icode[0] == 0) {  // a blank zone field reads as 0: no zone, nothing to convert
     static const Layout no_zone("('0 STATION ',A,': NO STATE ZONE CODE, RECORD KEPT UNCHANGED')");
     const std::string label = station_label(record);
     write(kScreen, no_zone, {std::string_view(label)});
   }
-  drpcgp(record, icode, 1, listing);
+  drpcgp(record, station, icode, 1, listing);
   // A zone code that is improper or has no constants converts nothing: the
   // record keeps its place in the output unchanged, so no station is lost.
   if (has_code(record, "*81*")) write_record(kRecords, record);

@@ -1,6 +1,8 @@
 #include "records/field_records.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "projections/angles.h"
 #include "projections/to_int32.h"
@@ -12,16 +14,37 @@ namespace korvan {
 
 namespace {
 
-// The record code stands in columns 7-10.
-constexpr std::size_t kCodeColumn = 7;
-constexpr std::size_t kCodeLength = 4;
 // Columns 45-69 of an *80* record: latitude, hemisphere, longitude, direction.
 constexpr std::size_t kPositionColumn = 45;
 constexpr std::size_t kPositionLength = 25;
-// The serial number stands in columns 11-13, the name in 15-44.
+// The serial number stands in columns 11-13, the name in 15-44, the
+// elevation in 70-75.
 constexpr std::size_t kSerialColumn = 11;
 constexpr std::size_t kSerialLength = 3;
 constexpr std::size_t kNameColumn = 15;
+constexpr std::size_t kElevationColumn = 70;
+constexpr std::size_t kElevationLength = 6;
+
+// The fields of the station records, as pieces of layouts that the reads
+// join. Each piece opens with a tab to its first column, so it reads the same
+// columns whatever piece stands before it, on a line with commas too.
+constexpr std::string_view kSerialField = "T11,I3";
+constexpr std::string_view kNameField = "T15,A30";
+// *80*: latitude, hemisphere, longitude, direction; elevation and its code.
+constexpr std::string_view kPositionFields = "T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1";
+constexpr std::string_view kElevationFields = "T70,F6.2,A1";
+// *81*: easting, northing, zone code; elevation as text, its code, trailing code.
+constexpr std::string_view kGridFields = "T45,F10.3,T55,F11.3,T66,I4";
+constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
+
+std::string layout_text(std::initializer_list<std::string_view> pieces) {
+  std::string text = "(";
+  for (const std::string_view piece : pieces) {
+    if (text.size() > 1) text += ',';
+    text += piece;
+  }
+  return text += ')';
+}
 
 // Seconds are stored in units of 0.00001". The addend that rounds them is
 // 0.499999 rounded to single precision, not one half: seconds a hair above
@@ -75,7 +98,7 @@ std::string station_label(std::string_view record) {
   return label.append(name);
 }
 
-bool has_code(std::string_view record, std::string_view code) {
+bool has_code_by_columns(std::string_view record, std::string_view code) {
   return columns(record, kCodeColumn, kCodeLength) == code;
 }
 
@@ -138,17 +161,21 @@ bool read_record_with_code(int unit, std::string_view code, std::string& record,
 }
 
 void write_record(int unit, std::string_view record) {
-  static const Layout kRecord("(A80)");
-  if (record.size() == kRecordLength && !has_high_byte(record)) return write(unit, kRecord, {record});
-  // 80 columns, whatever the bytes, written as they stand: A80 would count
-  // the columns again, by the bytes as they are now.
-  static const Layout kWhole("(A)");
-  const std::string text = full_record(record);
-  write(unit, kWhole, {std::string_view(text)});
+  // 80 columns, whatever the bytes, written as they stand: (A80) would count
+  // the columns again, by the bytes as they are now. A record of 80 bytes is
+  // its 80 columns already (no column takes less than a byte).
+  if (record.size() == kRecordLength) {
+    std::array<char, kRecordLength + 1> line;  // on the stack: every converted record comes here
+    std::copy(record.begin(), record.end(), line.begin());
+    line.back() = '\n';
+    return write_lines(unit, std::string_view(line.data(), line.size()));
+  }
+  const std::string line = full_record(record) + '\n';
+  write_lines(unit, line);
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {
-  static const Layout kPosition("(T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1)");
+  static const Layout kPosition(layout_text({kPositionFields}));
   const ReadStatus read = read_text(record, kPosition,
                                     {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
                                      &latlon.lonmin, &latlon.lonsec, &direction});
@@ -159,8 +186,104 @@ ReadStatus read_position(std::string_view record, char& direction) {
 }
 
 ReadStatus read_grid(std::string_view record, int& zone) {
-  static const Layout kGrid("(T45,F10.3,T55,F11.3,T66,I4)");
+  static const Layout kGrid(layout_text({kGridFields}));
   return read_text(record, kGrid, {&xy.east, &xy.north, &zone});
+}
+
+namespace {
+
+void blank_fields(StationFields& s) {
+  s.serial = 0;
+  s.name.assign(kNameLength, ' ');  // keeps its room from station to station
+  s.code = ' ';
+  s.serial_ok = true;
+  s.elevation_ok = true;
+}
+
+ReadStatus read_fields(std::string_view text, GeodeticStation& s) {
+  static const Layout kFields(layout_text({kSerialField, kNameField, kElevationFields}));
+  return read_text(text, kFields, {&s.serial, &s.name, &s.elevation, &s.code});
+}
+
+ReadStatus read_fields(std::string_view text, GridStation& s) {
+  static const Layout kFields(layout_text({kSerialField, kNameField, kElevationTextFields}));
+  return read_text(text, kFields,
+                   {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
+}
+
+}  // namespace
+
+// The read stops at the first field it cannot read; such a field is then
+// blanked so that the fields after it are still read.
+void read_station_fields(std::string_view record, GeodeticStation& station) {
+  static const Layout kSerial(layout_text({kSerialField}));
+  blank_fields(station);
+  station.elevation = 0;
+  if (read_fields(record, station) == ReadStatus::ok) return;
+  std::string text(record);
+  int serial = 0;
+  if (read_text(text, kSerial, {&serial}) != ReadStatus::ok) {
+    station.serial_ok = false;
+    blank_columns(text, kSerialColumn, kSerialLength);
+  }
+  if (read_fields(text, station) != ReadStatus::ok) {
+    station.elevation_ok = false;
+    blank_columns(text, kElevationColumn, kElevationLength);
+    read_fields(text, station);
+  }
+  if (!station.serial_ok) station.serial = 0;
+}
+
+// Only the serial number can fail to read; it is then blanked so that the
+// other fields are still read.
+void read_station_fields(std::string_view record, GridStation& station) {
+  blank_fields(station);
+  station.metres.assign(4, ' ');
+  station.hundredths.assign(2, ' ');
+  station.trailing = ' ';
+  if (read_fields(record, station) == ReadStatus::ok) return;
+  std::string text(record);
+  blank_columns(text, kSerialColumn, kSerialLength);
+  read_fields(text, station);
+  station.serial = 0;
+  station.serial_ok = false;
+}
+
+// One read of every field, in column order; a record with a field that
+// cannot be read is read again piece by piece, as the rare record it is: the
+// position alone says whether it can be converted, and the other fields are
+// read with each faulty one blanked.
+ReadStatus read_geodetic_station(std::string_view record, GeodeticStation& station) {
+  static const Layout kStation(
+      layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
+  station.serial_ok = true;
+  station.elevation_ok = true;
+  if (read_text(record, kStation,
+                {&station.serial, &station.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec,
+                 &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &station.direction,
+                 &station.elevation, &station.code}) == ReadStatus::ok) {
+    return position_in_range() ? ReadStatus::ok : ReadStatus::error;
+  }
+  if (read_position(record, station.direction) == ReadStatus::error) return ReadStatus::error;
+  read_station_fields(record, station);
+  return ReadStatus::ok;
+}
+
+// As read_geodetic_station, for the grid.
+ReadStatus read_grid_station(std::string_view record, GridStation& station) {
+  static const Layout kStation(
+      layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
+  station.serial_ok = true;
+  station.elevation_ok = true;
+  if (read_text(record, kStation,
+                {&station.serial, &station.name, &xy.east, &xy.north, &station.zone,
+                 &station.metres, &station.hundredths, &station.code, &station.trailing}) ==
+      ReadStatus::ok) {
+    return ReadStatus::ok;
+  }
+  if (read_grid(record, station.zone) == ReadStatus::error) return ReadStatus::error;
+  read_station_fields(record, station);
+  return ReadStatus::ok;
 }
 
 bool convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,

@@ -11,6 +11,10 @@ namespace korvan {
 
 inline constexpr std::size_t kRecordLength = 80;
 
+// The record code stands in columns 7-10.
+inline constexpr std::size_t kCodeColumn = 7;
+inline constexpr std::size_t kCodeLength = 4;
+
 // The station name, columns 15-44 of a field record: 30 columns, which are
 // more bytes than that for a name beyond ASCII in UTF-8.
 inline constexpr std::size_t kNameLength = 30;
@@ -24,8 +28,16 @@ inline StationName blank_name() {
 // record shorter than 80 columns is first filled to 80 with blanks.
 void blank_columns(std::string& record, std::size_t first, std::size_t count);
 
-// True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly.
-bool has_code(std::string_view record, std::string_view code);
+// has_code of a record whose columns may not be its bytes.
+bool has_code_by_columns(std::string_view record, std::string_view code);
+
+// True when columns 7-10 hold `code` ("*80*", "*81*", "*84*") exactly. Every
+// record of a batch run is tested, most of them more than once: a record of
+// 80 bytes, one a column, is tested where it stands.
+inline bool has_code(std::string_view record, std::string_view code) {
+  if (record.size() != kRecordLength) return has_code_by_columns(record, code);
+  return record.substr(kCodeColumn - 1, kCodeLength) == code;
+}
 
 // Records read whose columns past 80 were not all blank. Counted by
 // read_record; the batch runs keep the count of their first pass, which
@@ -65,6 +77,52 @@ ReadStatus read_position(std::string_view record, char& direction);
 // *81* easting and northing into xy and the zone code; error when a field
 // cannot be read.
 ReadStatus read_grid(std::string_view record, int& zone);
+
+// The fields of a station record that its listing line shows: serial number
+// (columns 11-13), name (15-44) and elevation code (76). A serial number or
+// elevation that cannot be read is zero and marked absent.
+struct StationFields {
+  int serial = 0;
+  StationName name = blank_name();
+  char code = ' ';
+  bool serial_ok = true;
+  bool elevation_ok = true;
+};
+
+// An *80* station: its elevation (columns 70-75, F6.2) and the direction of
+// its longitude (column 69, 'E' for east); the position itself goes to latlon.
+struct GeodeticStation : StationFields {
+  double elevation = 0;
+  char direction = ' ';
+};
+
+// An *81* station: its elevation as the record's text, whole metres (columns
+// 70-73) and hundredths (74-75), copied as it stands; the first column of the
+// trailing code (79), and the zone code (66-69); the grid itself goes to xy.
+struct GridStation : StationFields {
+  std::string metres = std::string(4, ' ');
+  std::string hundredths = std::string(2, ' ');
+  char trailing = ' ';
+  int zone = 0;
+};
+
+// An *80* record read once: the position into latlon, as read_position, and
+// the other fields into `station`. Error when the position cannot be read or
+// is out of range; a faulty serial number or elevation is marked absent and
+// the other fields are still read.
+ReadStatus read_geodetic_station(std::string_view record, GeodeticStation& station);
+
+// The fields of an *80* record but its position, for a station whose
+// position is given apart from the record.
+void read_station_fields(std::string_view record, GeodeticStation& station);
+
+// An *81* record read once: the grid into xy, as read_grid, and the other
+// fields into `station`. Error when the grid cannot be read; a faulty serial
+// number is marked absent and the other fields are still read.
+ReadStatus read_grid_station(std::string_view record, GridStation& station);
+
+// The fields of an *81* record but its grid and zone.
+void read_station_fields(std::string_view record, GridStation& station);
 
 // Turns a record into the converted *80* record of a position given as
 // degrees, minutes, seconds and sign flag of latitude and longitude (west

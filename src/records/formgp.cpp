@@ -35,59 +35,6 @@ constexpr int kTextColumns = 20;
 constexpr char blk1 = ' ';
 constexpr char dol = '$';
 
-// The station fields of an *80* record that the listing shows. A serial
-// number or elevation that cannot be read is marked absent.
-struct Station {
-  int serial = 0;
-  StationName name = blank_name();
-  double elevation = 0;
-  char code = ' ';
-  std::string trailing = std::string(2, ' ');
-  bool serial_ok = true;
-  bool elevation_ok = true;
-};
-
-ReadStatus read_fields(std::string_view text, Station& s) {
-  static const Layout kStation("(T11,I3,T15,A30,T70,F6.2,A1,T79,A2)");
-  return read_text(text, kStation, {&s.serial, &s.name, &s.elevation, &s.code, &s.trailing});
-}
-
-// The fields of the station being listed, one set for each thread, made
-// blank: the name keeps its room from station to station rather than being
-// made anew for each.
-Station& blank_station() {
-  thread_local Station s;
-  s.serial = 0;
-  s.name.assign(kNameLength, ' ');
-  s.elevation = 0;
-  s.code = ' ';
-  s.trailing.assign(2, ' ');
-  s.serial_ok = true;
-  s.elevation_ok = true;
-  return s;
-}
-
-// The read stops at the first field it cannot read; such a field is then
-// blanked so that the fields after it are still read.
-const Station& read_station(const std::string& record) {
-  static const Layout kSerial("(T11,I3)");
-  Station& s = blank_station();
-  if (read_fields(record, s) == ReadStatus::ok) return s;
-  std::string text = record;
-  int serial = 0;
-  if (read_text(text, kSerial, {&serial}) != ReadStatus::ok) {
-    s.serial_ok = false;
-    blank_columns(text, 11, 3);
-  }
-  if (read_fields(text, s) != ReadStatus::ok) {
-    s.elevation_ok = false;
-    blank_columns(text, 70, 6);
-    read_fields(text, s);
-  }
-  if (!s.serial_ok) s.serial = 0;
-  return s;
-}
-
 bool lists_elevation(char code) {
   return std::string_view("BLRTEPVM").find(code) != std::string_view::npos;
 }
@@ -133,20 +80,20 @@ void screen_block(double north, double east, std::string_view zone, std::string_
   write(kScreen, kResult, {north, east, zone, sign, cd, cm, cs, k});
 }
 
-void first_zone_line(const std::string& record, double north, double east, std::string_view zone,
-                     std::string_view sign, int cd, int cm, double cs, double k) {
+void first_zone_line(std::string_view record, const GeodeticStation& s, double north, double east,
+                     std::string_view zone, std::string_view sign, int cd, int cm, double cs,
+                     double k) {
   static const Layout kLine(
       "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
-  const Station& s = read_station(record);
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
   const std::string elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code) : std::string(kElevationWidth, ' ');
-  const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
+  const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
   write(kListing, kLine,
         {std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
          latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k,
-         std::string_view(elnum), std::string_view(geoid)});
+         std::string_view(elnum), geoid});
 }
 
 void continuation_line(double north, double east, std::string_view zone, std::string_view sign,
@@ -167,6 +114,13 @@ void put(std::array<char, 20>& buff, int position, char c) {
 
 void formgp(const std::string& record, double north, double east, double gamma, double k,
             const std::string& zone, int listing, int position) {
+  GeodeticStation station;
+  read_station_fields(record, station);
+  formgp(record, station, north, east, gamma, k, zone, listing, position);
+}
+
+void formgp(std::string_view record, const GeodeticStation& station, double north, double east,
+            double gamma, double k, std::string_view zone, int listing, int position) {
   const std::string_view sign = gamma < 0 ? "-" : " ";
   int cd = 0;
   int cm = 0;
@@ -181,7 +135,7 @@ void formgp(const std::string& record, double north, double east, double gamma, 
   // last station open the next page.
   new_page_if_full(kLastCountOnPage, hdgp);
   if (position == 1) {
-    first_zone_line(record, north, east, zone, sign, cd, cm, cs, k);
+    first_zone_line(record, station, north, east, zone, sign, cd, cm, cs, k);
     count_listing_line();
   } else {
     continuation_line(north, east, zone, sign, cd, cm, cs, k);

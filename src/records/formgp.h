@@ -4,6 +4,9 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+
+#include "records/field_records.h"
 
 namespace korvan {
 
@@ -11,6 +14,11 @@ namespace korvan {
 // line (position 1) or a continuation line on the listing.
 void formgp(const std::string& record, double north, double east, double gamma, double k,
             const std::string& zone, int listing, int position);
+
+// formgp of a station whose fields were read with its position: `record` is
+// shown only in the message on a faulty serial number or elevation.
+void formgp(std::string_view record, const GeodeticStation& station, double north, double east,
+            double gamma, double k, std::string_view zone, int listing, int position);
 
 // The elevation as text with d decimals, right-aligned in w columns, ended by '$'.
 void chgdec(int w, int d, double x, std::array<char, 20>& buff);

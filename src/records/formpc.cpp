@@ -24,61 +24,15 @@ constexpr int kLastCountOnPage = 47;
 
 constexpr std::size_t kElevationWidth = 7;
 
-// The station fields of an *81* record that the listing shows; the elevation
-// is taken as text, whole metres and hundredths, and copied as it stands.
-struct Station {
-  int serial = 0;
-  StationName name = blank_name();
-  std::string metres = std::string(4, ' ');
-  std::string hundredths = std::string(2, ' ');
-  char code = ' ';
-  std::string trailing = std::string(2, ' ');
-  bool serial_ok = true;
-};
-
-ReadStatus read_fields(std::string_view text, Station& s) {
-  static const Layout kStation("(T11,I3,T15,A30,T70,A4,A2,A1,T79,A2)");
-  return read_text(text, kStation,
-                   {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
-}
-
-// The fields of the station being listed, one set for each thread, made
-// blank: the name keeps its room from station to station rather than being
-// made anew for each.
-Station& blank_station() {
-  thread_local Station s;
-  s.serial = 0;
-  s.name.assign(kNameLength, ' ');
-  s.metres.assign(4, ' ');
-  s.hundredths.assign(2, ' ');
-  s.code = ' ';
-  s.trailing.assign(2, ' ');
-  s.serial_ok = true;
-  return s;
-}
-
-// Only the serial number can fail to read; it is then blanked so that the
-// other fields are still read, and marked absent.
-const Station& read_station(const std::string& record) {
-  Station& s = blank_station();
-  if (read_fields(record, s) == ReadStatus::ok) return s;
-  std::string text = record;
-  blank_columns(text, 11, 3);
-  read_fields(text, s);
-  s.serial = 0;
-  s.serial_ok = false;
-  return s;
-}
-
 // The elevation column: the record's digits around a point, by the elevation
 // code; left blank for a "4" trailing code or blank metres.
-std::string elevation_text(const Station& s) {
+std::string elevation_text(const GridStation& s) {
   static const Layout kTwoDecimals("(A4,'.',A2)");
   static const Layout kOneDecimal("(A4,'.',A1,' ')");
   static const Layout kWholeWithPoint("(A4,'.  ')");
   static const Layout kSurveyControl("(A4,' SC')");
   std::string text(kElevationWidth, ' ');
-  if (s.trailing[0] == '4' || s.metres == "    ") return text;
+  if (s.trailing == '4' || s.metres == "    ") return text;
   const std::string_view metres(s.metres);
   const std::string_view hundredths(s.hundredths);
   switch (s.code) {
@@ -127,19 +81,17 @@ void screen_block(const Dms& lat, const Dms& lon, std::string_view zone, std::st
         {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
 }
 
-void first_zone_line(const std::string& record, const Dms& lat, const Dms& lon,
+void first_zone_line(std::string_view record, const GridStation& s, const Dms& lat, const Dms& lon,
                      std::string_view zone, std::string_view sign, const Dms& conv, double k) {
   static const Layout kLine(
       "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
-  const Station& s = read_station(record);
   report_unreadable(s.serial_ok, true, record);
   const std::string elevation = elevation_text(s);
-  const std::string geoid = s.serial_ok ? geoid_text(s.serial) : std::string(6, ' ');
-  write(
-      kListing, kLine,
-      {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone,
-       sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), std::string_view(geoid)});
+  const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
+  write(kListing, kLine,
+        {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s,
+         zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), geoid});
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
@@ -179,6 +131,13 @@ void write_converted(std::string& record, double phi, double lam) {
 
 void formpc(std::string& record, double phi, double lam, int recordfile, int position, int listing,
             const std::string& zone, double gamma, double k) {
+  GridStation station;
+  read_station_fields(record, station);
+  formpc(record, station, phi, lam, recordfile, position, listing, zone, gamma, k);
+}
+
+void formpc(std::string& record, const GridStation& station, double phi, double lam, int recordfile,
+            int position, int listing, std::string_view zone, double gamma, double k) {
   const std::string_view sign = gamma < 0 ? "-" : " ";
   const Dms conv = split(std::fabs(gamma));
   const Dms lat = split(phi);
@@ -188,7 +147,7 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
   } else {
     new_page_if_full(kLastCountOnPage, hdpc);
     if (position == 1) {
-      first_zone_line(record, lat, lon, zone, sign, conv, k);
+      first_zone_line(record, station, lat, lon, zone, sign, conv, k);
     } else {
       continuation_line(lat, lon, zone, sign, conv, k);
     }

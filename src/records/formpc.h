@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "records/field_records.h"
 
 namespace korvan {
 
@@ -10,6 +13,11 @@ namespace korvan {
 // is turned into its converted record in place and written to channel 4.
 void formpc(std::string& record, double phi, double lam, int recordfile, int position, int listing,
             const std::string& zone, double gamma, double k);
+
+// formpc of a station whose fields were read with its grid: `record` is
+// shown in the message on a faulty serial number, and converted.
+void formpc(std::string& record, const GridStation& station, double phi, double lam, int recordfile,
+            int position, int listing, std::string_view zone, double gamma, double k);
 
 // Page header of the inverse listing.
 void hdpc();

@@ -5,6 +5,7 @@
 #include "records/channels.h"
 #include "records/deferred.h"
 #include "records/layout.h"
+#include "records/listing_fields.h"
 
 namespace korvan {
 
@@ -19,6 +20,14 @@ int serial_slot(int serial) {
   return slot >= 0 && slot < static_cast<int>(geods.last_entry.size()) ? slot : -1;
 }
 
+// The entry of `serial` in the table plus one, or 0 for none. The last record
+// of a serial number counts. Every serial number in the table came from a
+// three-column field, so one outside that range has none.
+int entry_of(int serial) {
+  const int slot = serial_slot(serial);
+  return slot < 0 ? 0 : geods.last_entry[static_cast<std::size_t>(slot)];
+}
+
 }  // namespace
 
 int donum() {
@@ -29,40 +38,46 @@ void empty_geoid_table() {
   only_on_program_thread("emptying the geoid table");
   geods.gdnum.clear();
   geods.gdval.clear();
+  geods.gdcol.clear();
   geods.last_entry.fill(0);
 }
 
 void add_geoid(std::string_view record) {
   only_on_program_thread("adding to the geoid table");
-  static const Layout kSerial("(T11,I3)");
-  static const Layout kHeight("(T72,A5)");
+  // Serial number and height in one read: the height, a text, always reads,
+  // so a read that fails failed on the serial number.
+  static const Layout kFields("(T11,I3,T72,A5)");
   static const Layout kUnreadable("(' SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: ',A)");
   int serial = 0;
-  if (read_text(record, kSerial, {&serial}) != ReadStatus::ok) {
+  std::string height(kGeoidTextLength, ' ');
+  if (read_text(record, kFields, {&serial, &height}) != ReadStatus::ok) {
     write(kScreen, kUnreadable, {record});
     return;
   }
-  std::string height(kGeoidTextLength, ' ');
-  read_text(record, kHeight, {&height});
   geods.gdnum.push_back(serial);
   GeoidText text{};
   // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
   // no height anyway.
   std::copy_n(height.begin(), std::min(height.size(), text.size()), text.begin());
   geods.gdval.push_back(text);
+  geods.gdcol.push_back(geoid_column(std::string_view(text.data(), text.size())));
   if (const int slot = serial_slot(serial); slot >= 0) {
     geods.last_entry[static_cast<std::size_t>(slot)] = donum();
   }
 }
 
 std::string find_geoid(int serial) {
-  // The last record of a serial number counts. Every serial number in the
-  // table came from a three-column field, so one outside that range has none.
-  const int slot = serial_slot(serial);
-  const int entry = slot < 0 ? 0 : geods.last_entry[static_cast<std::size_t>(slot)];
+  const int entry = entry_of(serial);
   if (entry == 0) return std::string(kGeoidTextLength, ' ');
   const GeoidText& text = geods.gdval[static_cast<std::size_t>(entry - 1)];
   return std::string(text.begin(), text.end());
+}
+
+std::string_view find_geoid_column(int serial) {
+  const int entry = entry_of(serial);
+  if (entry == 0) return kNoGeoidHeight;
+  const GeoidColumn& column = geods.gdcol[static_cast<std::size_t>(entry - 1)];
+  return std::string_view(column.data(), column.size());
 }
 
 }  // namespace korvan

@@ -11,6 +11,9 @@ namespace korvan {
 // A geoid-height text: columns 72-76 of an *84* record.
 using GeoidText = std::array<char, 5>;
 
+// A geoid height as the listings show it, six columns.
+using GeoidColumn = std::array<char, 6>;
+
 // Serial numbers (as reals) and five-character geoid-height texts, in file
 // order, every *84* record of the file: the table has no fixed capacity, so
 // no geoid height is ever dropped. Emptied and filled by the batch runs; read
@@ -18,6 +21,9 @@ using GeoidText = std::array<char, 5>;
 struct GeodsBlock {
   std::vector<double> gdnum;
   std::vector<GeoidText> gdval;
+  // Each height's listing column, made once as its record is added: a
+  // height is listed for every station of its serial number.
+  std::vector<GeoidColumn> gdcol;
   // For each serial number a three-column field can hold (-99 to 999), the
   // entry that a scan of the whole table would end on, plus one (0: none);
   // it makes a look-up one step instead of a pass over every entry.
@@ -37,5 +43,8 @@ void add_geoid(std::string_view record);
 // The geoid-height text of the last entry with serial number `serial`, or
 // five blanks when there is none.
 std::string find_geoid(int serial);
+
+// The listing column of that entry, or six blanks when there is none.
+std::string_view find_geoid_column(int serial);
 
 }  // namespace korvan

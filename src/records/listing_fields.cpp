@@ -9,30 +9,23 @@
 
 namespace korvan {
 
-namespace {
-
-constexpr std::size_t kGeoidColumnWidth = 6;
-
-}  // namespace
-
-std::string geoid_text(int serial) {
+GeoidColumn geoid_column(std::string_view height) {
   static const Layout kHeight("(F5.1)");
   static const Layout kColumn("(F6.2)");
-  std::string text(kGeoidColumnWidth, ' ');
-  const std::string height = find_geoid(serial);
-  if (height.find_first_not_of(' ') == std::string::npos) return text;
+  GeoidColumn column;
+  column.fill(' ');
+  if (height.find_first_not_of(' ') == std::string_view::npos) return column;
   double g = 0;
   // A height that is no number leaves the column blank.
-  if (read_text(height, kHeight, {&g}) != ReadStatus::ok) return text;
+  if (read_text(height, kHeight, {&g}) != ReadStatus::ok) return column;
   // The sign takes the first column, so a height of 100 m or more loses its
   // first digit; zero is marked "-" like a negative height.
-  const char sign = g <= 0 ? '-' : ' ';
-  write_text(text, kColumn, {std::fabs(g)});
-  text[0] = sign;
-  return text;
+  write_text(column, kColumn, {std::fabs(g)});
+  column[0] = g <= 0 ? '-' : ' ';
+  return column;
 }
 
-void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record) {
+void unreadable_line(bool serial_ok, bool elevation_ok, std::string_view record) {
   static const Layout kSerial("(' SERIAL NUMBER CANNOT BE READ, NO GEOID HEIGHT: ',A)");
   static const Layout kElevation("(' ELEVATION CANNOT BE READ, NOT LISTED: ',A)");
   static const Layout kBoth("(' SERIAL NUMBER AND ELEVATION CANNOT BE READ: ',A)");

@@ -4,19 +4,37 @@
 #include <string>
 #include <string_view>
 
+#include "records/geoid.h"
+
 namespace korvan {
 
-// The six-column geoid-height text of a station: the geoid height of its
-// serial number with two decimals, the first column holding "-" for a height
-// of zero or below; six blanks when the station has no readable height.
-std::string geoid_text(int serial);
+// The geoid column of a five-column height text: the height (F5.1) with two
+// decimals, the first column holding "-" for a height of zero or below; six
+// blanks when the text holds no number.
+GeoidColumn geoid_column(std::string_view height);
+
+// Six blanks: the geoid column of a station without a readable height.
+inline constexpr std::string_view kNoGeoidHeight = "      ";
+
+// The six-column geoid-height text of a station: the geoid column of the
+// height of its serial number, six blanks when it has none. The column was
+// made as the height was added to the table.
+inline std::string_view geoid_text(int serial) {
+  return find_geoid_column(serial);
+}
 
 // The first lines of a page header by the listing kind: "1", then the
 // preliminary or final listing line with the project number, or empty lines.
 void listing_kind_lines();
 
+// The screen line of report_unreadable, for a station with a field left out.
+void unreadable_line(bool serial_ok, bool elevation_ok, std::string_view record);
+
 // Tells on the screen, in one line that shows the record, that the station's
-// serial number or elevation (or both) cannot be read and is left out.
-void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record);
+// serial number or elevation (or both) cannot be read and is left out. Asked
+// for every station listed: the test alone stands here.
+inline void report_unreadable(bool serial_ok, bool elevation_ok, std::string_view record) {
+  if (!serial_ok || !elevation_ok) unreadable_line(serial_ok, elevation_ok, record);
+}
 
 }  // namespace korvan

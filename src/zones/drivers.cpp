@@ -4,6 +4,7 @@
 
 #include "projections/constants.h"
 #include "records/channels.h"
+#include "records/field_records.h"
 #include "records/formgp.h"
 #include "records/formpc.h"
 #include "records/layout.h"
@@ -36,9 +37,11 @@ double radians(double degrees) {
 }
 
 // The slot of a requested code; an improper code, or a zone whose constants
-// are not available, gets its message on the screen instead.
-std::optional<int> requested_slot(int code, std::size_t place, const Layout& improper,
-                                  const Layout& unavailable) {
+// are not available, gets its message on the screen instead. Inline in the
+// drivers: it is asked for every zone of every station.
+[[gnu::always_inline]] inline std::optional<int> requested_slot(int code, std::size_t place,
+                                                                const Layout& improper,
+                                                                const Layout& unavailable) {
   const int slot = slot_of_request(code, place);
   if (slot == kNotFound) {
     write(kScreen, improper, {code});
@@ -72,6 +75,13 @@ const std::string& zone_name(int slot) {
 }  // namespace
 
 void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east) {
+  GeodeticStation station;
+  read_station_fields(record, station);
+  drgppc(record, station, icode, listing, east);
+}
+
+void drgppc(std::string_view record, const GeodeticStation& station, const ZoneCodes& icode,
+            int listing, int east) {
   static const Layout kImproper("(' IMPROPER STATE ZONE CODE-',I4)");
   static const Layout kUnavailable("(' THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
   // Latitude north, longitude west, radians; an east longitude becomes the
@@ -81,16 +91,24 @@ void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int 
   if (east != 0) lam = kFullTurnDegrees / const_.rhodeg - lam;
   for_each_zone(icode, kImproper, kUnavailable, [&](int slot, int position) {
     const GridPoint g = zone_forward(slot, phi, lam);
-    formgp(record, g.north, g.east, g.gamma, g.k, zone_name(slot), listing, position);
+    formgp(record, station, g.north, g.east, g.gamma, g.k, zone_name(slot), listing, position);
   });
 }
 
 void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int listing) {
+  GridStation station;
+  read_station_fields(record, station);
+  drpcgp(record, station, icode, recordfile, listing);
+}
+
+void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,
+            int listing) {
   static const Layout kImproper("('0IMPROPER STATE ZONE CODE-',I4)");
   static const Layout kUnavailable("('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
   for_each_zone(icode, kImproper, kUnavailable, [&](int slot, int position) {
     const GeoPoint p = zone_inverse(slot, xy.north, xy.east);
-    formpc(record, p.phi, p.lam, recordfile, position, listing, zone_name(slot), p.gamma, p.k);
+    formpc(record, station, p.phi, p.lam, recordfile, position, listing, zone_name(slot), p.gamma,
+           p.k);
   });
 }
 

@@ -3,8 +3,12 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace korvan {
+
+struct GeodeticStation;
+struct GridStation;
 
 // The geodetic position of the current station; longitude west unless the
 // driver's east flag says otherwise. Written by the dialogue or batch run
@@ -35,8 +39,16 @@ using ZoneCodes = std::array<int, 3>;
 // Forward: converts latlon in each zone of icode and hands each result to formgp.
 void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east);
 
+// drgppc of a station whose fields were read with its position.
+void drgppc(std::string_view record, const GeodeticStation& station, const ZoneCodes& icode,
+            int listing, int east);
+
 // Inverse: converts xy in each zone of icode and hands each result to formpc,
 // which may turn `record` into the converted record in place.
 void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int listing);
+
+// drpcgp of a station whose fields were read with its grid.
+void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,
+            int listing);
 
 }  // namespace korvan

@@ -98,6 +98,166 @@ std::string grid_record() {
                  {79, "80"}});
 }
 
+// An 80-column record whose fields may hold UTF-8 beyond ASCII: each text
+// takes as many columns as it has characters, so the fields after it keep
+// their columns (and the record has more bytes than columns).
+std::string record_of_columns(std::initializer_list<std::pair<int, std::string_view>> fields) {
+  std::string r(kRecordLength, ' ');
+  for (auto field = std::rbegin(fields); field != std::rend(fields); ++field) {
+    const auto [column, text] = *field;
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    r.replace(static_cast<std::size_t>(column - 1), characters, text);
+  }
+  return r;
+}
+
+// The fields both kinds of station record have, read two ways.
+void expect_same_fields(const StationFields& once, const StationFields& by_fields,
+                        const std::string& r) {
+  EXPECT_EQ(once.serial_ok, by_fields.serial_ok) << r;
+  EXPECT_EQ(once.elevation_ok, by_fields.elevation_ok) << r;
+  EXPECT_EQ(once.serial, by_fields.serial) << r;
+  EXPECT_EQ(once.name, by_fields.name) << r;
+  EXPECT_EQ(once.code, by_fields.code) << r;
+}
+
+// A station record read once, every field in one read, against the same
+// record read field group by field group (the position, then the serial
+// number, name and elevation with each faulty one blanked): the fields, the
+// marks of the faulty ones and the verdict on the position agree. A comma
+// sends a read through the general walk, where a field that it shortens
+// moves the columns of the fields after it; each group opens with its own
+// tab, so the groups read the same columns either way.
+TEST(StationRecord, ReadOnceAsFieldByField) {
+  struct Case {
+    std::string_view serial, name, position, elevation;
+    ReadStatus status;
+    bool serial_ok, elevation_ok;
+  };
+  static constexpr Case cases[]{
+      {" 42", "TEHACHAPI SOUTH BASE", "35300000000N118450000000W", "123456B", ReadStatus::ok, true,
+       true},
+      {" X2", "SERIAL FAULTY", "35300000000N118450000000E", "123456L", ReadStatus::ok, false, true},
+      {" 42", "ELEVATION FAULTY", "35300000000N118450000000W", "12X456R", ReadStatus::ok, true,
+       false},
+      {"X42", "BOTH FAULTY", "35300000000N118450000000W", "12X456M", ReadStatus::ok, false, false},
+      // A faulty position is found whatever else is faulty: the run ends there.
+      {"X42", "POSITION AND SERIAL", "353000X0000N118450000000W", "123456B", ReadStatus::error,
+       false, true},
+      {" 42", "POSITION OUT OF RANGE", "35990000000N118450000000W", "12X456B", ReadStatus::error,
+       true, false},
+      {"1,2", "COMMA IN SERIAL", "35300000000N118450000000W", "123456B", ReadStatus::ok, true,
+       true},
+      {" 42", "SMITH, JOHN", "35300000000N118450000000W", "1,3456B", ReadStatus::ok, true, true},
+      {" 42", "GÖTEBORG ÅÄÖ", "35300000000N118450000000W", "123456B", ReadStatus::ok, true, true},
+      {" 42", "", "", "", ReadStatus::ok, true, true},
+  };
+  for (const Case& c : cases) {
+    const std::string r = record_of_columns(
+        {{7, "*80*"}, {11, c.serial}, {15, c.name}, {45, c.position}, {70, c.elevation}});
+    GeodeticStation once;
+    latlon = LatLonBlock{};
+    ASSERT_EQ(read_geodetic_station(r, once), c.status) << r;
+    const LatLonBlock read_once = latlon;
+    latlon = LatLonBlock{};
+    char direction = ' ';
+    ASSERT_EQ(read_position(r, direction), c.status) << r;
+    if (c.status == ReadStatus::error) continue;  // nothing more is read
+    GeodeticStation by_fields;
+    read_station_fields(r, by_fields);
+    EXPECT_EQ(once.serial_ok, c.serial_ok) << r;
+    EXPECT_EQ(once.elevation_ok, c.elevation_ok) << r;
+    expect_same_fields(once, by_fields, r);
+    EXPECT_EQ(once.elevation, by_fields.elevation) << r;
+    EXPECT_EQ(once.direction, direction) << r;
+    EXPECT_EQ(read_once.latdeg, latlon.latdeg) << r;
+    EXPECT_EQ(read_once.latmin, latlon.latmin) << r;
+    EXPECT_EQ(read_once.latsec, latlon.latsec) << r;
+    EXPECT_EQ(read_once.londeg, latlon.londeg) << r;
+    EXPECT_EQ(read_once.lonmin, latlon.lonmin) << r;
+    EXPECT_EQ(read_once.lonsec, latlon.lonsec) << r;
+  }
+}
+
+// The first station's values, so that a field the read leaves out shows.
+TEST(StationRecord, ReadOnceValues) {
+  GeodeticStation s;
+  ASSERT_EQ(read_geodetic_station(record_of_columns({{7, "*80*"},
+                                                     {11, " 42"},
+                                                     {15, "GÖTEBORG ÅÄÖ"},
+                                                     {45, "35301512345N118450750000E"},
+                                                     {70, "123456B"}}),
+                                  s),
+            ReadStatus::ok);
+  EXPECT_EQ(s.serial, 42);
+  EXPECT_EQ(s.name, "GÖTEBORG ÅÄÖ                  ");
+  EXPECT_EQ(s.elevation, 1234.56);
+  EXPECT_EQ(s.code, 'B');
+  EXPECT_EQ(s.direction, 'E');
+  EXPECT_EQ(latlon.latsec, 15.12345);
+  EXPECT_EQ(latlon.lonmin, 45);
+  // The next station's faulty serial number is zero, not the last one's.
+  ASSERT_EQ(read_geodetic_station(
+                record({{7, "*80*"}, {11, "X42"}, {45, "35301512345N118450750000W"}}), s),
+            ReadStatus::ok);
+  EXPECT_EQ(s.serial, 0);
+  EXPECT_FALSE(s.serial_ok);
+  EXPECT_EQ(s.name, std::string(30, ' '));
+  EXPECT_EQ(s.code, ' ');
+}
+
+// As above for an *81* record: the grid, then the serial number, name and
+// elevation text; only the grid and the serial number can be faulty.
+TEST(StationRecord, GridReadOnceAsFieldByField) {
+  struct Case {
+    std::string_view serial, name, grid, elevation;
+    ReadStatus status;
+    bool serial_ok;
+  };
+  static constexpr Case cases[]{
+      {" 17", "MAZOURKA", "0600000000001234567890404", "012345B  4", ReadStatus::ok, true},
+      {" X7", "SERIAL FAULTY", "0600000000001234567890404", "0123 5R  ", ReadStatus::ok, false},
+      {"X17", "GRID AND SERIAL", "0600000000001234X67890404", "012345B", ReadStatus::error, false},
+      {" 17", "ZONE FAULTY", "060000000000123456789040X", "012345B", ReadStatus::error, true},
+      {" 17", "SMITH, JOHN", "0600000000001234567890404", "1,2345B", ReadStatus::ok, true},
+      {"1,7", "ÅÄÖ", "0600000000001234567890404", "ÅÄÖ345L  4", ReadStatus::ok, true},
+  };
+  for (const Case& c : cases) {
+    const std::string r = record_of_columns(
+        {{7, "*81*"}, {11, c.serial}, {15, c.name}, {45, c.grid}, {70, c.elevation}});
+    GridStation once;
+    xy = XyBlock{};
+    ASSERT_EQ(read_grid_station(r, once), c.status) << r;
+    const XyBlock read_once = xy;
+    xy = XyBlock{};
+    int zone = 0;
+    ASSERT_EQ(read_grid(r, zone), c.status) << r;
+    if (c.status == ReadStatus::error) continue;
+    GridStation by_fields;
+    read_station_fields(r, by_fields);
+    EXPECT_EQ(once.serial_ok, c.serial_ok) << r;
+    expect_same_fields(once, by_fields, r);
+    EXPECT_EQ(once.metres, by_fields.metres) << r;
+    EXPECT_EQ(once.hundredths, by_fields.hundredths) << r;
+    EXPECT_EQ(once.trailing, by_fields.trailing) << r;
+    EXPECT_EQ(once.zone, zone) << r;
+    EXPECT_EQ(read_once.east, xy.east) << r;
+    EXPECT_EQ(read_once.north, xy.north) << r;
+  }
+  GridStation s;
+  ASSERT_EQ(
+      read_grid_station(
+          record_of_columns(
+              {{7, "*81*"}, {11, " 17"}, {45, "0600000000001234567890404"}, {70, "ÅÄÖ345L  4"}}),
+          s),
+      ReadStatus::ok);
+  EXPECT_EQ(s.zone, 404);
+  EXPECT_EQ(s.metres, "ÅÄÖ3");  // the record's characters, as they stand
+  EXPECT_EQ(s.hundredths, "45");
+  EXPECT_EQ(s.trailing, '4');
+}
+
 TEST(ConvertedRecord, WritesPositionAndKeepsOtherColumns) {
   std::string r = grid_record();
   const std::string before = r;
@@ -174,7 +334,16 @@ TEST(WholeRecords, ReadPadsAndCutsWriteKeepsEightyColumns) {
 
   write_record(kRecords, "      *80* SHORT");
   write_record(kRecords, long_line);
-  EXPECT_EQ(out.str(), record({{7, "*80* SHORT"}}) + "\n" + long_line.substr(0, 80) + "\n");
+  // Bytes beyond ASCII go out as they stand: Latin-1 in 80 bytes, and UTF-8
+  // of 80 columns in more bytes than that.
+  const std::string latin1 = record({{7, "*80*  1 J\xD6RG"}});
+  const std::string utf8 = "      *80*  1 ÅÄÖ" + std::string(63, ' ');
+  ASSERT_EQ(latin1.size(), 80u);
+  ASSERT_GT(utf8.size(), 80u);
+  write_record(kRecords, latin1);
+  write_record(kRecords, utf8);
+  EXPECT_EQ(out.str(), record({{7, "*80* SHORT"}}) + "\n" + long_line.substr(0, 80) + "\n" +
+                           latin1 + "\n" + utf8 + "\n");
   bind(kInput, nullptr, nullptr);
   bind(kRecords, nullptr, nullptr);
 }

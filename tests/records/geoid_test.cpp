@@ -28,6 +28,9 @@ TEST_F(GeoidTable, LastRecordOfASerialNumberCounts) {
   EXPECT_EQ(find_geoid(17), " -290");
   EXPECT_EQ(find_geoid(18), "  053");
   EXPECT_EQ(find_geoid(19), "     ");
+  EXPECT_EQ(geoid_text(17), "-29.00");
+  EXPECT_EQ(geoid_text(18), "  5.30");
+  EXPECT_EQ(geoid_text(19), "      ");
 }
 
 TEST_F(GeoidTable, BlankHeightIsNoHeight) {
@@ -52,6 +55,15 @@ TEST_F(GeoidTable, BlankSerialNumberJoinsSerialNumberZero) {
   EXPECT_EQ(find_geoid(0), "  053");
   add_geoid(geoid_record("  0", "  061"));
   EXPECT_EQ(find_geoid(0), "  061");
+}
+
+// A comma ends the serial number's field early; the height still stands in
+// columns 72-76.
+TEST_F(GeoidTable, CommaInSerialNumberLeavesHeightInPlace) {
+  add_geoid(geoid_record("1,7", " -285"));
+  EXPECT_EQ(donum(), 1);
+  EXPECT_EQ(find_geoid(1), " -285");
+  EXPECT_EQ(geoid_text(1), "-28.50");
 }
 
 TEST_F(GeoidTable, UnreadableSerialNumberIsLeftOutAndShown) {
