@@ -27,7 +27,7 @@ static_assert(kFixedTextRoom > 1 + 309 + 1 + kMaxDigits, "sign, digits of 1e308,
 // Parsing a layout text
 
 DataEdit make_edit(char descriptor, int width = -1, int digits = -1) {
-  return DataEdit{descriptor, width, digits, {}};
+  return DataEdit{{descriptor, width, digits}, {}};
 }
 
 class LayoutParser {
@@ -111,12 +111,12 @@ class LayoutParser {
         break;
       }
     }
-    add({'\'', -1, -1, std::move(text)});
+    add({{'\'', -1, -1}, std::move(text)});
   }
 
   void hollerith(int count) {
     if (count < 1 || text_.size() - pos_ < static_cast<std::size_t>(count)) fail("bad nH text");
-    add({'\'', -1, -1, std::string(text_.substr(pos_, count))});
+    add({{'\'', -1, -1}, std::string(text_.substr(pos_, count))});
     pos_ += count;
   }
 
@@ -303,7 +303,7 @@ void right_aligned(char* field, std::size_t width, std::string_view sign, std::s
 
 // Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
 // w asterisks when the field is too narrow.
-void edit_integer(const DataEdit& edit, int value, char* field) {
+void edit_integer(const FieldEdit& edit, int value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   const std::int64_t wide = value;
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
@@ -418,7 +418,8 @@ std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRo
   const bool negative = x < 0;  // a negative zero counts as zero
   const double magnitude = std::fabs(x);
   char* const last = room.data() + room.size();
-  if (FixedUnits fixed; fixed_units(x, decimals, fixed)) return {fixed_units_text(last, fixed), last};
+  if (FixedUnits fixed; fixed_units(x, decimals, fixed))
+    return {fixed_units_text(last, fixed), last};
   char* const digits = room.data() + 1;  // room[0] is kept for the sign
   auto [end, error] =
       std::to_chars(digits, last - 1, magnitude, std::chars_format::fixed, decimals);
@@ -447,7 +448,7 @@ namespace {
 // before the point, placed in its field by the one rule of place_fixed. The
 // usual case, a text that fits, is written right-aligned in place, as
 // place_fixed would put it.
-void edit_real(const DataEdit& edit, double value, char* field) {
+void edit_real(const FieldEdit& edit, double value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   if (FixedUnits fixed; fixed_units(value, edit.digits, fixed) && fixed.size() <= width) {
     return void(fixed_units_text(field + width, fixed));
@@ -458,19 +459,19 @@ void edit_real(const DataEdit& edit, double value, char* field) {
 // Aw: right-aligned when w exceeds the text, else its first w characters.
 // `high` is set for a text with bytes of 0x80 or more, which may be UTF-8
 // whose columns are characters: the caller then writes the line again.
-void edit_text(const DataEdit& edit, std::string_view value, char* field, bool& high) {
+void edit_text(const FieldEdit& edit, std::string_view value, char* field, bool& high) {
   high = high || has_high_byte(value);
   const auto width = static_cast<std::size_t>(edit.width);
   if (width <= value.size()) return void(std::copy_n(value.data(), width, field));
   right_aligned(field, width, "", value);
 }
 
-[[noreturn]] void wrong_value(const DataEdit& edit) {
+[[noreturn]] void wrong_value(const FieldEdit& edit) {
   throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
 }
 
 // A value edited into its field of edit.width columns.
-void edit_value(const DataEdit& edit, const Value& value, char* field, bool& high) {
+void edit_value(const FieldEdit& edit, const Value& value, char* field, bool& high) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
@@ -565,7 +566,7 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
     const DataEdit& edit = edits[i];
     if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
     const std::size_t end = column_after(edit, column);
-    if (edit.is_data()) fixed.fields.push_back({i, column});
+    if (edit.is_data()) fixed.fields.push_back({edit, column});
     if (edit.is_data() || edit.descriptor == '\'') {
       written.push_back({i, column, end});
       length = std::max(length, end);
@@ -792,7 +793,7 @@ void read_text_field(std::string_view line, std::size_t& column, int width, char
   column += w;
 }
 
-[[noreturn]] void wrong_target(const DataEdit& edit) {
+[[noreturn]] void wrong_target(const FieldEdit& edit) {
   throw std::invalid_argument(std::string("variable does not suit descriptor ") + edit.descriptor);
 }
 
@@ -809,7 +810,7 @@ void read_text_variable(std::string_view line, std::size_t& column, int width, s
 
 // Inline in both walks of a read, the prepared and the general: it is the
 // whole of a field's cost but its dispatch.
-[[gnu::always_inline]] inline bool read_field(const DataEdit& edit, std::string_view line,
+[[gnu::always_inline]] inline bool read_field(const FieldEdit& edit, std::string_view line,
                                               bool commas, std::size_t& column,
                                               const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
@@ -863,14 +864,12 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 }
 
 // Edits the values into their fields of `line`, which holds the prepared text.
-void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const Value> values,
-                 char* line, bool& high) {
+void edit_fields(const FixedLine& fixed, std::span<const Value> values, char* line, bool& high) {
   // Held in locals: the writes through `line` could otherwise alias the
   // vectors' bounds, which the loop would then load again for every field.
   const std::span<const FixedLine::Field> fields(fixed.fields);
-  const DataEdit* const edits = layout.edits().data();
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    edit_value(edits[fields[i].edit], values[i], line + fields[i].column, high);
+    edit_value(fields[i].edit, values[i], line + fields[i].column, high);
   }
 }
 
@@ -881,7 +880,7 @@ void render_narrow(const Layout& layout, std::span<const Value> values, std::str
   if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
     out += fixed->text;
-    edit_fields(layout, *fixed, values, out.data() + start, high);
+    edit_fields(*fixed, values, out.data() + start, high);
     out += '\n';
     return;
   }
@@ -1005,7 +1004,7 @@ class LineInRead {
     text_ = line;
     commas_ = line.find(',') != std::string_view::npos;
   }
-  bool read(const DataEdit& edit, std::size_t& column, const Target& target) const {
+  bool read(const FieldEdit& edit, std::size_t& column, const Target& target) const {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
   // A comma ends a numeric field early and moves the fields after it, so
@@ -1028,14 +1027,13 @@ namespace {
 // the same field readers as the general walk. A field that the end of the
 // line shortens moves the general walk's column less far, but only to columns
 // past the end, where any field reads as blank in either walk.
-ReadStatus parse_fixed(const Layout& layout, const FixedLine& fixed, const LineInRead& line,
+ReadStatus parse_fixed(const FixedLine& fixed, const LineInRead& line,
                        std::span<const Target> targets) {
   const std::span<const FixedLine::Field> fields(fixed.fields);
-  const DataEdit* const edits = layout.edits().data();
   const std::size_t count = std::min(fields.size(), targets.size());
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t column = fields[i].column;
-    if (!line.read(edits[fields[i].edit], column, targets[i])) return ReadStatus::error;
+    if (!line.read(fields[i].edit, column, targets[i])) return ReadStatus::error;
   }
   return ReadStatus::ok;
 }
@@ -1048,7 +1046,7 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
   LineInRead line;
   line.take(text);
   if (const FixedLine* fixed = layout.fixed_line(); fixed && !line.has_commas()) {
-    return parse_fixed(layout, *fixed, line, targets);
+    return parse_fixed(*fixed, line, targets);
   }
   std::size_t column = 0;
   std::size_t next = 0;
@@ -1087,7 +1085,7 @@ void write_bytes(std::span<char> text, const Layout& layout, std::span<const Val
   if (const FixedLine* fixed = with_fixed_line(layout, list);
       fixed && fixed->text.size() <= text.size()) {
     std::fill(std::copy(fixed->text.begin(), fixed->text.end(), text.begin()), text.end(), ' ');
-    return edit_fields(layout, *fixed, list, text.data(), high);
+    return edit_fields(*fixed, list, text.data(), high);
   }
   std::string line;
   render_narrow(layout, list, line, high);

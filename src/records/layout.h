@@ -20,13 +20,18 @@ namespace korvan {
 //   'I' Iw / Iw.m    'F' Fw.d    'A' Aw (width) or A (no width)
 //   'X' nX (width = n)    'T' Tc (width = c)    '/' end of line
 //   '\'' literal text (apostrophes or nH), held in `text`
-struct DataEdit {
+// The descriptor and its numbers, all an editor needs, apart from the texts
+// of the literals: a prepared line holds them beside each field's column.
+struct FieldEdit {
   char descriptor = 0;
   int width = -1;   // -1: none given
   int digits = -1;  // m of Iw.m, d of Fw.d; -1: none given
-  std::string text;
 
   bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
+};
+
+struct DataEdit : FieldEdit {
+  std::string text;
 };
 
 // A layout of one line whose texts and fields stand in fixed columns and
@@ -34,7 +39,7 @@ struct DataEdit {
 // value into its own columns, with no column arithmetic left for each write.
 struct FixedLine {
   struct Field {
-    std::size_t edit;    // index of the data edit in the layout
+    FieldEdit edit;      // the data edit, held here so that a write reads one array
     std::size_t column;  // its first column, counted from 0
   };
   std::string text;  // the literal texts in their columns, blanks elsewhere
