@@ -228,7 +228,13 @@ void put_pair(char* at, std::uint64_t pair) {
 // Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
 // the first digit alone when the count is odd, then pairs.
 inline void put_short_digits(char* at, std::uint64_t v, std::size_t count) {
-  if (count == 0) return;
+  // One or two digits, the most frequent counts (degrees, minutes, zone
+  // numbers, the whole part of a second), go straight from the table.
+  if (count <= 2) {
+    if (count == 2) put_pair(at, v);
+    if (count == 1) *at = static_cast<char>('0' + v);
+    return;
+  }
   const bool odd = count % 2 != 0;
   std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
   if (odd) {
@@ -353,7 +359,7 @@ bool units_of(double x, int d, std::uint64_t& units) {
   // there the error lo of the product decides, and an exact tie stays even.
   // Off the half, a non-zero distance to it is at least a unit of hi, more
   // than lo can be.
-  if (nearest - hi == 0.5 || hi - nearest == 0.5) {
+  if (std::fabs(nearest - hi) == 0.5) {
     const double lo = std::fma(x, power, -hi);
     const auto below = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi - 0.5));
     if (lo > 0) units = below + 1;
