@@ -643,6 +643,83 @@ unsigned digit_value(char c) {
   return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
+// ---------------------------------------------------------------------------
+// Digits gathered eight at a time (SWAR: one 64-bit word holds eight columns,
+// the first column in the lowest byte).
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+constexpr std::uint64_t kAsciiZeros = 0x30 * kEachByte;
+
+// The bytes p[0 .. n), n from 1 to 8, in the low bytes of a word, read by two
+// loads that overlap where n is no power of two; the bytes above are zero.
+std::uint64_t load_columns(const char* p, std::size_t n) {
+  using text_columns_detail::load;
+  if (n >= 4) {
+    const std::uint64_t high = load<std::uint32_t>(p + n - 4);
+    return load<std::uint32_t>(p) | high << (8 * (n - 4));
+  }
+  if (n >= 2) {
+    const std::uint64_t high = load<std::uint16_t>(p + n - 2);
+    return load<std::uint16_t>(p) | high << (8 * (n - 2));
+  }
+  return static_cast<unsigned char>(*p);
+}
+
+// 0x80 in each byte of w that is zero and 0 in every other byte, exactly
+// (the carry of the addition stays within each byte's low seven bits).
+std::uint64_t zero_bytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F * kEachByte;
+  return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+
+// The n columns at p (1 to 8) read as a number when they hold digits led by
+// blanks or not, the usual numeric field; false for any other (a sign, a
+// point, a blank amid or after the digits), which the general reader takes.
+// Leading blanks read as zeros, as any blank reads: it is ignored. `blanks`
+// gets 0xFF in the byte of each leading blank.
+[[gnu::always_inline]] inline bool gather_digits(const char* p, std::size_t n,
+                                                 std::uint64_t& value, std::uint64_t& blanks) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const std::uint64_t columns = ~std::uint64_t{0} >> (8 * (8 - n));
+  const std::uint64_t word = load_columns(p, n);
+  // The blanks as a mask of whole bytes; they must be the lowest bytes (a
+  // prefix of the field), so that mask + 1 has no bit in common with it.
+  const std::uint64_t blank = ((zero_bytes(word ^ (0x20 * kEachByte)) & columns) >> 7) * 0xFF;
+  if ((blank & (blank + 1)) != 0) return false;
+  // The digit values, blanks as zeros; each is a digit when it is at most 9,
+  // that is when adding 0x76 sets no high bit (a byte of 0x80 or more has its own).
+  std::uint64_t digits = (word ^ kAsciiZeros) & columns & ~blank;
+  if ((((digits + 0x76 * kEachByte) | digits) & (0x80 * kEachByte)) != 0) return false;
+  // Moved up so that the missing columns are leading zeros, then combined
+  // by multiply and shift: 10 * first + second in each 16-bit lane, 100 *
+  // first + second of those in each 32-bit lane, 10^4 * ... in the top half.
+  digits <<= 8 * (8 - n);
+  digits = (digits * (10 * 256 + 1)) >> 8 & 0x00FF00FF00FF00FFu;
+  digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000FFFF0000FFFFu;
+  value = (digits * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+  blanks = blank;
+  return true;
+}
+
+// A field of up to sixteen columns read as gather_digits reads one of eight:
+// the columns before the last eight may be led by blanks, and the last eight
+// only when all before them are blanks.
+[[gnu::always_inline]] inline bool plain_digits(std::string_view field, std::uint64_t& value) {
+  const std::size_t n = field.size();
+  std::uint64_t blanks = 0;
+  if (n <= 8) return gather_digits(field.data(), n, value, blanks);
+  const std::size_t head = n - 8;
+  std::uint64_t high = 0, low = 0, low_blanks = 0;
+  if (!gather_digits(field.data(), head, high, blanks)) return false;
+  if (!gather_digits(field.data() + head, 8, low, low_blanks)) return false;
+  if (low_blanks != 0 && blanks != ~std::uint64_t{0} >> (8 * (8 - head))) return false;
+  value = high * kPowersOfTen[8] + low;
+  return true;
+}
+
+// Fields shorter than this read faster digit by digit than by words.
+constexpr std::size_t kGatherFrom = 5;
+
 // Iw: optional sign and digits, blanks ignored wherever they stand; an empty
 // field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 bool read_integer(std::string_view field, int& value) {
@@ -696,6 +773,12 @@ double exact_quotient(std::uint64_t integer, int scale) {
 // false for any other form (an exponent, more digits than are exact), which
 // read_real then takes in full.
 bool read_plain_real(std::string_view field, int decimals, double& value) {
+  // Digits led by blanks and no point, read at once: the last d digits are decimals.
+  if (std::uint64_t integer = 0; field.size() >= kGatherFrom && field.size() <= kExactDigits &&
+                                 decimals <= kExactPowers && plain_digits(field, integer)) {
+    value = exact_quotient(integer, -decimals);
+    return true;
+  }
   std::size_t i = skip_blanks(field, 0);
   bool negative = false;
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';

@@ -238,6 +238,27 @@ TEST(LayoutRead, NumericFields) {
       {"(F8.2)", "1E999", error, {}},
       {"(F8.2)", "1E-999", ok, {0}},
       {"(F5.2,F5.2)", "1.5,2", ok, {1.5, 0.02}},
+      // real fields read eight columns at a time: leading blanks across the
+      // eighth column, a blank amid or after the digits, a sign, nine to
+      // sixteen columns, and bytes beside the digits and the blank ('/', ':',
+      // '!') that are neither
+      {"(F8.0)", "   00042", ok, {42}},
+      {"(F9.0)", "        7", ok, {7}},
+      {"(F9.0)", " 12345678", ok, {12345678}},
+      {"(F9.0)", "1 2345678", ok, {12345678}},
+      {"(F9.0)", "12345678 ", ok, {12345678}},
+      {"(F9.0)", "         ", ok, {0}},
+      {"(F6.2)", "-12345", ok, {-123.45}},
+      {"(F5.0)", "12:45", error, {}},
+      {"(F5.0)", "12/45", error, {}},
+      {"(F5.0)", "!1234", error, {}},
+      {"(F8.5)", "01512345", ok, {15.12345}},
+      {"(F11.3)", "    1234567", ok, {1234.567}},
+      {"(F12.3)", "        1234", ok, {1.234}},
+      {"(F15.3)", "123456789012345", ok, {123456789012.345}},
+      {"(F16.3)", "1234567890123456", ok, {1234567890123.456}},
+      {"(F16.0)", "       123456789", ok, {123456789.0}},
+      {"(F7.25)", "1234567", ok, {1234567e-25}},
       // the end of a short line ends every later numeric field
       {"(F5.1,I3)", "12", ok, {1.2, 0}},
       {"(T45,F10.3,T55,F11.3,T66,I4)",
