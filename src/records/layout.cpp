@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -300,10 +301,29 @@ std::size_t digit_count(std::uint64_t v) {
   return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// n bytes from `from` to `to`, as std::copy_n copies them, for the few
+// columns of a text field: up to sixteen by two loads that overlap where n is
+// no power of two, both made before either store, instead of a call.
+[[gnu::always_inline]] inline void copy_columns(const char* from, std::size_t n, char* to) {
+  using text_columns_detail::load;
+  const auto two = [&](auto word) {
+    constexpr std::size_t size = sizeof word;
+    const auto head = load<decltype(word)>(from);
+    const auto tail = load<decltype(word)>(from + n - size);
+    std::memcpy(to, &head, size);
+    std::memcpy(to + n - size, &tail, size);
+  };
+  if (n > 16) return void(std::copy_n(from, n, to));
+  if (n >= 8) return two(std::uint64_t{});
+  if (n >= 4) return two(std::uint32_t{});
+  if (n >= 2) return two(std::uint16_t{});
+  if (n == 1) *to = *from;
+}
+
 // The sign and the text at the right of the field.
 void right_aligned(char* field, std::size_t width, std::string_view sign, std::string_view text) {
   char* at = field + width - text.size();
-  std::copy(text.begin(), text.end(), at);
+  copy_columns(text.data(), text.size(), at);
   std::copy_backward(sign.begin(), sign.end(), at);
 }
 
@@ -468,7 +488,7 @@ void edit_real(const FieldEdit& edit, double value, char* field) {
 void edit_text(const FieldEdit& edit, std::string_view value, char* field, bool& high) {
   high = high || has_high_byte(value);
   const auto width = static_cast<std::size_t>(edit.width);
-  if (width <= value.size()) return void(std::copy_n(value.data(), width, field));
+  if (width <= value.size()) return copy_columns(value.data(), width, field);
   right_aligned(field, width, "", value);
 }
 
@@ -877,7 +897,7 @@ void read_text_field(std::string_view line, std::size_t& column, int width, char
   const std::size_t first = column + skip;  // the line column of text[0]
   const std::size_t wanted = std::min(w, length);
   const std::size_t present = first < line.size() ? std::min(wanted, line.size() - first) : 0;
-  if (present > 0) std::copy_n(line.data() + first, present, text);
+  if (present > 0) copy_columns(line.data() + first, present, text);
   std::fill(text + present, text + length, ' ');
   column += w;
 }

@@ -69,6 +69,17 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
       {"(A4)", {std::string_view("AB")}, "  AB\n"},
       {"(A2)", {std::string_view("ABCD")}, "AB\n"},
       {"(A)", {std::string_view("AL E")}, "AL E\n"},
+      // texts copied by overlapping words: every length at a word's bounds
+      {"(A3,A4,A7,A8,A9,A16,A17)",
+       {std::string_view("ABCD"), std::string_view("ABCD"), std::string_view("ABCDEFGHI"),
+        std::string_view("ABCDEFGHI"), std::string_view("ABCDEFGHI"),
+        std::string_view("ABCDEFGHIJKLMNOPQ"), std::string_view("ABCDEFGHIJKLMNOPQ")},
+       "ABCABCDABCDEFGABCDEFGHABCDEFGHIABCDEFGHIJKLMNOPABCDEFGHIJKLMNOPQ\n"},
+      {"(A2,A5,A9,A10,A17,A18)",
+       {std::string_view("A"), std::string_view("ABC"), std::string_view("ABCDEFG"),
+        std::string_view("ABCDEFGH"), std::string_view("ABCDEFGHIJKLMNOP"),
+        std::string_view("ABCDEFGHIJKLMNOPQ")},
+       " A  ABC  ABCDEFG  ABCDEFGH ABCDEFGHIJKLMNOP ABCDEFGHIJKLMNOPQ\n"},
       // moves, literals, nH, lines
       {"(T5,'X',T2,'YZ')", {}, " YZ X\n"},
       // a later text or field replaces what stands in its columns; an empty
@@ -317,6 +328,13 @@ TEST(LayoutRead, TextFields) {
       {"(A)", "AB", 4, "AB  "},
       {"(T72,A5)", "", 5, "     "},
       {"(3X,A2)", "12,45", 2, "45"},  // commas do not end a text field
+      // texts copied by overlapping words, at a word's bounds and cut by the line's end
+      {"(A3)", "ABCDEFGHIJKLMNOPQR", 3, "ABC"},
+      {"(A7)", "ABCDEFGHIJKLMNOPQR", 7, "ABCDEFG"},
+      {"(A9)", "ABCDEFGHIJKLMNOPQR", 9, "ABCDEFGHI"},
+      {"(A16)", "ABCDEFGHIJKLMNOPQR", 16, "ABCDEFGHIJKLMNOP"},
+      {"(A17)", "ABCDEFGHIJKLMNOPQR", 17, "ABCDEFGHIJKLMNOPQ"},
+      {"(T12,A9)", "ABCDEFGHIJKLMNOPQR", 9, "LMNOPQR  "},
   };
   for (const auto& c : cases) {
     std::string text(c.length, '?');
