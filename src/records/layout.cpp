@@ -1111,13 +1111,14 @@ class LineInRead {
       wide_ = narrow_->characters();
     }
     text_ = line;
-    commas_ = line.find(',') != std::string_view::npos;
+    commas_ = false;
   }
+  // Looks for commas in the line taken; until then its fields are read as
+  // if it held none.
+  void find_commas() { commas_ = text_.find(',') != std::string_view::npos; }
   bool read(const FieldEdit& edit, std::size_t& column, const Target& target) const {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
-  // A comma ends a numeric field early and moves the fields after it, so
-  // only a line without one has its fields at fixed columns.
   bool has_commas() const { return commas_; }
 
  private:
@@ -1132,19 +1133,19 @@ class LineInRead {
 namespace {
 
 // A read of a prepared layout (one line, every field at a column known in
-// advance) from a line without commas: each field is read at its column by
-// the same field readers as the general walk. A field that the end of the
-// line shortens moves the general walk's column less far, but only to columns
-// past the end, where any field reads as blank in either walk.
-ReadStatus parse_fixed(const FixedLine& fixed, const LineInRead& line,
-                       std::span<const Target> targets) {
+// advance) from a line not searched for commas: each field is read at its
+// column by the same field readers as the general walk; false at the first
+// field that cannot be read. A field that the end of the line shortens moves
+// the general walk's column less far, but only to columns past the end, where
+// any field reads as blank in either walk.
+bool parse_fixed(const FixedLine& fixed, const LineInRead& line, std::span<const Target> targets) {
   const std::span<const FixedLine::Field> fields(fixed.fields);
   const std::size_t count = std::min(fields.size(), targets.size());
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t column = fields[i].column;
-    if (!line.read(fields[i].edit, column, targets[i])) return ReadStatus::error;
+    if (!line.read(fields[i].edit, column, targets[i])) return false;
   }
-  return ReadStatus::ok;
+  return true;
 }
 
 }  // namespace
@@ -1154,8 +1155,17 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
   if (!source.next(text)) return ReadStatus::end;
   LineInRead line;
   line.take(text);
-  if (const FixedLine* fixed = layout.fixed_line(); fixed && !line.has_commas()) {
-    return parse_fixed(*fixed, line, targets);
+  // A comma ends a numeric field early and moves the fields after it. In the
+  // prepared walk a numeric field that holds one cannot be read (a comma is
+  // no digit), and every field before it reads as in the general walk; so
+  // the line is searched for commas only when a field fails, and walked
+  // again from its start when it holds one.
+  if (const FixedLine* fixed = layout.fixed_line()) {
+    if (parse_fixed(*fixed, line, targets)) return ReadStatus::ok;
+    line.find_commas();
+    if (!line.has_commas()) return ReadStatus::error;
+  } else {
+    line.find_commas();
   }
   std::size_t column = 0;
   std::size_t next = 0;
@@ -1179,6 +1189,7 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
       case '/':
         if (!source.next(text)) return ReadStatus::end;
         line.take(text);
+        line.find_commas();
         column = 0;
         break;
     }
