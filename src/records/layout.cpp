@@ -621,14 +621,23 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
 // consumed) or by the end of the line (which never is). `commas` tells
 // whether the line holds any: most lines hold none, and are not searched
 // field by field.
-std::string_view numeric_field(std::string_view line, std::size_t& column, int width, bool commas) {
+std::string_view numeric_field_to_comma(std::string_view field, std::size_t& column);
+
+[[gnu::always_inline]] inline std::string_view numeric_field(std::string_view line,
+                                                             std::size_t& column, int width,
+                                                             bool commas) {
   if (column >= line.size()) return {};
   const std::string_view field = line.substr(column, static_cast<std::size_t>(width));
-  std::size_t length = field.size();
-  if (commas) {
-    length = 0;
-    while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
-  }
+  if (commas) return numeric_field_to_comma(field, column);
+  column += field.size();
+  return field;
+}
+
+// The field of a line with commas, up to the first comma in its columns.
+[[gnu::noinline]] std::string_view numeric_field_to_comma(std::string_view field,
+                                                          std::size_t& column) {
+  std::size_t length = 0;
+  while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
   column += length < field.size() ? length + 1 : length;
   return field.substr(0, length);
 }
