@@ -483,10 +483,11 @@ void edit_real(const FieldEdit& edit, double value, char* field) {
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
-// `high` is set for a text with bytes of 0x80 or more, which may be UTF-8
-// whose columns are characters: the caller then writes the line again.
-void edit_text(const FieldEdit& edit, std::string_view value, char* field, bool& high) {
-  high = high || has_high_byte(value);
+// `high`, unless null, is set for a text with bytes of 0x80 or more, which
+// may be UTF-8 whose columns are characters: the caller then writes the line
+// again. A prepared line tests the columns of its texts once instead.
+void edit_text(const FieldEdit& edit, std::string_view value, char* field, bool* high) {
+  if (high) *high = *high || has_high_byte(value);
   const auto width = static_cast<std::size_t>(edit.width);
   if (width <= value.size()) return copy_columns(value.data(), width, field);
   right_aligned(field, width, "", value);
@@ -496,8 +497,8 @@ void edit_text(const FieldEdit& edit, std::string_view value, char* field, bool&
   throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
 }
 
-// A value edited into its field of edit.width columns.
-void edit_value(const FieldEdit& edit, const Value& value, char* field, bool& high) {
+// A value edited into its field of edit.width columns; `high` as edit_text sets it.
+void edit_value(const FieldEdit& edit, const Value& value, char* field, bool* high) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
@@ -561,7 +562,7 @@ void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line, boo
     high = high || has_high_byte(std::get<std::string_view>(value));
     return line.put(std::get<std::string_view>(value));
   }
-  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)), high);
+  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)), &high);
 }
 
 // The column after an edit of a one-line layout that begins at `column`
@@ -593,6 +594,10 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
     if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
     const std::size_t end = column_after(edit, column);
     if (edit.is_data()) fixed.fields.push_back({edit, column});
+    if (edit.descriptor == 'A') {
+      fixed.texts_first = fixed.texts_end == 0 ? column : std::min(fixed.texts_first, column);
+      fixed.texts_end = std::max(fixed.texts_end, end);
+    }
     if (edit.is_data() || edit.descriptor == '\'') {
       written.push_back({i, column, end});
       length = std::max(length, end);
@@ -987,8 +992,13 @@ void edit_fields(const FixedLine& fixed, std::span<const Value> values, char* li
   // vectors' bounds, which the loop would then load again for every field.
   const std::span<const FixedLine::Field> fields(fixed.fields);
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    edit_value(fields[i].edit, values[i], line + fields[i].column, high);
+    edit_value(fields[i].edit, values[i], line + fields[i].column, nullptr);
   }
+  // The texts' columns as written: a text's bytes past its field are not
+  // tested, which changes no line, since up to its first byte of 0x80 or
+  // more each of its bytes is one column in either form of the text.
+  const std::string_view texts(line + fixed.texts_first, fixed.texts_end - fixed.texts_first);
+  high = high || has_high_byte(texts);
 }
 
 // Applies a layout to values whose texts take one column per byte; `high`

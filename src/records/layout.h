@@ -44,6 +44,10 @@ struct FixedLine {
   };
   std::string text;  // the literal texts in their columns, blanks elsewhere
   std::vector<Field> fields;
+  // The columns from the first text field to the end of the last, tested at
+  // once for bytes of 0x80 or more after a write; empty without text fields.
+  std::size_t texts_first = 0;
+  std::size_t texts_end = 0;
 };
 
 class Layout {

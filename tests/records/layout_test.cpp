@@ -403,6 +403,12 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
       {"(A3,'|')", {std::string_view("\u00D1AND\u00DA")}, "\u00D1AN|\n"},  // the first 3 characters
       {"(A,T8,'|',2X,'|')", {std::string_view("\u00C9\u20AC")}, "\u00C9\u20AC     |  |\n"},
       {"(A4,1X,I2)", {std::string_view("JOS\u00C9"), 12}, "JOS\u00C9 12\n"},  // the prepared line
+      // a prepared line tests the columns of all its texts, the lowest
+      // written last; a character past a field's width changes nothing
+      {"(T6,A2,T1,A3,'|')", {std::string_view("AB"), std::string_view("\u00C9BC")},
+       "\u00C9BC| AB\n"},
+      {"(A2,'|',A3)", {std::string_view("AB\u00C9"), std::string_view("\u00C9\u00C9\u00C9\u00C9")},
+       "AB|\u00C9\u00C9\u00C9\n"},
       {"(A4,'|')", {std::string_view("JOS\xC9")}, "JOS\xC9|\n"},              // Latin-1: bytes
       {"(A2,A2)", {std::string_view("\xC9"), std::string_view("\u00C9")}, " \xC9\u00C9\n"},
       // Look-alikes of a four-byte character that UTF-8 forbids: bytes.
