@@ -616,6 +616,7 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
     const std::string& text = edits[w.edit].text;  // empty for a field
     std::copy(text.begin(), text.end(), fixed.text.begin() + static_cast<std::ptrdiff_t>(w.first));
   }
+  fixed.line = fixed.text + '\n';
   return fixed;
 }
 
@@ -1007,9 +1008,8 @@ void render_narrow(const Layout& layout, std::span<const Value> values, std::str
                    bool& high) {
   if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
-    out += fixed->text;
+    out += fixed->line;
     edit_fields(*fixed, values, out.data() + start, high);
-    out += '\n';
     return;
   }
   LineBuilder line(out);

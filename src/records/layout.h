@@ -43,6 +43,7 @@ struct FixedLine {
     std::size_t column;  // its first column, counted from 0
   };
   std::string text;  // the literal texts in their columns, blanks elsewhere
+  std::string line;  // the text and the line end, which a write appends at once
   std::vector<Field> fields;
   // The columns from the first text field to the end of the last, tested at
   // once for bytes of 0x80 or more after a write; empty without text fields.
