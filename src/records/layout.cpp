@@ -281,6 +281,7 @@ void put_digits(char* at, std::uint64_t v, std::size_t count);
 // `at` on; v has no more than `count` digits.
 inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
   constexpr std::size_t kShort = 8;
+  if (count <= 2) return put_short_digits(at, v, count);  // the most frequent counts, first
   if (count > 2 * kShort) return put_long_digits(at, v, count);
   if (count > kShort) {
     const std::uint64_t high = v / kPowersOfTen[kShort];
