@@ -760,6 +760,16 @@ constexpr std::size_t kGatherFrom = 5;
 // field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 bool read_integer(std::string_view field, int& value) {
   std::size_t i = skip_blanks(field, 0);
+  // The usual field, digits after the blanks and no more than nine of them
+  // (below 10^9, which an int holds), read without a test for overflow.
+  if (field.size() - i <= 9) {
+    std::uint32_t magnitude = 0;
+    std::size_t k = i;
+    for (unsigned digit = 0; k < field.size() && (digit = digit_value(field[k])) <= 9; ++k) {
+      magnitude = magnitude * 10 + digit;
+    }
+    if (k == field.size()) return value = static_cast<int>(magnitude), true;
+  }
   const bool negative = i < field.size() && field[i] == '-';
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
   std::int64_t magnitude = 0;

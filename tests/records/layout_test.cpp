@@ -219,6 +219,11 @@ TEST(LayoutRead, NumericFields) {
       {"(3X,I2)", "1,345", ok, {45}},
       {"(I2,1X,I2)", "4a,12", error, {}},
       {"(I12)", "2147483647", ok, {2147483647}},
+      // nine digits after the blanks are read without a test for overflow, ten with one
+      {"(I10)", " 999999999", ok, {999999999}},
+      {"(I10)", "1000000000", ok, {1000000000}},
+      {"(I3)", " 1 ", ok, {1}},
+      {"(I3)", " 1-", error, {}},
       {"(I12)", "-2147483648", ok, {-2147483648.0}},
       {"(I12)", "2147483648", error, {}},
       {"(I12)", "99999999999", error, {}},
