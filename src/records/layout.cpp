@@ -580,6 +580,9 @@ std::size_t column_after(const DataEdit& edit, std::size_t column) {
   }
 }
 
+// A power of two, so that the count of a prepared line's fields is a shift away.
+static_assert(sizeof(FixedLine::Field) == 16);
+
 // The prepared line of a layout, when every text and field has a column known
 // before any value is seen and no two of them share a column.
 std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) {
@@ -594,7 +597,8 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
     const DataEdit& edit = edits[i];
     if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
     const std::size_t end = column_after(edit, column);
-    if (edit.is_data()) fixed.fields.push_back({edit, column});
+    if (column > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (edit.is_data()) fixed.fields.push_back({edit, static_cast<std::uint32_t>(column)});
     if (edit.descriptor == 'A') {
       fixed.texts_first = fixed.texts_end == 0 ? column : std::min(fixed.texts_first, column);
       fixed.texts_end = std::max(fixed.texts_end, end);

@@ -6,6 +6,7 @@
 // constants, so a call site keeps its parsed layout in a `static const Layout`.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -39,8 +40,8 @@ struct DataEdit : FieldEdit {
 // value into its own columns, with no column arithmetic left for each write.
 struct FixedLine {
   struct Field {
-    FieldEdit edit;      // the data edit, held here so that a write reads one array
-    std::size_t column;  // its first column, counted from 0
+    FieldEdit edit;        // the data edit, held here so that a write reads one array
+    std::uint32_t column;  // its first column, counted from 0; 16 bytes a field in all
   };
   std::string text;  // the literal texts in their columns, blanks elsewhere
   std::string line;  // the text and the line end, which a write appends at once
