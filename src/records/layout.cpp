@@ -628,12 +628,19 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
 // ---------------------------------------------------------------------------
 // Input editors
 
+// The field of a line with commas, up to the first comma in its columns.
+[[gnu::noinline]] std::string_view numeric_field_to_comma(std::string_view field,
+                                                          std::size_t& column) {
+  std::size_t length = 0;
+  while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
+  column += length < field.size() ? length + 1 : length;
+  return field.substr(0, length);
+}
+
 // The next w columns from the current column, shortened by a comma (which is
 // consumed) or by the end of the line (which never is). `commas` tells
 // whether the line holds any: most lines hold none, and are not searched
 // field by field.
-std::string_view numeric_field_to_comma(std::string_view field, std::size_t& column);
-
 [[gnu::always_inline]] inline std::string_view numeric_field(std::string_view line,
                                                              std::size_t& column, int width,
                                                              bool commas) {
@@ -642,15 +649,6 @@ std::string_view numeric_field_to_comma(std::string_view field, std::size_t& col
   if (commas) return numeric_field_to_comma(field, column);
   column += field.size();
   return field;
-}
-
-// The field of a line with commas, up to the first comma in its columns.
-[[gnu::noinline]] std::string_view numeric_field_to_comma(std::string_view field,
-                                                          std::size_t& column) {
-  std::size_t length = 0;
-  while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
-  column += length < field.size() ? length + 1 : length;
-  return field.substr(0, length);
 }
 
 // A numeric field with its blanks taken out: blanks are ignored wherever they
@@ -747,6 +745,7 @@ std::uint64_t zero_bytes(std::uint64_t w) {
 [[gnu::always_inline]] inline bool plain_digits(std::string_view field, std::uint64_t& value) {
   const std::size_t n = field.size();
   std::uint64_t blanks = 0;
+  if (n == 0 || n > 16) return false;
   if (n <= 8) return gather_digits(field.data(), n, value, blanks);
   const std::size_t head = n - 8;
   std::uint64_t high = 0, low = 0, low_blanks = 0;
