@@ -79,7 +79,7 @@ class LayoutParser {
   }
 
   DataEdit integer_edit() {
-    DataEdit edit = make_edit('I', required_number());
+    DataEdit edit = make_edit('I', required_number(), 1);  // Iw writes a digit at least, as Iw.1
     if (!at_end() && peek() == '.') ++pos_, edit.digits = required_number(kMaxDigits);
     return edit;
   }
@@ -334,7 +334,7 @@ void edit_integer(const FieldEdit& edit, int value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   const std::int64_t wide = value;
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-  const auto min_digits = static_cast<std::size_t>(edit.digits < 0 ? 1 : edit.digits);
+  const auto min_digits = static_cast<std::size_t>(edit.digits);
   if (value == 0 && min_digits == 0) return;  // blank
   const std::size_t shown = std::max(digit_count(magnitude), min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;

@@ -26,7 +26,7 @@ namespace korvan {
 struct FieldEdit {
   char descriptor = 0;
   int width = -1;   // -1: none given
-  int digits = -1;  // m of Iw.m, d of Fw.d; -1: none given
+  int digits = -1;  // m of Iw.m (1 for Iw), d of Fw.d; -1: none given
 
   bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
 };
