@@ -46,4 +46,30 @@ void BM_WriteFirstZoneLine(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteFirstZoneLine);
 
+void BM_WriteContinuationLine(benchmark::State& state) {
+  static const Layout layout("(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)");
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    const Value values[] = {745188.577, 1945291.697, "CA 5", "-", 0, 20, 40.50, 1.00006175};
+    korvan::render(layout, values, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_WriteContinuationLine);
+
+void BM_ReadGrid(benchmark::State& state) {
+  static const Layout layout("(T45,F10.3,T55,F11.3,T66,I4)");
+  const std::string record =
+      "      *81*  0 STATION 0                     0657257865021006474080404        ";
+  double north = 0, east = 0;
+  int zone = 0;
+  for (auto _ : state) {
+    auto status = korvan::read_text(record, layout, {&north, &east, &zone});
+    benchmark::DoNotOptimize(status);
+    benchmark::DoNotOptimize(east);
+  }
+}
+BENCHMARK(BM_ReadGrid);
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -27,7 +28,7 @@ static_assert(kFixedTextRoom > 1 + 309 + 1 + kMaxDigits, "sign, digits of 1e308,
 // Parsing a layout text
 
 DataEdit make_edit(char descriptor, int width = -1, int digits = -1) {
-  return DataEdit{descriptor, width, digits, {}};
+  return DataEdit{{descriptor, width, digits}, {}};
 }
 
 class LayoutParser {
@@ -78,7 +79,7 @@ class LayoutParser {
   }
 
   DataEdit integer_edit() {
-    DataEdit edit = make_edit('I', required_number());
+    DataEdit edit = make_edit('I', required_number(), 1);  // Iw writes a digit at least, as Iw.1
     if (!at_end() && peek() == '.') ++pos_, edit.digits = required_number(kMaxDigits);
     return edit;
   }
@@ -111,12 +112,12 @@ class LayoutParser {
         break;
       }
     }
-    add({'\'', -1, -1, std::move(text)});
+    add({{'\'', -1, -1}, std::move(text)});
   }
 
   void hollerith(int count) {
     if (count < 1 || text_.size() - pos_ < static_cast<std::size_t>(count)) fail("bad nH text");
-    add({'\'', -1, -1, std::string(text_.substr(pos_, count))});
+    add({{'\'', -1, -1}, std::string(text_.substr(pos_, count))});
     pos_ += count;
   }
 
@@ -228,7 +229,13 @@ void put_pair(char* at, std::uint64_t pair) {
 // Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
 // the first digit alone when the count is odd, then pairs.
 inline void put_short_digits(char* at, std::uint64_t v, std::size_t count) {
-  if (count == 0) return;
+  // One or two digits, the most frequent counts (degrees, minutes, zone
+  // numbers, the whole part of a second), go straight from the table.
+  if (count <= 2) {
+    if (count == 2) put_pair(at, v);
+    if (count == 1) *at = static_cast<char>('0' + v);
+    return;
+  }
   const bool odd = count % 2 != 0;
   std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
   if (odd) {
@@ -274,6 +281,7 @@ void put_digits(char* at, std::uint64_t v, std::size_t count);
 // `at` on; v has no more than `count` digits.
 inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
   constexpr std::size_t kShort = 8;
+  if (count <= 2) return put_short_digits(at, v, count);  // the most frequent counts, first
   if (count > 2 * kShort) return put_long_digits(at, v, count);
   if (count > kShort) {
     const std::uint64_t high = v / kPowersOfTen[kShort];
@@ -294,20 +302,39 @@ std::size_t digit_count(std::uint64_t v) {
   return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// n bytes from `from` to `to`, as std::copy_n copies them, for the few
+// columns of a text field: up to sixteen by two loads that overlap where n is
+// no power of two, both made before either store, instead of a call.
+[[gnu::always_inline]] inline void copy_columns(const char* from, std::size_t n, char* to) {
+  using text_columns_detail::load;
+  const auto two = [&](auto word) {
+    constexpr std::size_t size = sizeof word;
+    const auto head = load<decltype(word)>(from);
+    const auto tail = load<decltype(word)>(from + n - size);
+    std::memcpy(to, &head, size);
+    std::memcpy(to + n - size, &tail, size);
+  };
+  if (n > 16) return void(std::copy_n(from, n, to));
+  if (n >= 8) return two(std::uint64_t{});
+  if (n >= 4) return two(std::uint32_t{});
+  if (n >= 2) return two(std::uint16_t{});
+  if (n == 1) *to = *from;
+}
+
 // The sign and the text at the right of the field.
 void right_aligned(char* field, std::size_t width, std::string_view sign, std::string_view text) {
   char* at = field + width - text.size();
-  std::copy(text.begin(), text.end(), at);
+  copy_columns(text.data(), text.size(), at);
   std::copy_backward(sign.begin(), sign.end(), at);
 }
 
 // Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
 // w asterisks when the field is too narrow.
-void edit_integer(const DataEdit& edit, int value, char* field) {
+void edit_integer(const FieldEdit& edit, int value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   const std::int64_t wide = value;
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-  const auto min_digits = static_cast<std::size_t>(edit.digits < 0 ? 1 : edit.digits);
+  const auto min_digits = static_cast<std::size_t>(edit.digits);
   if (value == 0 && min_digits == 0) return;  // blank
   const std::size_t shown = std::max(digit_count(magnitude), min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
@@ -353,7 +380,7 @@ bool units_of(double x, int d, std::uint64_t& units) {
   // there the error lo of the product decides, and an exact tie stays even.
   // Off the half, a non-zero distance to it is at least a unit of hi, more
   // than lo can be.
-  if (nearest - hi == 0.5 || hi - nearest == 0.5) {
+  if (std::fabs(nearest - hi) == 0.5) {
     const double lo = std::fma(x, power, -hi);
     const auto below = static_cast<std::uint64_t>(static_cast<std::int64_t>(hi - 0.5));
     if (lo > 0) units = below + 1;
@@ -418,7 +445,8 @@ std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRo
   const bool negative = x < 0;  // a negative zero counts as zero
   const double magnitude = std::fabs(x);
   char* const last = room.data() + room.size();
-  if (FixedUnits fixed; fixed_units(x, decimals, fixed)) return {fixed_units_text(last, fixed), last};
+  if (FixedUnits fixed; fixed_units(x, decimals, fixed))
+    return {fixed_units_text(last, fixed), last};
   char* const digits = room.data() + 1;  // room[0] is kept for the sign
   auto [end, error] =
       std::to_chars(digits, last - 1, magnitude, std::chars_format::fixed, decimals);
@@ -447,7 +475,7 @@ namespace {
 // before the point, placed in its field by the one rule of place_fixed. The
 // usual case, a text that fits, is written right-aligned in place, as
 // place_fixed would put it.
-void edit_real(const DataEdit& edit, double value, char* field) {
+void edit_real(const FieldEdit& edit, double value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   if (FixedUnits fixed; fixed_units(value, edit.digits, fixed) && fixed.size() <= width) {
     return void(fixed_units_text(field + width, fixed));
@@ -456,21 +484,22 @@ void edit_real(const DataEdit& edit, double value, char* field) {
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
-// `high` is set for a text with bytes of 0x80 or more, which may be UTF-8
-// whose columns are characters: the caller then writes the line again.
-void edit_text(const DataEdit& edit, std::string_view value, char* field, bool& high) {
-  high = high || has_high_byte(value);
+// `high`, unless null, is set for a text with bytes of 0x80 or more, which
+// may be UTF-8 whose columns are characters: the caller then writes the line
+// again. A prepared line tests the columns of its texts once instead.
+void edit_text(const FieldEdit& edit, std::string_view value, char* field, bool* high) {
+  if (high) *high = *high || has_high_byte(value);
   const auto width = static_cast<std::size_t>(edit.width);
-  if (width <= value.size()) return void(std::copy_n(value.data(), width, field));
+  if (width <= value.size()) return copy_columns(value.data(), width, field);
   right_aligned(field, width, "", value);
 }
 
-[[noreturn]] void wrong_value(const DataEdit& edit) {
+[[noreturn]] void wrong_value(const FieldEdit& edit) {
   throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
 }
 
-// A value edited into its field of edit.width columns.
-void edit_value(const DataEdit& edit, const Value& value, char* field, bool& high) {
+// A value edited into its field of edit.width columns; `high` as edit_text sets it.
+void edit_value(const FieldEdit& edit, const Value& value, char* field, bool* high) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
@@ -534,7 +563,7 @@ void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line, boo
     high = high || has_high_byte(std::get<std::string_view>(value));
     return line.put(std::get<std::string_view>(value));
   }
-  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)), high);
+  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)), &high);
 }
 
 // The column after an edit of a one-line layout that begins at `column`
@@ -551,6 +580,9 @@ std::size_t column_after(const DataEdit& edit, std::size_t column) {
   }
 }
 
+// A power of two, so that the count of a prepared line's fields is a shift away.
+static_assert(sizeof(FixedLine::Field) == 16);
+
 // The prepared line of a layout, when every text and field has a column known
 // before any value is seen and no two of them share a column.
 std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) {
@@ -565,7 +597,12 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
     const DataEdit& edit = edits[i];
     if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
     const std::size_t end = column_after(edit, column);
-    if (edit.is_data()) fixed.fields.push_back({i, column});
+    if (column > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (edit.is_data()) fixed.fields.push_back({edit, static_cast<std::uint32_t>(column)});
+    if (edit.descriptor == 'A') {
+      fixed.texts_first = fixed.texts_end == 0 ? column : std::min(fixed.texts_first, column);
+      fixed.texts_end = std::max(fixed.texts_end, end);
+    }
     if (edit.is_data() || edit.descriptor == '\'') {
       written.push_back({i, column, end});
       length = std::max(length, end);
@@ -584,26 +621,34 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
     const std::string& text = edits[w.edit].text;  // empty for a field
     std::copy(text.begin(), text.end(), fixed.text.begin() + static_cast<std::ptrdiff_t>(w.first));
   }
+  fixed.line = fixed.text + '\n';
   return fixed;
 }
 
 // ---------------------------------------------------------------------------
 // Input editors
 
+// The field of a line with commas, up to the first comma in its columns.
+[[gnu::noinline]] std::string_view numeric_field_to_comma(std::string_view field,
+                                                          std::size_t& column) {
+  std::size_t length = 0;
+  while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
+  column += length < field.size() ? length + 1 : length;
+  return field.substr(0, length);
+}
+
 // The next w columns from the current column, shortened by a comma (which is
 // consumed) or by the end of the line (which never is). `commas` tells
 // whether the line holds any: most lines hold none, and are not searched
 // field by field.
-std::string_view numeric_field(std::string_view line, std::size_t& column, int width, bool commas) {
+[[gnu::always_inline]] inline std::string_view numeric_field(std::string_view line,
+                                                             std::size_t& column, int width,
+                                                             bool commas) {
   if (column >= line.size()) return {};
   const std::string_view field = line.substr(column, static_cast<std::size_t>(width));
-  std::size_t length = field.size();
-  if (commas) {
-    length = 0;
-    while (length < field.size() && field[length] != ',') ++length;  // fields are a few columns
-  }
-  column += length < field.size() ? length + 1 : length;
-  return field.substr(0, length);
+  if (commas) return numeric_field_to_comma(field, column);
+  column += field.size();
+  return field;
 }
 
 // A numeric field with its blanks taken out: blanks are ignored wherever they
@@ -636,10 +681,98 @@ unsigned digit_value(char c) {
   return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
 }
 
+// ---------------------------------------------------------------------------
+// Digits gathered eight at a time (SWAR: one 64-bit word holds eight columns,
+// the first column in the lowest byte).
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+constexpr std::uint64_t kAsciiZeros = 0x30 * kEachByte;
+
+// The bytes p[0 .. n), n from 1 to 8, in the low bytes of a word, read by two
+// loads that overlap where n is no power of two; the bytes above are zero.
+std::uint64_t load_columns(const char* p, std::size_t n) {
+  using text_columns_detail::load;
+  if (n >= 4) {
+    const std::uint64_t high = load<std::uint32_t>(p + n - 4);
+    return load<std::uint32_t>(p) | high << (8 * (n - 4));
+  }
+  if (n >= 2) {
+    const std::uint64_t high = load<std::uint16_t>(p + n - 2);
+    return load<std::uint16_t>(p) | high << (8 * (n - 2));
+  }
+  return static_cast<unsigned char>(*p);
+}
+
+// 0x80 in each byte of w that is zero and 0 in every other byte, exactly
+// (the carry of the addition stays within each byte's low seven bits).
+std::uint64_t zero_bytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F * kEachByte;
+  return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+
+// The n columns at p (1 to 8) read as a number when they hold digits led by
+// blanks or not, the usual numeric field; false for any other (a sign, a
+// point, a blank amid or after the digits), which the general reader takes.
+// Leading blanks read as zeros, as any blank reads: it is ignored. `blanks`
+// gets 0xFF in the byte of each leading blank.
+[[gnu::always_inline]] inline bool gather_digits(const char* p, std::size_t n,
+                                                 std::uint64_t& value, std::uint64_t& blanks) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const std::uint64_t columns = ~std::uint64_t{0} >> (8 * (8 - n));
+  const std::uint64_t word = load_columns(p, n);
+  // The blanks as a mask of whole bytes; they must be the lowest bytes (a
+  // prefix of the field), so that mask + 1 has no bit in common with it.
+  const std::uint64_t blank = ((zero_bytes(word ^ (0x20 * kEachByte)) & columns) >> 7) * 0xFF;
+  if ((blank & (blank + 1)) != 0) return false;
+  // The digit values, blanks as zeros; each is a digit when it is at most 9,
+  // that is when adding 0x76 sets no high bit (a byte of 0x80 or more has its own).
+  std::uint64_t digits = (word ^ kAsciiZeros) & columns & ~blank;
+  if ((((digits + 0x76 * kEachByte) | digits) & (0x80 * kEachByte)) != 0) return false;
+  // Moved up so that the missing columns are leading zeros, then combined
+  // by multiply and shift: 10 * first + second in each 16-bit lane, 100 *
+  // first + second of those in each 32-bit lane, 10^4 * ... in the top half.
+  digits <<= 8 * (8 - n);
+  digits = (digits * (10 * 256 + 1)) >> 8 & 0x00FF00FF00FF00FFu;
+  digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000FFFF0000FFFFu;
+  value = (digits * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
+  blanks = blank;
+  return true;
+}
+
+// A field of up to sixteen columns read as gather_digits reads one of eight:
+// the columns before the last eight may be led by blanks, and the last eight
+// only when all before them are blanks.
+[[gnu::always_inline]] inline bool plain_digits(std::string_view field, std::uint64_t& value) {
+  const std::size_t n = field.size();
+  std::uint64_t blanks = 0;
+  if (n == 0 || n > 16) return false;
+  if (n <= 8) return gather_digits(field.data(), n, value, blanks);
+  const std::size_t head = n - 8;
+  std::uint64_t high = 0, low = 0, low_blanks = 0;
+  if (!gather_digits(field.data(), head, high, blanks)) return false;
+  if (!gather_digits(field.data() + head, 8, low, low_blanks)) return false;
+  if (low_blanks != 0 && blanks != ~std::uint64_t{0} >> (8 * (8 - head))) return false;
+  value = high * kPowersOfTen[8] + low;
+  return true;
+}
+
+// Fields shorter than this read faster digit by digit than by words.
+constexpr std::size_t kGatherFrom = 5;
+
 // Iw: optional sign and digits, blanks ignored wherever they stand; an empty
 // field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 bool read_integer(std::string_view field, int& value) {
   std::size_t i = skip_blanks(field, 0);
+  // The usual field, digits after the blanks and no more than nine of them
+  // (below 10^9, which an int holds), read without a test for overflow.
+  if (field.size() - i <= 9) {
+    std::uint32_t magnitude = 0;
+    std::size_t k = i;
+    for (unsigned digit = 0; k < field.size() && (digit = digit_value(field[k])) <= 9; ++k) {
+      magnitude = magnitude * 10 + digit;
+    }
+    if (k == field.size()) return value = static_cast<int>(magnitude), true;
+  }
   const bool negative = i < field.size() && field[i] == '-';
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
   std::int64_t magnitude = 0;
@@ -689,6 +822,12 @@ double exact_quotient(std::uint64_t integer, int scale) {
 // false for any other form (an exponent, more digits than are exact), which
 // read_real then takes in full.
 bool read_plain_real(std::string_view field, int decimals, double& value) {
+  // Digits led by blanks and no point, read at once: the last d digits are decimals.
+  if (std::uint64_t integer = 0; field.size() >= kGatherFrom && field.size() <= kExactDigits &&
+                                 decimals <= kExactPowers && plain_digits(field, integer)) {
+    value = exact_quotient(integer, -decimals);
+    return true;
+  }
   std::size_t i = skip_blanks(field, 0);
   bool negative = false;
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
@@ -787,12 +926,12 @@ void read_text_field(std::string_view line, std::size_t& column, int width, char
   const std::size_t first = column + skip;  // the line column of text[0]
   const std::size_t wanted = std::min(w, length);
   const std::size_t present = first < line.size() ? std::min(wanted, line.size() - first) : 0;
-  if (present > 0) std::copy_n(line.data() + first, present, text);
+  if (present > 0) copy_columns(line.data() + first, present, text);
   std::fill(text + present, text + length, ' ');
   column += w;
 }
 
-[[noreturn]] void wrong_target(const DataEdit& edit) {
+[[noreturn]] void wrong_target(const FieldEdit& edit) {
   throw std::invalid_argument(std::string("variable does not suit descriptor ") + edit.descriptor);
 }
 
@@ -809,7 +948,7 @@ void read_text_variable(std::string_view line, std::size_t& column, int width, s
 
 // Inline in both walks of a read, the prepared and the general: it is the
 // whole of a field's cost but its dispatch.
-[[gnu::always_inline]] inline bool read_field(const DataEdit& edit, std::string_view line,
+[[gnu::always_inline]] inline bool read_field(const FieldEdit& edit, std::string_view line,
                                               bool commas, std::size_t& column,
                                               const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
@@ -863,15 +1002,18 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 }
 
 // Edits the values into their fields of `line`, which holds the prepared text.
-void edit_fields(const Layout& layout, const FixedLine& fixed, std::span<const Value> values,
-                 char* line, bool& high) {
+void edit_fields(const FixedLine& fixed, std::span<const Value> values, char* line, bool& high) {
   // Held in locals: the writes through `line` could otherwise alias the
   // vectors' bounds, which the loop would then load again for every field.
   const std::span<const FixedLine::Field> fields(fixed.fields);
-  const DataEdit* const edits = layout.edits().data();
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    edit_value(edits[fields[i].edit], values[i], line + fields[i].column, high);
+    edit_value(fields[i].edit, values[i], line + fields[i].column, nullptr);
   }
+  // The texts' columns as written: a text's bytes past its field are not
+  // tested, which changes no line, since up to its first byte of 0x80 or
+  // more each of its bytes is one column in either form of the text.
+  const std::string_view texts(line + fixed.texts_first, fixed.texts_end - fixed.texts_first);
+  high = high || has_high_byte(texts);
 }
 
 // Applies a layout to values whose texts take one column per byte; `high`
@@ -880,9 +1022,8 @@ void render_narrow(const Layout& layout, std::span<const Value> values, std::str
                    bool& high) {
   if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
-    out += fixed->text;
-    edit_fields(layout, *fixed, values, out.data() + start, high);
-    out += '\n';
+    out += fixed->line;
+    edit_fields(*fixed, values, out.data() + start, high);
     return;
   }
   LineBuilder line(out);
@@ -1003,13 +1144,14 @@ class LineInRead {
       wide_ = narrow_->characters();
     }
     text_ = line;
-    commas_ = line.find(',') != std::string_view::npos;
+    commas_ = false;
   }
-  bool read(const DataEdit& edit, std::size_t& column, const Target& target) const {
+  // Looks for commas in the line taken; until then its fields are read as
+  // if it held none.
+  void find_commas() { commas_ = text_.find(',') != std::string_view::npos; }
+  bool read(const FieldEdit& edit, std::size_t& column, const Target& target) const {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
-  // A comma ends a numeric field early and moves the fields after it, so
-  // only a line without one has its fields at fixed columns.
   bool has_commas() const { return commas_; }
 
  private:
@@ -1024,20 +1166,19 @@ class LineInRead {
 namespace {
 
 // A read of a prepared layout (one line, every field at a column known in
-// advance) from a line without commas: each field is read at its column by
-// the same field readers as the general walk. A field that the end of the
-// line shortens moves the general walk's column less far, but only to columns
-// past the end, where any field reads as blank in either walk.
-ReadStatus parse_fixed(const Layout& layout, const FixedLine& fixed, const LineInRead& line,
-                       std::span<const Target> targets) {
+// advance) from a line not searched for commas: each field is read at its
+// column by the same field readers as the general walk; false at the first
+// field that cannot be read. A field that the end of the line shortens moves
+// the general walk's column less far, but only to columns past the end, where
+// any field reads as blank in either walk.
+bool parse_fixed(const FixedLine& fixed, const LineInRead& line, std::span<const Target> targets) {
   const std::span<const FixedLine::Field> fields(fixed.fields);
-  const DataEdit* const edits = layout.edits().data();
   const std::size_t count = std::min(fields.size(), targets.size());
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t column = fields[i].column;
-    if (!line.read(edits[fields[i].edit], column, targets[i])) return ReadStatus::error;
+    if (!line.read(fields[i].edit, column, targets[i])) return false;
   }
-  return ReadStatus::ok;
+  return true;
 }
 
 }  // namespace
@@ -1047,8 +1188,17 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
   if (!source.next(text)) return ReadStatus::end;
   LineInRead line;
   line.take(text);
-  if (const FixedLine* fixed = layout.fixed_line(); fixed && !line.has_commas()) {
-    return parse_fixed(layout, *fixed, line, targets);
+  // A comma ends a numeric field early and moves the fields after it. In the
+  // prepared walk a numeric field that holds one cannot be read (a comma is
+  // no digit), and every field before it reads as in the general walk; so
+  // the line is searched for commas only when a field fails, and walked
+  // again from its start when it holds one.
+  if (const FixedLine* fixed = layout.fixed_line()) {
+    if (parse_fixed(*fixed, line, targets)) return ReadStatus::ok;
+    line.find_commas();
+    if (!line.has_commas()) return ReadStatus::error;
+  } else {
+    line.find_commas();
   }
   std::size_t column = 0;
   std::size_t next = 0;
@@ -1072,6 +1222,7 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
       case '/':
         if (!source.next(text)) return ReadStatus::end;
         line.take(text);
+        line.find_commas();
         column = 0;
         break;
     }
@@ -1087,7 +1238,7 @@ void write_bytes(std::span<char> text, const Layout& layout, std::span<const Val
   if (const FixedLine* fixed = with_fixed_line(layout, list);
       fixed && fixed->text.size() <= text.size()) {
     std::fill(std::copy(fixed->text.begin(), fixed->text.end(), text.begin()), text.end(), ' ');
-    return edit_fields(layout, *fixed, list, text.data(), high);
+    return edit_fields(*fixed, list, text.data(), high);
   }
   std::string line;
   render_narrow(layout, list, line, high);

@@ -6,6 +6,7 @@
 // constants, so a call site keeps its parsed layout in a `static const Layout`.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -20,13 +21,18 @@ namespace korvan {
 //   'I' Iw / Iw.m    'F' Fw.d    'A' Aw (width) or A (no width)
 //   'X' nX (width = n)    'T' Tc (width = c)    '/' end of line
 //   '\'' literal text (apostrophes or nH), held in `text`
-struct DataEdit {
+// The descriptor and its numbers, all an editor needs, apart from the texts
+// of the literals: a prepared line holds them beside each field's column.
+struct FieldEdit {
   char descriptor = 0;
   int width = -1;   // -1: none given
-  int digits = -1;  // m of Iw.m, d of Fw.d; -1: none given
-  std::string text;
+  int digits = -1;  // m of Iw.m (1 for Iw), d of Fw.d; -1: none given
 
   bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
+};
+
+struct DataEdit : FieldEdit {
+  std::string text;
 };
 
 // A layout of one line whose texts and fields stand in fixed columns and
@@ -34,11 +40,16 @@ struct DataEdit {
 // value into its own columns, with no column arithmetic left for each write.
 struct FixedLine {
   struct Field {
-    std::size_t edit;    // index of the data edit in the layout
-    std::size_t column;  // its first column, counted from 0
+    FieldEdit edit;        // the data edit, held here so that a write reads one array
+    std::uint32_t column;  // its first column, counted from 0; 16 bytes a field in all
   };
   std::string text;  // the literal texts in their columns, blanks elsewhere
+  std::string line;  // the text and the line end, which a write appends at once
   std::vector<Field> fields;
+  // The columns from the first text field to the end of the last, tested at
+  // once for bytes of 0x80 or more after a write; empty without text fields.
+  std::size_t texts_first = 0;
+  std::size_t texts_end = 0;
 };
 
 class Layout {

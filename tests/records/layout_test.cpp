@@ -69,6 +69,17 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
       {"(A4)", {std::string_view("AB")}, "  AB\n"},
       {"(A2)", {std::string_view("ABCD")}, "AB\n"},
       {"(A)", {std::string_view("AL E")}, "AL E\n"},
+      // texts copied by overlapping words: every length at a word's bounds
+      {"(A3,A4,A7,A8,A9,A16,A17)",
+       {std::string_view("ABCD"), std::string_view("ABCD"), std::string_view("ABCDEFGHI"),
+        std::string_view("ABCDEFGHI"), std::string_view("ABCDEFGHI"),
+        std::string_view("ABCDEFGHIJKLMNOPQ"), std::string_view("ABCDEFGHIJKLMNOPQ")},
+       "ABCABCDABCDEFGABCDEFGHABCDEFGHIABCDEFGHIJKLMNOPABCDEFGHIJKLMNOPQ\n"},
+      {"(A2,A5,A9,A10,A17,A18)",
+       {std::string_view("A"), std::string_view("ABC"), std::string_view("ABCDEFG"),
+        std::string_view("ABCDEFGH"), std::string_view("ABCDEFGHIJKLMNOP"),
+        std::string_view("ABCDEFGHIJKLMNOPQ")},
+       " A  ABC  ABCDEFG  ABCDEFGH ABCDEFGHIJKLMNOP ABCDEFGHIJKLMNOPQ\n"},
       // moves, literals, nH, lines
       {"(T5,'X',T2,'YZ')", {}, " YZ X\n"},
       // a later text or field replaces what stands in its columns; an empty
@@ -203,7 +214,16 @@ TEST(LayoutRead, NumericFields) {
       {"(I4,1X,I4,1X,I4)", "0404 2702 2703", ok, {404, 2702, 2703}},
       {"(I4,1X,I4,1X,I4)", "0404,2702,2703", ok, {404, 2702, 2703}},
       {"(I4,1X,I4,1X,I4)", "404,2702,2703", ok, {404, 702, 703}},
+      // a comma moves the fields after it only from a numeric field it ends
+      {"(I3,I2)", "1,234", ok, {1, 23}},
+      {"(3X,I2)", "1,345", ok, {45}},
+      {"(I2,1X,I2)", "4a,12", error, {}},
       {"(I12)", "2147483647", ok, {2147483647}},
+      // nine digits after the blanks are read without a test for overflow, ten with one
+      {"(I10)", " 999999999", ok, {999999999}},
+      {"(I10)", "1000000000", ok, {1000000000}},
+      {"(I3)", " 1 ", ok, {1}},
+      {"(I3)", " 1-", error, {}},
       {"(I12)", "-2147483648", ok, {-2147483648.0}},
       {"(I12)", "2147483648", error, {}},
       {"(I12)", "99999999999", error, {}},
@@ -238,6 +258,27 @@ TEST(LayoutRead, NumericFields) {
       {"(F8.2)", "1E999", error, {}},
       {"(F8.2)", "1E-999", ok, {0}},
       {"(F5.2,F5.2)", "1.5,2", ok, {1.5, 0.02}},
+      // real fields read eight columns at a time: leading blanks across the
+      // eighth column, a blank amid or after the digits, a sign, nine to
+      // sixteen columns, and bytes beside the digits and the blank ('/', ':',
+      // '!') that are neither
+      {"(F8.0)", "   00042", ok, {42}},
+      {"(F9.0)", "        7", ok, {7}},
+      {"(F9.0)", " 12345678", ok, {12345678}},
+      {"(F9.0)", "1 2345678", ok, {12345678}},
+      {"(F9.0)", "12345678 ", ok, {12345678}},
+      {"(F9.0)", "         ", ok, {0}},
+      {"(F6.2)", "-12345", ok, {-123.45}},
+      {"(F5.0)", "12:45", error, {}},
+      {"(F5.0)", "12/45", error, {}},
+      {"(F5.0)", "!1234", error, {}},
+      {"(F8.5)", "01512345", ok, {15.12345}},
+      {"(F11.3)", "    1234567", ok, {1234.567}},
+      {"(F12.3)", "        1234", ok, {1.234}},
+      {"(F15.3)", "123456789012345", ok, {123456789012.345}},
+      {"(F16.3)", "1234567890123456", ok, {1234567890123.456}},
+      {"(F16.0)", "       123456789", ok, {123456789.0}},
+      {"(F7.25)", "1234567", ok, {1234567e-25}},
       // the end of a short line ends every later numeric field
       {"(F5.1,I3)", "12", ok, {1.2, 0}},
       {"(T45,F10.3,T55,F11.3,T66,I4)",
@@ -296,6 +337,13 @@ TEST(LayoutRead, TextFields) {
       {"(A)", "AB", 4, "AB  "},
       {"(T72,A5)", "", 5, "     "},
       {"(3X,A2)", "12,45", 2, "45"},  // commas do not end a text field
+      // texts copied by overlapping words, at a word's bounds and cut by the line's end
+      {"(A3)", "ABCDEFGHIJKLMNOPQR", 3, "ABC"},
+      {"(A7)", "ABCDEFGHIJKLMNOPQR", 7, "ABCDEFG"},
+      {"(A9)", "ABCDEFGHIJKLMNOPQR", 9, "ABCDEFGHI"},
+      {"(A16)", "ABCDEFGHIJKLMNOPQR", 16, "ABCDEFGHIJKLMNOP"},
+      {"(A17)", "ABCDEFGHIJKLMNOPQR", 17, "ABCDEFGHIJKLMNOPQ"},
+      {"(T12,A9)", "ABCDEFGHIJKLMNOPQR", 9, "LMNOPQR  "},
   };
   for (const auto& c : cases) {
     std::string text(c.length, '?');
@@ -360,6 +408,12 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
       {"(A3,'|')", {std::string_view("\u00D1AND\u00DA")}, "\u00D1AN|\n"},  // the first 3 characters
       {"(A,T8,'|',2X,'|')", {std::string_view("\u00C9\u20AC")}, "\u00C9\u20AC     |  |\n"},
       {"(A4,1X,I2)", {std::string_view("JOS\u00C9"), 12}, "JOS\u00C9 12\n"},  // the prepared line
+      // a prepared line tests the columns of all its texts, the lowest
+      // written last; a character past a field's width changes nothing
+      {"(T6,A2,T1,A3,'|')", {std::string_view("AB"), std::string_view("\u00C9BC")},
+       "\u00C9BC| AB\n"},
+      {"(A2,'|',A3)", {std::string_view("AB\u00C9"), std::string_view("\u00C9\u00C9\u00C9\u00C9")},
+       "AB|\u00C9\u00C9\u00C9\n"},
       {"(A4,'|')", {std::string_view("JOS\xC9")}, "JOS\xC9|\n"},              // Latin-1: bytes
       {"(A2,A2)", {std::string_view("\xC9"), std::string_view("\u00C9")}, " \xC9\u00C9\n"},
       // Look-alikes of a four-byte character that UTF-8 forbids: bytes.
