@@ -25,18 +25,30 @@ namespace korvan {
 
 namespace {
 
-// Records per run: enough that handing a run over costs little beside its
-// conversion, few enough that the runs in flight keep the memory small.
-constexpr std::size_t kRecordsPerRun = 256;
+// Bytes of the input file per run: about 250 records, enough that handing a
+// run over costs little beside its conversion, few enough that the runs in
+// flight and their effects keep the memory small.
+constexpr std::size_t kRunBytes = 20 * 1024;
 // Runs in flight per worker: one being converted, one waiting.
 constexpr std::size_t kRunsPerWorker = 2;
 constexpr int kMostThreads = 64;
 constexpr int kMostThreadsByDefault = 4;
 
-// A run of records, and what converting them does.
+// The next record of a piece of whole lines; false after the last. The
+// columns past 80 of a long record are counted by the first pass, which
+// reads the whole file, so they are not counted here.
+bool next_record(LineCursor& lines, std::string& record) {
+  std::string_view line;
+  if (!lines.next(line)) return false;
+  take_record(line, lines.rest_blank(), record);
+  return true;
+}
+
+// A run of records: whole lines of the input file, which the worker that
+// converts them cuts into records itself, and what converting them does.
 struct Run {
-  std::vector<std::string> records;
-  std::size_t count = 0;     // records in use; the strings keep their room from run to run
+  ReadAhead lines;
+  std::string record;        // the record being converted, its room kept from run to run
   std::size_t stations = 0;  // records among them that are stations of the run
   DeferredEffects effects;
   bool stops = false;  // a record asked the run to stop after it
@@ -45,31 +57,30 @@ struct Run {
 };
 
 // Converts the records of a run on the calling thread, keeping their effects.
-void convert_run(Run& run, const std::function<bool(std::string&)>& convert) {
+void convert_run(Run& run, const std::function<bool(std::string&)>& convert,
+                 std::string_view station_code) {
   DeferredEffects* const before = deferred;
   deferred = &run.effects;
   try {
-    for (std::size_t i = 0; i < run.count && !run.stops; ++i) run.stops = !convert(run.records[i]);
+    LineCursor lines(run.lines);
+    while (!run.stops && next_record(lines, run.record)) {
+      if (has_code(run.record, station_code)) ++run.stations;
+      run.stops = !convert(run.record);
+    }
   } catch (...) {
     run.failure = std::current_exception();
   }
   deferred = before;
 }
 
-// The next records of the input file into `run`; false when there are none.
-bool read_run(Run& run, std::string_view station_code) {
-  run.count = 0;
+// The next lines of the input file into `run`; false when there are none.
+bool read_run(Run& run) {
   run.stations = 0;
   run.effects.clear();
   run.stops = false;
   run.failure = nullptr;
   run.done = false;
-  if (run.records.size() < kRecordsPerRun) run.records.resize(kRecordsPerRun);
-  while (run.count < kRecordsPerRun && read_record(kInput, run.records[run.count])) {
-    if (has_code(run.records[run.count], station_code)) ++run.stations;
-    ++run.count;
-  }
-  return run.count > 0;
+  return read_lines(kInput, run.lines, kRunBytes);
 }
 
 // Worker threads that convert the runs handed to them, each as soon as one
@@ -78,7 +89,9 @@ class Workers {
  public:
   // As many as the system lets start, up to `count`: a limit on the number
   // of processes (RLIMIT_NPROC) may allow none.
-  Workers(int count, const std::function<bool(std::string&)>& convert) : convert_(convert) {
+  Workers(int count, const std::function<bool(std::string&)>& convert,
+          std::string_view station_code)
+      : convert_(convert), station_code_(station_code) {
     try {
       for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
@@ -121,7 +134,7 @@ class Workers {
         run = queue_.front();
         queue_.pop_front();
       }
-      convert_run(*run, convert_);
+      convert_run(*run, convert_, station_code_);
       {
         const std::lock_guard lock(mutex_);
         run->done = true;
@@ -131,6 +144,7 @@ class Workers {
   }
 
   const std::function<bool(std::string&)>& convert_;
+  const std::string_view station_code_;
   std::mutex mutex_;
   std::condition_variable waiting_;   // for a run to convert, or the end
   std::condition_variable finished_;  // for a run to be done
@@ -142,12 +156,16 @@ class Workers {
 // One thread: each record converted and its effects made at once.
 void convert_in_turn(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code) {
+  ReadAhead piece;
   std::string record;
   std::size_t stations = 0;
-  while (read_record(kInput, record)) {
-    if (has_code(record, station_code)) ++stations;
-    if (!convert(record)) return;
-    end_batch_if_interrupted(stations);
+  while (read_lines(kInput, piece, kLinesBlock)) {
+    LineCursor lines(piece);
+    while (next_record(lines, record)) {
+      if (has_code(record, station_code)) ++stations;
+      if (!convert(record)) return;
+      end_batch_if_interrupted(stations);
+    }
   }
 }
 
@@ -194,7 +212,7 @@ void convert_records(const std::function<bool(std::string&)>& convert,
   // are joined before the runs they may still use go.
   std::deque<std::unique_ptr<Run>> runs;
   std::vector<std::unique_ptr<Run>> spare;
-  Workers workers(threads, convert);
+  Workers workers(threads, convert, station_code);
   if (workers.count() == 0) return convert_in_turn(convert, station_code);
   const std::size_t most_in_flight = kRunsPerWorker * workers.count();
   bool more = true;
@@ -208,7 +226,7 @@ void convert_records(const std::function<bool(std::string&)>& convert,
         run = std::move(spare.back());
         spare.pop_back();
       }
-      more = read_run(*run, station_code);
+      more = read_run(*run);
       if (!more) break;
       workers.hand_over(*run);
       runs.push_back(std::move(run));
