@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,10 @@
 #include "records/deferred.h"
 #include "records/interruptions.h"
 #include "records/output_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvan {
 
@@ -272,11 +277,27 @@ void ReadAhead::assign(std::string_view text) {
 
 namespace {
 
-// The first `c` at or after `from` in `text`, or the text's size.
-std::size_t find_byte(std::string_view text, char c, std::size_t from) {
-  if (from >= text.size()) return text.size();
-  const void* at = std::memchr(text.data() + from, c, text.size() - from);
-  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+// The first LF or CR at or after `from` in `text`, or the text's size. Both
+// are looked for in one pass, sixteen bytes compared with each at a time:
+// every line of a batch file is searched so, a short line in a few steps.
+std::size_t find_line_end(std::string_view text, std::size_t from) {
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int ends =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(ends)));
+  }
+#endif
+  for (; i < size; ++i) {
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  }
+  return size;
 }
 
 // The last `c` before `end` in `text` at or after `from`, or npos.
@@ -289,28 +310,20 @@ std::size_t find_last_byte(std::string_view text, char c, std::size_t from, std:
 
 }  // namespace
 
-// Both line ends are kept found ahead, so that each byte is searched once for
-// each, whatever the line ends of the file: in a file without CR the search
-// for it is made once for the whole piece.
-LineCursor::LineCursor(std::string_view piece)
-    : piece_(piece), next_lf_(find_byte(piece, '\n', 0)), next_cr_(find_byte(piece, '\r', 0)) {}
-
 bool LineCursor::next(std::string_view& line) {
   const std::size_t size = piece_.size();
   if (at_ >= size) return false;
   // A lone CR ends a line as a LF does; the end of the piece ends its last line.
-  const std::size_t end = std::min(next_lf_, next_cr_);
+  const std::size_t end = find_line_end(piece_, at_);
   const std::size_t length = end - at_;
   // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
   // only whether it held more than blanks is noted.
   rest_blank_ = length <= kKeptLine ||
                 piece_.substr(at_ + kKeptLine, length - kKeptLine).find_first_not_of(' ') ==
                     std::string_view::npos;
-  line = piece_.substr(at_, std::min(length, kKeptLine));
+  line = std::string_view(piece_.data() + at_, std::min(length, kKeptLine));
   const bool crlf = end + 1 < size && piece_[end] == '\r' && piece_[end + 1] == '\n';
   at_ = std::min(size, end + (crlf ? 2 : 1));
-  if (at_ > next_lf_) next_lf_ = find_byte(piece_, '\n', at_);
-  if (at_ > next_cr_) next_cr_ = find_byte(piece_, '\r', at_);
   return true;
 }
 
@@ -330,12 +343,16 @@ std::size_t whole_lines(std::string_view text, bool ended) {
 
 // A line without an end yet, longer than kKeptLine bytes, keeps its first
 // kKeptLine and one byte that tells what the rest holds: a blank when only
-// blanks. Cutting it again, as more of it is read, keeps what it tells.
+// blanks. Cutting it again, as more of it is read, keeps what it tells. A CR
+// that ends it may be the first half of a CR LF, and stays after the cut.
 void cut_part_line(ReadAhead& part) {
-  const std::string_view rest = std::string_view(part).substr(kKeptLine);
+  const bool open_cr = part[part.size() - 1] == '\r';
+  const std::string_view rest =
+      std::string_view(part).substr(kKeptLine, part.size() - kKeptLine - (open_cr ? 1 : 0));
   const bool blank = rest.find_first_not_of(' ') == std::string_view::npos;
-  part.resize(kKeptLine + 1);
+  part.resize(kKeptLine + (open_cr ? 2 : 1));
   part.data()[kKeptLine] = blank ? ' ' : 'x';
+  if (open_cr) part.data()[kKeptLine + 1] = '\r';
 }
 
 // The next `block` bytes of the file after `text`; `ended` at the end of the file.
@@ -368,7 +385,7 @@ bool read_lines(int unit, ReadAhead& piece, std::size_t block) {
       return true;
     }
     if (f.ended) return false;
-    if (piece.size() > kKeptLine) cut_part_line(piece);
+    if (piece.size() > kKeptLine + 2) cut_part_line(piece);
     read_block(piece, *in, block, f.ended);
   }
 }

@@ -69,7 +69,7 @@ class ReadAhead {
 class LineCursor {
  public:
   LineCursor() = default;
-  explicit LineCursor(std::string_view piece);
+  explicit LineCursor(std::string_view piece) : piece_(piece) {}
   // The next line; false after the last.
   bool next(std::string_view& line);
   // False when the last line handed out was cut and what was cut held more
@@ -78,9 +78,7 @@ class LineCursor {
 
  private:
   std::string_view piece_;
-  std::size_t at_ = 0;       // where the next line begins
-  std::size_t next_lf_ = 0;  // the first '\n' at or after at_, or the piece's size for none
-  std::size_t next_cr_ = 0;  // the same for '\r'
+  std::size_t at_ = 0;  // where the next line begins
   bool rest_blank_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "records/field_records.h"
 
 #include <array>
+#include <cstring>
 
 #include "projections/angles.h"
 #include "projections/to_int32.h"
@@ -105,6 +106,11 @@ bool take_record(std::string_view line, bool rest_blank, std::string& record) {
   const bool wide = has_high_byte(line) && is_wide(line);
   const std::size_t end =
       wide ? column_offset(line, kRecordLength) : std::min(line.size(), kRecordLength);
+  if (end == kRecordLength && !wide) {  // the common record: 80 bytes, copied as one block
+    record.resize(kRecordLength);
+    std::memcpy(record.data(), line.data(), kRecordLength);
+    return is_long(line, end, rest_blank);
+  }
   record.assign(line.substr(0, end));
   const std::size_t columns = wide ? column_count(record) : record.size();
   if (columns < kRecordLength) record.append(kRecordLength - columns, ' ');
