@@ -68,21 +68,7 @@ void start_run(int listing, void (*header)()) {
 }
 
 void gather_geoid_heights() {
-  ReadAhead piece;
-  std::string record;
-  long_records.count = 0;
-  while (read_lines(kInput, piece, kLinesBlock)) {
-    LineCursor lines(piece);
-    std::string_view line;
-    bool geoid = false;
-    while (lines.next(line)) {
-      if (take_record_with_code(line, lines.rest_blank(), "*84*", record, geoid)) {
-        ++long_records.count;
-      }
-      if (geoid) add_geoid(record);
-    }
-    end_batch_if_interrupted(0);  // no station is converted in this first pass
-  }
+  long_records.count = gather_records("*84*", [](const std::string& record) { add_geoid(record); });
   long_records.in_file = long_records.count;
   rewind(kInput);
 }

@@ -25,11 +25,13 @@ namespace korvan {
 
 namespace {
 
-// Bytes of the input file per run: about 250 records, enough that handing a
-// run over costs little beside its conversion, few enough that the runs in
-// flight and their effects keep the memory small.
+// Bytes of the input file per run of the second pass: about 250 records,
+// enough that handing a run over costs little beside its conversion, few
+// enough that the runs in flight and their effects keep the memory small.
+// The first pass keeps only the few records it gathers, and reads more at once.
 constexpr std::size_t kRunBytes = 20 * 1024;
-// Runs in flight per worker: one being converted, one waiting.
+constexpr std::size_t kGatherBytes = kLinesBlock;
+// Runs in flight per worker: one being worked on, one waiting.
 constexpr std::size_t kRunsPerWorker = 2;
 constexpr int kMostThreads = 64;
 constexpr int kMostThreadsByDefault = 4;
@@ -44,23 +46,25 @@ bool next_record(LineCursor& lines, std::string& record) {
   return true;
 }
 
-// A run of records: whole lines of the input file, which the worker that
-// converts them cuts into records itself, and what converting them does.
+// A run of records: whole lines of the input file, which the worker cuts
+// into records itself, and what working on them gave.
 struct Run {
   ReadAhead lines;
-  std::string record;        // the record being converted, its room kept from run to run
-  std::size_t stations = 0;  // records among them that are stations of the run
-  DeferredEffects effects;
+  std::string record;        // the record worked on, its room kept from run to run
+  std::size_t stations = 0;  // second pass: records among them that are stations
+  DeferredEffects effects;   // second pass: what converting them does
+  std::vector<std::string> found;  // first pass: the records with the code looked for
+  int long_records = 0;            // first pass: records with more than blanks past column 80
   bool stops = false;  // a record asked the run to stop after it
   std::exception_ptr failure;
   bool done = false;
 };
 
-// Converts the records of a run on the calling thread, keeping their effects.
+using Job = std::function<void(Run&)>;
+
+// Converts the records of a run; on a worker their effects are kept.
 void convert_run(Run& run, const std::function<bool(std::string&)>& convert,
                  std::string_view station_code) {
-  DeferredEffects* const before = deferred;
-  deferred = &run.effects;
   try {
     LineCursor lines(run.lines);
     while (!run.stops && next_record(lines, run.record)) {
@@ -70,28 +74,45 @@ void convert_run(Run& run, const std::function<bool(std::string&)>& convert,
   } catch (...) {
     run.failure = std::current_exception();
   }
-  deferred = before;
 }
 
-// The next lines of the input file into `run`; false when there are none.
-bool read_run(Run& run) {
+// The records of a run with `code`, and the count of its long records. Only
+// a record with the code is copied; the rest are tested where they lie.
+void gather_run(Run& run, std::string_view code) {
+  try {
+    LineCursor lines(run.lines);
+    std::string_view line;
+    bool has = false;
+    while (lines.next(line)) {
+      if (take_record_with_code(line, lines.rest_blank(), code, run.record, has)) {
+        ++run.long_records;
+      }
+      if (has) run.found.push_back(run.record);
+    }
+  } catch (...) {
+    run.failure = std::current_exception();
+  }
+}
+
+// The next `bytes` of lines of the input file into `run`; false when there are none.
+bool read_run(Run& run, std::size_t bytes) {
   run.stations = 0;
   run.effects.clear();
+  run.found.clear();
+  run.long_records = 0;
   run.stops = false;
   run.failure = nullptr;
   run.done = false;
-  return read_lines(kInput, run.lines, kRunBytes);
+  return read_lines(kInput, run.lines, bytes);
 }
 
-// Worker threads that convert the runs handed to them, each as soon as one
+// Worker threads that work on the runs handed to them, each as soon as one
 // is free.
 class Workers {
  public:
   // As many as the system lets start, up to `count`: a limit on the number
   // of processes (RLIMIT_NPROC) may allow none.
-  Workers(int count, const std::function<bool(std::string&)>& convert,
-          std::string_view station_code)
-      : convert_(convert), station_code_(station_code) {
+  Workers(int count, Job job) : job_(std::move(job)) {
     try {
       for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
@@ -134,7 +155,12 @@ class Workers {
         run = queue_.front();
         queue_.pop_front();
       }
-      convert_run(*run, convert_, station_code_);
+      // What the job does to the files, the screen and the listing is kept,
+      // to be made by the program's thread; whatever cannot be kept stops
+      // the program (only_on_program_thread).
+      deferred = &run->effects;
+      job_(*run);
+      deferred = nullptr;
       {
         const std::lock_guard lock(mutex_);
         run->done = true;
@@ -143,15 +169,60 @@ class Workers {
     }
   }
 
-  const std::function<bool(std::string&)>& convert_;
-  const std::string_view station_code_;
+  const Job job_;
   std::mutex mutex_;
-  std::condition_variable waiting_;   // for a run to convert, or the end
+  std::condition_variable waiting_;   // for a run to work on, or the end
   std::condition_variable finished_;  // for a run to be done
   std::deque<Run*> queue_;
   bool closing_ = false;
   std::vector<std::thread> threads_;  // last: joined before the rest goes
 };
+
+// Runs of `bytes` of the input file, each worked on by `job` on a worker
+// and then taken by `finish` on this thread, in file order, until the end of
+// the file or a `finish` that returns false. False when no worker could start.
+bool in_runs(int threads, std::size_t bytes, const Job& job,
+             const std::function<bool(Run&)>& finish) {
+  // The runs in flight, oldest first, and the runs done with, to be filled
+  // again. Declared before the workers, so that on any exception the workers
+  // are joined before the runs they may still use go.
+  std::deque<std::unique_ptr<Run>> runs;
+  std::vector<std::unique_ptr<Run>> spare;
+  Workers workers(threads, job);
+  if (workers.count() == 0) return false;
+  // Whatever ends the loop (a finish that stops, or throws), the runs still
+  // in flight are waited for before they go: the later ones are dropped.
+  struct WaitForAll {
+    Workers& workers;
+    const std::deque<std::unique_ptr<Run>>& runs;
+    ~WaitForAll() {
+      for (const auto& run : runs) workers.wait_for(*run);
+    }
+  } wait_for_all{workers, runs};
+  const std::size_t most_in_flight = kRunsPerWorker * workers.count();
+  bool more = true;
+  while (true) {
+    while (more && runs.size() < most_in_flight) {
+      std::unique_ptr<Run> run;
+      if (spare.empty()) {
+        run = std::make_unique<Run>();
+      } else {
+        run = std::move(spare.back());
+        spare.pop_back();
+      }
+      more = read_run(*run, bytes);
+      if (!more) break;
+      workers.hand_over(*run);
+      runs.push_back(std::move(run));
+    }
+    if (runs.empty()) return true;
+    Run& oldest = *runs.front();
+    workers.wait_for(oldest);
+    if (!finish(oldest)) return true;
+    spare.push_back(std::move(runs.front()));
+    runs.pop_front();
+  }
+}
 
 // One thread: each record converted and its effects made at once.
 void convert_in_turn(const std::function<bool(std::string&)>& convert,
@@ -169,6 +240,20 @@ void convert_in_turn(const std::function<bool(std::string&)>& convert,
   }
 }
 
+// One thread: the first pass over pieces read one after another.
+int gather_in_turn(std::string_view code, const std::function<void(const std::string&)>& take) {
+  Run run;
+  int long_records = 0;
+  while (read_run(run, kGatherBytes)) {
+    gather_run(run, code);
+    if (run.failure) std::rethrow_exception(run.failure);
+    for (const std::string& record : run.found) take(record);
+    long_records += run.long_records;
+    end_batch_if_interrupted(0);  // no station is converted in the first pass
+  }
+  return long_records;
+}
+
 }  // namespace
 
 namespace {
@@ -184,7 +269,11 @@ int processors_allowed() {
 
 }  // namespace
 
-int conversion_threads() {
+namespace {
+
+// The thread count of conversion_threads; `tell` names a setting that is not
+// used, which the first pass leaves to the second, so that it is named once.
+int thread_count(bool tell) {
   const int by_default = std::clamp(processors_allowed(), 1, kMostThreadsByDefault);
   const char* setting = std::getenv("KORVAN_THREADS");
   if (!setting) return by_default;
@@ -192,9 +281,17 @@ int conversion_threads() {
   const char* end = setting + std::strlen(setting);
   const auto [ptr, error] = std::from_chars(setting, end, count);
   if (error == std::errc{} && ptr == end && count >= 1 && count <= kMostThreads) return count;
-  std::fprintf(stderr, "korvan: KORVAN_THREADS=%s is not a number from 1 to %d; using %d\n",
-               setting, kMostThreads, by_default);
+  if (tell) {
+    std::fprintf(stderr, "korvan: KORVAN_THREADS=%s is not a number from 1 to %d; using %d\n",
+                 setting, kMostThreads, by_default);
+  }
   return by_default;
+}
+
+}  // namespace
+
+int conversion_threads() {
+  return thread_count(true);
 }
 
 void end_interrupted_batch(std::size_t stations) {
@@ -206,50 +303,38 @@ void end_interrupted_batch(std::size_t stations) {
 void convert_records(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code) {
   const int threads = conversion_threads();
-  if (threads == 1) return convert_in_turn(convert, station_code);
-  // The runs in flight, oldest first, and the runs done with, to be filled
-  // again. Declared before the workers, so that on any exception the workers
-  // are joined before the runs they may still use go.
-  std::deque<std::unique_ptr<Run>> runs;
-  std::vector<std::unique_ptr<Run>> spare;
-  Workers workers(threads, convert, station_code);
-  if (workers.count() == 0) return convert_in_turn(convert, station_code);
-  const std::size_t most_in_flight = kRunsPerWorker * workers.count();
-  bool more = true;
   std::size_t stations = 0;  // of the runs whose effects are made
-  while (true) {
-    while (more && runs.size() < most_in_flight) {
-      std::unique_ptr<Run> run;
-      if (spare.empty()) {
-        run = std::make_unique<Run>();
-      } else {
-        run = std::move(spare.back());
-        spare.pop_back();
-      }
-      more = read_run(*run);
-      if (!more) break;
-      workers.hand_over(*run);
-      runs.push_back(std::move(run));
-    }
-    if (runs.empty()) return;
-    Run& oldest = *runs.front();
-    workers.wait_for(oldest);
-    make_effects(oldest.effects);
-    if (oldest.failure) {
-      for (const auto& run : runs) workers.wait_for(*run);
-      std::rethrow_exception(oldest.failure);
-    }
-    if (oldest.stops) {
-      for (const auto& run : runs) workers.wait_for(*run);  // the later runs are dropped
-      return;
-    }
-    stations += oldest.stations;
-    spare.push_back(std::move(runs.front()));
-    runs.pop_front();
+  const auto finish = [&stations](Run& run) {
+    make_effects(run.effects);
+    if (run.failure) std::rethrow_exception(run.failure);
+    if (run.stops) return false;
+    stations += run.stations;
     // An interruption stops the run between two runs of records: every
     // station before it is written whole, the later runs are dropped.
     end_batch_if_interrupted(stations);
+    return true;
+  };
+  const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
+  if (threads == 1 || !in_runs(threads, kRunBytes, job, finish)) {
+    convert_in_turn(convert, station_code);
   }
+}
+
+int gather_records(std::string_view code, const std::function<void(const std::string&)>& take) {
+  const int threads = thread_count(false);
+  int long_records = 0;
+  const auto finish = [&take, &long_records](Run& run) {
+    if (run.failure) std::rethrow_exception(run.failure);
+    for (const std::string& record : run.found) take(record);
+    long_records += run.long_records;
+    end_batch_if_interrupted(0);  // no station is converted in the first pass
+    return true;
+  };
+  const auto job = [code](Run& run) { gather_run(run, code); };
+  if (threads == 1 || !in_runs(threads, kGatherBytes, job, finish)) {
+    return gather_in_turn(code, take);
+  }
+  return long_records;
 }
 
 }  // namespace korvan

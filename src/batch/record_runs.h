@@ -29,6 +29,14 @@ namespace korvan {
 void convert_records(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code);
 
+// The first pass of a batch run: calls take(record), on this thread and in
+// file order, for every record of the batch input file with `code` in
+// columns 7-10, and returns the number of records whose columns past 80 held
+// more than blanks. The file is read to its end, on the threads that
+// convert_records uses, each finding the records of its runs; an
+// interruption stops it between runs, after station 0.
+int gather_records(std::string_view code, const std::function<void(const std::string&)>& take);
+
 // Tells the screen how many stations of the batch file were handled,
 // "0 INTERRUPTED AFTER STATION n", and throws Interrupted.
 [[noreturn]] void end_interrupted_batch(std::size_t stations);
