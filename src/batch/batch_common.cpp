@@ -68,7 +68,7 @@ void start_run(int listing, void (*header)()) {
 }
 
 void gather_geoid_heights() {
-  long_records.count = gather_records("*84*", [](const std::string& record) { add_geoid(record); });
+  long_records.count = gather_geoid_records("*84*");
   long_records.in_file = long_records.count;
   rewind(kInput);
 }

@@ -19,6 +19,7 @@
 #include "records/channels.h"
 #include "records/deferred.h"
 #include "records/field_records.h"
+#include "records/geoid.h"
 #include "records/interruptions.h"
 
 namespace korvan {
@@ -53,7 +54,7 @@ struct Run {
   std::string record;        // the record worked on, its room kept from run to run
   std::size_t stations = 0;  // second pass: records among them that are stations
   DeferredEffects effects;   // second pass: what converting them does
-  std::vector<std::string> found;  // first pass: the records with the code looked for
+  std::vector<GeoidEntry> found;   // first pass: the records with the code looked for, read
   int long_records = 0;            // first pass: records with more than blanks past column 80
   bool stops = false;  // a record asked the run to stop after it
   std::exception_ptr failure;
@@ -76,8 +77,9 @@ void convert_run(Run& run, const std::function<bool(std::string&)>& convert,
   }
 }
 
-// The records of a run with `code`, and the count of its long records. Only
-// a record with the code is copied; the rest are tested where they lie.
+// The records of a run with `code`, read as geoid records, and the count of
+// its long records. Only a record with the code is copied; the rest are
+// tested where they lie.
 void gather_run(Run& run, std::string_view code) {
   try {
     LineCursor lines(run.lines);
@@ -87,7 +89,7 @@ void gather_run(Run& run, std::string_view code) {
       if (take_record_with_code(line, lines.rest_blank(), code, run.record, has)) {
         ++run.long_records;
       }
-      if (has) run.found.push_back(run.record);
+      if (has) run.found.push_back(read_geoid(run.record));
     }
   } catch (...) {
     run.failure = std::current_exception();
@@ -241,13 +243,13 @@ void convert_in_turn(const std::function<bool(std::string&)>& convert,
 }
 
 // One thread: the first pass over pieces read one after another.
-int gather_in_turn(std::string_view code, const std::function<void(const std::string&)>& take) {
+int gather_in_turn(std::string_view code) {
   Run run;
   int long_records = 0;
   while (read_run(run, kGatherBytes)) {
     gather_run(run, code);
     if (run.failure) std::rethrow_exception(run.failure);
-    for (const std::string& record : run.found) take(record);
+    for (const GeoidEntry& entry : run.found) add_geoid(entry);
     long_records += run.long_records;
     end_batch_if_interrupted(0);  // no station is converted in the first pass
   }
@@ -320,19 +322,19 @@ void convert_records(const std::function<bool(std::string&)>& convert,
   }
 }
 
-int gather_records(std::string_view code, const std::function<void(const std::string&)>& take) {
+int gather_geoid_records(std::string_view code) {
   const int threads = thread_count(false);
   int long_records = 0;
-  const auto finish = [&take, &long_records](Run& run) {
+  const auto finish = [&long_records](Run& run) {
     if (run.failure) std::rethrow_exception(run.failure);
-    for (const std::string& record : run.found) take(record);
+    for (const GeoidEntry& entry : run.found) add_geoid(entry);
     long_records += run.long_records;
     end_batch_if_interrupted(0);  // no station is converted in the first pass
     return true;
   };
   const auto job = [code](Run& run) { gather_run(run, code); };
   if (threads == 1 || !in_runs(threads, kGatherBytes, job, finish)) {
-    return gather_in_turn(code, take);
+    return gather_in_turn(code);
   }
   return long_records;
 }

@@ -29,13 +29,14 @@ namespace korvan {
 void convert_records(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code);
 
-// The first pass of a batch run: calls take(record), on this thread and in
-// file order, for every record of the batch input file with `code` in
-// columns 7-10, and returns the number of records whose columns past 80 held
-// more than blanks. The file is read to its end, on the threads that
-// convert_records uses, each finding the records of its runs; an
-// interruption stops it between runs, after station 0.
-int gather_records(std::string_view code, const std::function<void(const std::string&)>& take);
+// The first pass of a batch run: every record of the batch input file with
+// `code` in columns 7-10 read as a geoid record (read_geoid) and added to the
+// geoid table (add_geoid) on this thread, in file order; returns the number
+// of records whose columns past 80 held more than blanks. The file is read to
+// its end, on the threads that convert_records uses, each finding and reading
+// the records of its runs; an interruption stops it between runs, after
+// station 0.
+int gather_geoid_records(std::string_view code);
 
 // Tells the screen how many stations of the batch file were handled,
 // "0 INTERRUPTED AFTER STATION n", and throws Interrupted.
