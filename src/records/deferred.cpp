@@ -55,11 +55,11 @@ void make_effects(const DeferredEffects& later) {
         break;
       case DeferredEffects::Kind::new_page_if_full:
         // The page header comes after every line written before it.
-        if (page_is_full(e.last_count)) pending.flush();
-        new_page_if_full(e.last_count, e.header);
+        if (page_is_full(e.count)) pending.flush();
+        new_page_if_full(e.count, e.header);
         break;
       case DeferredEffects::Kind::count_line:
-        count_listing_line();
+        for (int i = 0; i < e.count; ++i) count_listing_line();
         break;
     }
   }

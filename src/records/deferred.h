@@ -17,21 +17,38 @@ struct DeferredEffects {
     int unit = 0;           // write: the channel
     std::size_t begin = 0;  // write: its lines, text[begin, end)
     std::size_t end = 0;
-    int last_count = 0;          // new page: the count a full page has passed
+    int count = 0;               // new page: the count a full page has passed; count: lines counted
     void (*header)() = nullptr;  // new page: the page header
   };
 
   std::string text;  // the lines of every write, one after another
   std::vector<Effect> effects;
 
-  // A write of the lines that have been appended to `text` since `begin`.
+  // A write of the lines that have been appended to `text` since `begin`. A
+  // write that goes on from the one before, on its channel, joins it: a run
+  // of records makes thousands of writes, and the thread that makes them
+  // spends its time on each effect.
   void add_write(int unit, std::size_t begin) {
+    if (!effects.empty()) {
+      Effect& last = effects.back();
+      if (last.kind == Kind::write && last.unit == unit && last.end == begin) {
+        last.end = text.size();
+        return;
+      }
+    }
     effects.push_back({Kind::write, unit, begin, text.size(), 0, nullptr});
   }
   void add_new_page_if_full(int last_count, void (*header)()) {
     effects.push_back({Kind::new_page_if_full, 0, 0, 0, last_count, header});
   }
-  void add_count_line() { effects.push_back({Kind::count_line, 0, 0, 0, 0, nullptr}); }
+  // Lines counted one after another are one effect.
+  void add_count_line() {
+    if (!effects.empty() && effects.back().kind == Kind::count_line) {
+      ++effects.back().count;
+      return;
+    }
+    effects.push_back({Kind::count_line, 0, 0, 0, 1, nullptr});
+  }
   void clear() {
     text.clear();
     effects.clear();
