@@ -259,14 +259,16 @@ void write_line(int unit, std::string_view text) {
   put_lines(c, out, c.buffer);
 }
 
+void ReadAhead::reserve(std::size_t room) {
+  if (room <= room_) return;
+  auto data = std::make_unique_for_overwrite<char[]>(room);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  room_ = room;
+}
+
 void ReadAhead::resize(std::size_t size) {
-  if (size > room_) {
-    const std::size_t room = std::max(size, 2 * room_);
-    auto data = std::make_unique_for_overwrite<char[]>(room);
-    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    room_ = room;
-  }
+  if (size > room_) reserve(std::max(size, 2 * room_));
   size_ = size;
 }
 
@@ -341,6 +343,9 @@ std::size_t whole_lines(std::string_view text, bool ended) {
   return last == std::string_view::npos ? 0 : last + 1;
 }
 
+// The most a cut line keeps: kKeptLine bytes, the byte for its rest and an open CR.
+constexpr std::size_t kCutLine = kKeptLine + 2;
+
 // A line without an end yet, longer than kKeptLine bytes, keeps its first
 // kKeptLine and one byte that tells what the rest holds: a blank when only
 // blanks. Cutting it again, as more of it is read, keeps what it tells. A CR
@@ -376,6 +381,10 @@ bool read_lines(int unit, ReadAhead& piece, std::size_t block) {
   std::istream* in = input_of(unit);
   if (!in) return false;
   FileLines& f = channel(unit).reading;
+  // A block and the part of a line kept before it, the most a piece of
+  // short lines holds: the room is made once, not doubled as the kept part
+  // comes and goes.
+  piece.reserve(block + kCutLine);
   piece.assign(f.part);
   while (true) {
     const std::size_t whole = whole_lines(piece, f.ended);
@@ -385,7 +394,7 @@ bool read_lines(int unit, ReadAhead& piece, std::size_t block) {
       return true;
     }
     if (f.ended) return false;
-    if (piece.size() > kKeptLine + 2) cut_part_line(piece);
+    if (piece.size() > kCutLine) cut_part_line(piece);
     read_block(piece, *in, block, f.ended);
   }
 }

@@ -55,6 +55,9 @@ class ReadAhead {
   // not set until written.
   void resize(std::size_t size);
   void assign(std::string_view text);
+  // Room for `room` bytes, whatever the size, so that growing to it later
+  // moves nothing.
+  void reserve(std::size_t room);
 
  private:
   std::unique_ptr<char[]> data_;
