@@ -26,14 +26,27 @@ namespace korvan {
 
 namespace {
 
-// Bytes of the input file per run of the second pass: about 250 records,
-// enough that handing a run over costs little beside its conversion, few
-// enough that the runs in flight and their effects keep the memory small.
-// The first pass keeps only the few records it gathers, and reads more at once.
-constexpr std::size_t kRunBytes = 20 * 1024;
-constexpr std::size_t kGatherBytes = kLinesBlock;
-// Runs in flight per worker: one being worked on, one waiting.
+// Runs in flight per thread that converts: one being worked on, one waiting.
 constexpr std::size_t kRunsPerWorker = 2;
+// Bytes of the input file in the runs in flight of the second pass, whose
+// effects take about twice as much again: the memory they hold.
+constexpr std::size_t kInFlightBytes = 192 * 1024;
+constexpr std::size_t kLeastRunBytes = 16 * 1024;  // about 180 records
+constexpr std::size_t kMostRunBytes = 64 * 1024;
+// The first pass keeps only the few records it gathers, and reads a block at once.
+constexpr std::size_t kGatherBytes = kLinesBlock;
+
+// Bytes of the input file per run of the second pass, with `threads`
+// threads converting (the workers and this one): the runs in flight share
+// kInFlightBytes, so that with fewer threads each run is longer, and handing
+// it over, which may wake a thread, costs little beside its conversion.
+std::size_t conversion_run_bytes(std::size_t threads) {
+  return std::clamp(kInFlightBytes / (kRunsPerWorker * threads), kLeastRunBytes, kMostRunBytes);
+}
+
+std::size_t gather_run_bytes(std::size_t) {
+  return kGatherBytes;
+}
 constexpr int kMostThreads = 64;
 constexpr int kMostThreadsByDefault = 4;
 
@@ -109,7 +122,7 @@ bool read_run(Run& run, std::size_t bytes) {
 }
 
 // Worker threads that work on the runs handed to them, each as soon as one
-// is free.
+// is free; the thread that hands them over helps while it waits.
 class Workers {
  public:
   // As many as the system lets start, up to `count`: a limit on the number
@@ -146,6 +159,25 @@ class Workers {
     finished_.wait(lock, [&run] { return run.done; });
   }
 
+  // Until `run` is done, the calling thread works on the runs no worker has
+  // taken yet, as a worker does, and waits only when there are none: it
+  // sleeps and is woken far less often, and with as many threads as
+  // processors none waits for a processor.
+  void help_until_done(const Run& run) {
+    std::unique_lock lock(mutex_);
+    while (!run.done) {
+      if (queue_.empty()) {
+        finished_.wait(lock);
+        continue;
+      }
+      Run* other = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      work_on(*other);
+      lock.lock();
+    }
+  }
+
  private:
   void work() {
     while (true) {
@@ -157,18 +189,22 @@ class Workers {
         run = queue_.front();
         queue_.pop_front();
       }
-      // What the job does to the files, the screen and the listing is kept,
-      // to be made by the program's thread; whatever cannot be kept stops
-      // the program (only_on_program_thread).
-      deferred = &run->effects;
-      job_(*run);
-      deferred = nullptr;
-      {
-        const std::lock_guard lock(mutex_);
-        run->done = true;
-      }
-      finished_.notify_all();
+      work_on(*run);
     }
+  }
+
+  void work_on(Run& run) {
+    // What the job does to the files, the screen and the listing is kept,
+    // to be made by the program's thread in file order; whatever cannot be
+    // kept stops the program (only_on_program_thread), on whichever thread.
+    deferred = &run.effects;
+    job_(run);
+    deferred = nullptr;
+    {
+      const std::lock_guard lock(mutex_);
+      run.done = true;
+    }
+    finished_.notify_all();
   }
 
   const Job job_;
@@ -180,17 +216,18 @@ class Workers {
   std::vector<std::thread> threads_;  // last: joined before the rest goes
 };
 
-// Runs of `bytes` of the input file, each worked on by `job` on a worker
-// and then taken by `finish` on this thread, in file order, until the end of
-// the file or a `finish` that returns false. False when no worker could start.
-bool in_runs(int threads, std::size_t bytes, const Job& job,
+// Runs of the input file, of run_bytes(threads) bytes each, each worked on
+// by `job` on a worker or on this thread as it waits, and then taken by
+// `finish` on this thread, in file order, until the end of the file or a
+// `finish` that returns false. False when no worker could start.
+bool in_runs(int threads, std::size_t (*run_bytes)(std::size_t threads), const Job& job,
              const std::function<bool(Run&)>& finish) {
   // The runs in flight, oldest first, and the runs done with, to be filled
   // again. Declared before the workers, so that on any exception the workers
   // are joined before the runs they may still use go.
   std::deque<std::unique_ptr<Run>> runs;
   std::vector<std::unique_ptr<Run>> spare;
-  Workers workers(threads, job);
+  Workers workers(threads - 1, job);  // and this thread
   if (workers.count() == 0) return false;
   // Whatever ends the loop (a finish that stops, or throws), the runs still
   // in flight are waited for before they go: the later ones are dropped.
@@ -201,7 +238,9 @@ bool in_runs(int threads, std::size_t bytes, const Job& job,
       for (const auto& run : runs) workers.wait_for(*run);
     }
   } wait_for_all{workers, runs};
-  const std::size_t most_in_flight = kRunsPerWorker * workers.count();
+  const std::size_t working = workers.count() + 1;
+  const std::size_t most_in_flight = kRunsPerWorker * working;
+  const std::size_t bytes = run_bytes(working);
   bool more = true;
   while (true) {
     while (more && runs.size() < most_in_flight) {
@@ -219,7 +258,7 @@ bool in_runs(int threads, std::size_t bytes, const Job& job,
     }
     if (runs.empty()) return true;
     Run& oldest = *runs.front();
-    workers.wait_for(oldest);
+    workers.help_until_done(oldest);
     if (!finish(oldest)) return true;
     spare.push_back(std::move(runs.front()));
     runs.pop_front();
@@ -317,7 +356,7 @@ void convert_records(const std::function<bool(std::string&)>& convert,
     return true;
   };
   const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
-  if (threads == 1 || !in_runs(threads, kRunBytes, job, finish)) {
+  if (threads == 1 || !in_runs(threads, conversion_run_bytes, job, finish)) {
     convert_in_turn(convert, station_code);
   }
 }
@@ -333,7 +372,7 @@ int gather_geoid_records(std::string_view code) {
     return true;
   };
   const auto job = [code](Run& run) { gather_run(run, code); };
-  if (threads == 1 || !in_runs(threads, kGatherBytes, job, finish)) {
+  if (threads == 1 || !in_runs(threads, gather_run_bytes, job, finish)) {
     return gather_in_turn(code);
   }
   return long_records;
