@@ -30,9 +30,21 @@ namespace {
   throw std::out_of_range("no channel " + std::to_string(unit));
 }
 
-Channel& channel(int unit) {
+std::size_t unit_index(int unit) {
   if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) no_channel(unit);
-  return channels.unit[static_cast<std::size_t>(unit)];
+  return static_cast<std::size_t>(unit);
+}
+
+Channel& channel(int unit) {
+  return channels.unit[unit_index(unit)];
+}
+
+static_assert(std::tuple_size_v<decltype(ChannelTable::unit)> == DeferredEffects::kUnits,
+              "deferred writes keep a text for every channel");
+
+// The text where a write on `unit` is kept.
+std::string& kept_text(DeferredEffects& later, int unit) {
+  return later.text[unit_index(unit)];
 }
 
 // The keyboard and the screen fall back to standard input and output.
@@ -224,9 +236,8 @@ void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
 void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
   const std::span<const Value> list(values.begin(), values.size());
   if (DeferredEffects* later = deferred) {
-    const std::size_t begin = later->text.size();
-    render(layout, list, later->text);
-    return later->add_write(unit, begin);
+    render(layout, list, kept_text(*later, unit));
+    return later->add_write(unit);
   }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(unit);
@@ -237,9 +248,8 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
 
 void write_lines(int unit, std::string_view lines) {
   if (DeferredEffects* later = deferred) {
-    const std::size_t begin = later->text.size();
-    later->text.append(lines);
-    return later->add_write(unit, begin);
+    kept_text(*later, unit).append(lines);
+    return later->add_write(unit);
   }
   Channel& c = channel(unit);
   put_lines(c, output_stream(unit), lines);
@@ -247,9 +257,8 @@ void write_lines(int unit, std::string_view lines) {
 
 void write_line(int unit, std::string_view text) {
   if (DeferredEffects* later = deferred) {
-    const std::size_t begin = later->text.size();
-    later->text.append(1, ' ').append(text).append(1, '\n');
-    return later->add_write(unit, begin);
+    kept_text(*later, unit).append(1, ' ').append(text).append(1, '\n');
+    return later->add_write(unit);
   }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(unit);

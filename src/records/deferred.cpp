@@ -17,41 +17,38 @@ void forbidden_on_conversion_thread(const char* operation) {
 
 namespace {
 
-// Lines written to one channel that follow each other, kept to be written as
-// one piece: a run of stations makes thousands of writes, and a write of
-// many lines costs barely more than one of a single line.
-class PendingWrite {
+// The lines of each channel that are kept but not yet written, to be
+// written as one piece: a write of many lines costs barely more than one of
+// a single line.
+class PendingWrites {
  public:
-  explicit PendingWrite(std::string_view text) : text_(text) {}
+  explicit PendingWrites(const DeferredEffects& later) : later_(later) {}
 
-  void add(int unit, std::size_t begin, std::size_t end) {
-    if (unit != unit_ || begin != end_) {
-      flush();
-      unit_ = unit;
-      begin_ = begin;
-    }
-    end_ = end;
-  }
+  void add(int unit, std::size_t end) { upto_[static_cast<std::size_t>(unit)] = end; }
+
   void flush() {
-    if (end_ > begin_) write_lines(unit_, text_.substr(begin_, end_ - begin_));
-    begin_ = end_;
+    for (std::size_t unit = 0; unit < DeferredEffects::kUnits; ++unit) {
+      if (upto_[unit] == done_[unit]) continue;
+      write_lines(static_cast<int>(unit),
+                  std::string_view(later_.text[unit]).substr(done_[unit], upto_[unit] - done_[unit]));
+      done_[unit] = upto_[unit];
+    }
   }
 
  private:
-  std::string_view text_;
-  int unit_ = -1;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
+  const DeferredEffects& later_;
+  std::array<std::size_t, DeferredEffects::kUnits> done_{};  // written
+  std::array<std::size_t, DeferredEffects::kUnits> upto_{};  // kept
 };
 
 }  // namespace
 
 void make_effects(const DeferredEffects& later) {
-  PendingWrite pending(later.text);
+  PendingWrites pending(later);
   for (const DeferredEffects::Effect& e : later.effects) {
     switch (e.kind) {
       case DeferredEffects::Kind::write:
-        pending.add(e.unit, e.begin, e.end);
+        pending.add(e.unit, e.end);
         break;
       case DeferredEffects::Kind::new_page_if_full:
         // The page header comes after every line written before it.

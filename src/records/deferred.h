@@ -4,6 +4,7 @@
 // in the order of the file, by the thread that runs the batch.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,32 +15,35 @@ struct DeferredEffects {
   enum class Kind { write, new_page_if_full, count_line };
   struct Effect {
     Kind kind = Kind::write;
-    int unit = 0;           // write: the channel
-    std::size_t begin = 0;  // write: its lines, text[begin, end)
-    std::size_t end = 0;
-    int count = 0;               // new page: the count a full page has passed; count: lines counted
+    int unit = 0;              // write: the channel
+    std::size_t end = 0;       // write: its lines end at text[unit][end]
+    int count = 0;             // new page: the count a full page has passed; count: lines counted
     void (*header)() = nullptr;  // new page: the page header
   };
 
-  std::string text;  // the lines of every write, one after another
+  // The channels of the table, 0 to 6.
+  static constexpr std::size_t kUnits = 7;
+
+  // The lines of every write, one text for each channel: the files do not
+  // depend on the order of writes to different channels, so the lines of
+  // one channel go out together, in as few pieces as its page headers allow.
+  std::array<std::string, kUnits> text;
   std::vector<Effect> effects;
 
-  // A write of the lines that have been appended to `text` since `begin`. A
-  // write that goes on from the one before, on its channel, joins it: a run
-  // of records makes thousands of writes, and the thread that makes them
-  // spends its time on each effect.
-  void add_write(int unit, std::size_t begin) {
-    if (!effects.empty()) {
-      Effect& last = effects.back();
-      if (last.kind == Kind::write && last.unit == unit && last.end == begin) {
-        last.end = text.size();
-        return;
-      }
+  // A write of the lines that have been appended to text[unit] since the
+  // write before. Writes on one channel that follow each other are one
+  // effect: a run of records makes thousands of writes, and the thread that
+  // makes them spends its time on each effect.
+  void add_write(int unit) {
+    const std::size_t end = text[static_cast<std::size_t>(unit)].size();
+    if (!effects.empty() && effects.back().kind == Kind::write && effects.back().unit == unit) {
+      effects.back().end = end;
+      return;
     }
-    effects.push_back({Kind::write, unit, begin, text.size(), 0, nullptr});
+    effects.push_back({Kind::write, unit, end, 0, nullptr});
   }
   void add_new_page_if_full(int last_count, void (*header)()) {
-    effects.push_back({Kind::new_page_if_full, 0, 0, 0, last_count, header});
+    effects.push_back({Kind::new_page_if_full, 0, 0, last_count, header});
   }
   // Lines counted one after another are one effect.
   void add_count_line() {
@@ -47,10 +51,10 @@ struct DeferredEffects {
       ++effects.back().count;
       return;
     }
-    effects.push_back({Kind::count_line, 0, 0, 0, 1, nullptr});
+    effects.push_back({Kind::count_line, 0, 0, 1, nullptr});
   }
   void clear() {
-    text.clear();
+    for (std::string& lines : text) lines.clear();
     effects.clear();
   }
 };
