@@ -2,6 +2,10 @@
 
 #include <sched.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
@@ -28,24 +32,30 @@ namespace {
 
 // Runs in flight per thread that converts: one being worked on, one waiting.
 constexpr std::size_t kRunsPerWorker = 2;
-// Bytes of the input file in the runs in flight of the second pass, whose
-// effects take about twice as much again: the memory they hold.
-constexpr std::size_t kInFlightBytes = 192 * 1024;
-constexpr std::size_t kLeastRunBytes = 16 * 1024;  // about 180 records
-constexpr std::size_t kMostRunBytes = 64 * 1024;
+// How long the runs are: the runs in flight share `in_flight` bytes, their
+// lines and the lines their effects write, within `least` and `most` bytes
+// of the input file each. With fewer threads each run is longer, so that
+// handing it over, which may wake a thread, costs little beside its
+// conversion; where its effects write more, it is shorter, so that the
+// memory held stays the same.
+struct RunLimits {
+  std::size_t in_flight;
+  std::size_t least;
+  std::size_t most;
+};
+// The second pass: the runs in flight hold about 384 KiB, whatever their
+// effects write (a listing of three zones, four times its input).
+constexpr RunLimits kConversionRuns{384 * 1024, 8 * 1024, 64 * 1024};
 // The first pass keeps only the few records it gathers, and reads a block at once.
-constexpr std::size_t kGatherBytes = kLinesBlock;
+constexpr RunLimits kGatherRuns{0, kLinesBlock, kLinesBlock};
 
-// Bytes of the input file per run of the second pass, with `threads`
-// threads converting (the workers and this one): the runs in flight share
-// kInFlightBytes, so that with fewer threads each run is longer, and handing
-// it over, which may wake a thread, costs little beside its conversion.
-std::size_t conversion_run_bytes(std::size_t threads) {
-  return std::clamp(kInFlightBytes / (kRunsPerWorker * threads), kLeastRunBytes, kMostRunBytes);
-}
-
-std::size_t gather_run_bytes(std::size_t) {
-  return kGatherBytes;
+// Bytes of the input file for the next run, of `runs` in flight, when the
+// last run done had `lines` bytes of lines (at least one line, and a piece
+// of a few blocks at most) and its effects `kept` bytes.
+std::size_t run_bytes(const RunLimits& limits, std::size_t runs, std::size_t lines,
+                      std::size_t kept) {
+  const std::size_t share = limits.in_flight / runs;
+  return std::clamp(share * lines / (lines + kept), limits.least, limits.most);
 }
 constexpr int kMostThreads = 64;
 constexpr int kMostThreadsByDefault = 4;
@@ -216,17 +226,28 @@ class Workers {
   std::vector<std::thread> threads_;  // last: joined before the rest goes
 };
 
+// The workers allocate little but the room of the runs they are handed,
+// which goes from thread to thread: glibc's malloc would give each thread an
+// arena of its own, each keeping what runs once held there. One arena for
+// all keeps the memory to what the runs in flight hold.
+void one_memory_arena() {
+#if defined(__GLIBC__)
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 // Runs of the input file, of run_bytes(threads) bytes each, each worked on
 // by `job` on a worker or on this thread as it waits, and then taken by
 // `finish` on this thread, in file order, until the end of the file or a
 // `finish` that returns false. False when no worker could start.
-bool in_runs(int threads, std::size_t (*run_bytes)(std::size_t threads), const Job& job,
+bool in_runs(int threads, const RunLimits& limits, const Job& job,
              const std::function<bool(Run&)>& finish) {
   // The runs in flight, oldest first, and the runs done with, to be filled
   // again. Declared before the workers, so that on any exception the workers
   // are joined before the runs they may still use go.
   std::deque<std::unique_ptr<Run>> runs;
   std::vector<std::unique_ptr<Run>> spare;
+  one_memory_arena();
   Workers workers(threads - 1, job);  // and this thread
   if (workers.count() == 0) return false;
   // Whatever ends the loop (a finish that stops, or throws), the runs still
@@ -238,9 +259,10 @@ bool in_runs(int threads, std::size_t (*run_bytes)(std::size_t threads), const J
       for (const auto& run : runs) workers.wait_for(*run);
     }
   } wait_for_all{workers, runs};
-  const std::size_t working = workers.count() + 1;
-  const std::size_t most_in_flight = kRunsPerWorker * working;
-  const std::size_t bytes = run_bytes(working);
+  const std::size_t most_in_flight = kRunsPerWorker * (workers.count() + 1);
+  // Until a run is done, its effects are taken to write twice its lines.
+  std::size_t bytes = run_bytes(limits, most_in_flight, 1, 2);
+  DeferredEffects::Room room;  // for the effects of a run, as the last one done
   bool more = true;
   while (true) {
     while (more && runs.size() < most_in_flight) {
@@ -253,6 +275,7 @@ bool in_runs(int threads, std::size_t (*run_bytes)(std::size_t threads), const J
       }
       more = read_run(*run, bytes);
       if (!more) break;
+      run->effects.make_room(room);
       workers.hand_over(*run);
       runs.push_back(std::move(run));
     }
@@ -260,6 +283,8 @@ bool in_runs(int threads, std::size_t (*run_bytes)(std::size_t threads), const J
     Run& oldest = *runs.front();
     workers.help_until_done(oldest);
     if (!finish(oldest)) return true;
+    bytes = run_bytes(limits, most_in_flight, oldest.lines.size(), oldest.effects.size());
+    room = oldest.effects.room_for_the_like();
     spare.push_back(std::move(runs.front()));
     runs.pop_front();
   }
@@ -285,7 +310,7 @@ void convert_in_turn(const std::function<bool(std::string&)>& convert,
 int gather_in_turn(std::string_view code) {
   Run run;
   int long_records = 0;
-  while (read_run(run, kGatherBytes)) {
+  while (read_run(run, kLinesBlock)) {
     gather_run(run, code);
     if (run.failure) std::rethrow_exception(run.failure);
     for (const GeoidEntry& entry : run.found) add_geoid(entry);
@@ -356,7 +381,7 @@ void convert_records(const std::function<bool(std::string&)>& convert,
     return true;
   };
   const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
-  if (threads == 1 || !in_runs(threads, conversion_run_bytes, job, finish)) {
+  if (threads == 1 || !in_runs(threads, kConversionRuns, job, finish)) {
     convert_in_turn(convert, station_code);
   }
 }
@@ -372,7 +397,7 @@ int gather_geoid_records(std::string_view code) {
     return true;
   };
   const auto job = [code](Run& run) { gather_run(run, code); };
-  if (threads == 1 || !in_runs(threads, gather_run_bytes, job, finish)) {
+  if (threads == 1 || !in_runs(threads, kGatherRuns, job, finish)) {
     return gather_in_turn(code);
   }
   return long_records;

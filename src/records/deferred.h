@@ -53,6 +53,33 @@ struct DeferredEffects {
     }
     effects.push_back({Kind::count_line, 0, 0, 1, nullptr});
   }
+  // What a run of records like the one kept may take: as much and a quarter.
+  struct Room {
+    std::array<std::size_t, kUnits> text{};
+    std::size_t effects = 0;
+  };
+  Room room_for_the_like() const {
+    Room room;
+    for (std::size_t unit = 0; unit < kUnits; ++unit) {
+      room.text[unit] = text[unit].size() + text[unit].size() / 4;
+    }
+    room.effects = effects.size() + effects.size() / 4;
+    return room;
+  }
+  // Makes the room on the calling thread: a thread that keeps effects then
+  // seldom makes room itself, which would spread the memory over the
+  // allocator's arenas of every thread.
+  void make_room(const Room& room) {
+    for (std::size_t unit = 0; unit < kUnits; ++unit) text[unit].reserve(room.text[unit]);
+    effects.reserve(room.effects);
+  }
+
+  // The bytes kept: the lines and the effects.
+  std::size_t size() const {
+    std::size_t bytes = effects.size() * sizeof(Effect);
+    for (const std::string& lines : text) bytes += lines.size();
+    return bytes;
+  }
   void clear() {
     for (std::string& lines : text) lines.clear();
     effects.clear();
