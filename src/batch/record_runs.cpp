@@ -58,7 +58,7 @@ std::size_t run_bytes(const RunLimits& limits, std::size_t runs, std::size_t lin
   return std::clamp(share * lines / (lines + kept), limits.least, limits.most);
 }
 constexpr int kMostThreads = 64;
-constexpr int kMostThreadsByDefault = 4;
+constexpr int kMostThreadsByDefault = 5;
 
 // The next record of a piece of whole lines; false after the last. The
 // columns past 80 of a long record are counted by the first pass, which

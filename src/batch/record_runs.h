@@ -51,8 +51,8 @@ inline void end_batch_if_interrupted(std::size_t stations) {
 
 // The number of threads that convert_records uses, this one among them:
 // KORVAN_THREADS when it is set to a number from 1 to 64, else the
-// processors this process may run on, at most 4 (beyond that this thread,
-// making the effects, is the bottleneck).
+// processors this process may run on, at most 5 (beyond that this thread,
+// which also reads the file and makes the effects, is the bottleneck).
 // Any other setting is named in one line on standard error and the default is
 // used. With 1 the records are converted on this thread, each effect made at once.
 int conversion_threads();
