@@ -68,13 +68,7 @@ void start_run(int listing, void (*header)()) {
 }
 
 void gather_geoid_heights() {
-  std::string record;
-  long_records.count = 0;
-  bool geoid = false;
-  while (read_record_with_code(kInput, "*84*", record, geoid)) {
-    if (geoid) add_geoid(record);
-    end_batch_if_interrupted(0);  // no station is converted in this first pass
-  }
+  long_records.count = gather_geoid_records("*84*");
   long_records.in_file = long_records.count;
   rewind(kInput);
 }

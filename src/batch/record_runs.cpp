@@ -2,6 +2,10 @@
 
 #include <sched.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <charconv>
 #include <condition_variable>
@@ -19,66 +23,121 @@
 #include "records/channels.h"
 #include "records/deferred.h"
 #include "records/field_records.h"
+#include "records/geoid.h"
 #include "records/interruptions.h"
 
 namespace korvan {
 
 namespace {
 
-// Records per run: enough that handing a run over costs little beside its
-// conversion, few enough that the runs in flight keep the memory small.
-constexpr std::size_t kRecordsPerRun = 256;
-// Runs in flight per worker: one being converted, one waiting.
+// Runs in flight per thread that converts: one being worked on, one waiting.
 constexpr std::size_t kRunsPerWorker = 2;
-constexpr int kMostThreads = 64;
-constexpr int kMostThreadsByDefault = 4;
+// How long the runs are: the runs in flight share `in_flight` bytes, their
+// lines and the lines their effects write, within `least` and `most` bytes
+// of the input file each. With fewer threads each run is longer, so that
+// handing it over, which may wake a thread, costs little beside its
+// conversion; where its effects write more, it is shorter, so that the
+// memory held stays the same.
+struct RunLimits {
+  std::size_t in_flight;
+  std::size_t least;
+  std::size_t most;
+};
+// The second pass: the runs in flight hold about 384 KiB, whatever their
+// effects write (a listing of three zones, four times its input).
+constexpr RunLimits kConversionRuns{384 * 1024, 8 * 1024, 64 * 1024};
+// The first pass keeps only the few records it gathers, and reads a block at once.
+constexpr RunLimits kGatherRuns{0, kLinesBlock, kLinesBlock};
 
-// A run of records, and what converting them does.
+// Bytes of the input file for the next run, of `runs` in flight, when the
+// last run done had `lines` bytes of lines (at least one line, and a piece
+// of a few blocks at most) and its effects `kept` bytes.
+std::size_t run_bytes(const RunLimits& limits, std::size_t runs, std::size_t lines,
+                      std::size_t kept) {
+  const std::size_t share = limits.in_flight / runs;
+  return std::clamp(share * lines / (lines + kept), limits.least, limits.most);
+}
+constexpr int kMostThreads = 64;
+constexpr int kMostThreadsByDefault = 5;
+
+// The next record of a piece of whole lines; false after the last. The
+// columns past 80 of a long record are counted by the first pass, which
+// reads the whole file, so they are not counted here.
+bool next_record(LineCursor& lines, std::string& record) {
+  std::string_view line;
+  if (!lines.next(line)) return false;
+  take_record(line, lines.rest_blank(), record);
+  return true;
+}
+
+// A run of records: whole lines of the input file, which the worker cuts
+// into records itself, and what working on them gave.
 struct Run {
-  std::vector<std::string> records;
-  std::size_t count = 0;     // records in use; the strings keep their room from run to run
-  std::size_t stations = 0;  // records among them that are stations of the run
-  DeferredEffects effects;
+  ReadAhead lines;
+  std::string record;        // the record worked on, its room kept from run to run
+  std::size_t stations = 0;  // second pass: records among them that are stations
+  DeferredEffects effects;   // second pass: what converting them does
+  std::vector<GeoidEntry> found;   // first pass: the records with the code looked for, read
+  int long_records = 0;            // first pass: records with more than blanks past column 80
   bool stops = false;  // a record asked the run to stop after it
   std::exception_ptr failure;
   bool done = false;
 };
 
-// Converts the records of a run on the calling thread, keeping their effects.
-void convert_run(Run& run, const std::function<bool(std::string&)>& convert) {
-  DeferredEffects* const before = deferred;
-  deferred = &run.effects;
+using Job = std::function<void(Run&)>;
+
+// Converts the records of a run; on a worker their effects are kept.
+void convert_run(Run& run, const std::function<bool(std::string&)>& convert,
+                 std::string_view station_code) {
   try {
-    for (std::size_t i = 0; i < run.count && !run.stops; ++i) run.stops = !convert(run.records[i]);
+    LineCursor lines(run.lines);
+    while (!run.stops && next_record(lines, run.record)) {
+      if (has_code(run.record, station_code)) ++run.stations;
+      run.stops = !convert(run.record);
+    }
   } catch (...) {
     run.failure = std::current_exception();
   }
-  deferred = before;
 }
 
-// The next records of the input file into `run`; false when there are none.
-bool read_run(Run& run, std::string_view station_code) {
-  run.count = 0;
+// The records of a run with `code`, read as geoid records, and the count of
+// its long records. Only a record with the code is copied; the rest are
+// tested where they lie.
+void gather_run(Run& run, std::string_view code) {
+  try {
+    LineCursor lines(run.lines);
+    std::string_view line;
+    bool has = false;
+    while (lines.next(line)) {
+      if (take_record_with_code(line, lines.rest_blank(), code, run.record, has)) {
+        ++run.long_records;
+      }
+      if (has) run.found.push_back(read_geoid(run.record));
+    }
+  } catch (...) {
+    run.failure = std::current_exception();
+  }
+}
+
+// The next `bytes` of lines of the input file into `run`; false when there are none.
+bool read_run(Run& run, std::size_t bytes) {
   run.stations = 0;
   run.effects.clear();
+  run.found.clear();
+  run.long_records = 0;
   run.stops = false;
   run.failure = nullptr;
   run.done = false;
-  if (run.records.size() < kRecordsPerRun) run.records.resize(kRecordsPerRun);
-  while (run.count < kRecordsPerRun && read_record(kInput, run.records[run.count])) {
-    if (has_code(run.records[run.count], station_code)) ++run.stations;
-    ++run.count;
-  }
-  return run.count > 0;
+  return read_lines(kInput, run.lines, bytes);
 }
 
-// Worker threads that convert the runs handed to them, each as soon as one
-// is free.
+// Worker threads that work on the runs handed to them, each as soon as one
+// is free; the thread that hands them over helps while it waits.
 class Workers {
  public:
   // As many as the system lets start, up to `count`: a limit on the number
   // of processes (RLIMIT_NPROC) may allow none.
-  Workers(int count, const std::function<bool(std::string&)>& convert) : convert_(convert) {
+  Workers(int count, Job job) : job_(std::move(job)) {
     try {
       for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
@@ -110,6 +169,25 @@ class Workers {
     finished_.wait(lock, [&run] { return run.done; });
   }
 
+  // Until `run` is done, the calling thread works on the runs no worker has
+  // taken yet, as a worker does, and waits only when there are none: it
+  // sleeps and is woken far less often, and with as many threads as
+  // processors none waits for a processor.
+  void help_until_done(const Run& run) {
+    std::unique_lock lock(mutex_);
+    while (!run.done) {
+      if (queue_.empty()) {
+        finished_.wait(lock);
+        continue;
+      }
+      Run* other = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      work_on(*other);
+      lock.lock();
+    }
+  }
+
  private:
   void work() {
     while (true) {
@@ -121,34 +199,125 @@ class Workers {
         run = queue_.front();
         queue_.pop_front();
       }
-      convert_run(*run, convert_);
-      {
-        const std::lock_guard lock(mutex_);
-        run->done = true;
-      }
-      finished_.notify_all();
+      work_on(*run);
     }
   }
 
-  const std::function<bool(std::string&)>& convert_;
+  void work_on(Run& run) {
+    // What the job does to the files, the screen and the listing is kept,
+    // to be made by the program's thread in file order; whatever cannot be
+    // kept stops the program (only_on_program_thread), on whichever thread.
+    deferred = &run.effects;
+    job_(run);
+    deferred = nullptr;
+    {
+      const std::lock_guard lock(mutex_);
+      run.done = true;
+    }
+    finished_.notify_all();
+  }
+
+  const Job job_;
   std::mutex mutex_;
-  std::condition_variable waiting_;   // for a run to convert, or the end
+  std::condition_variable waiting_;   // for a run to work on, or the end
   std::condition_variable finished_;  // for a run to be done
   std::deque<Run*> queue_;
   bool closing_ = false;
   std::vector<std::thread> threads_;  // last: joined before the rest goes
 };
 
+// The workers allocate little but the room of the runs they are handed,
+// which goes from thread to thread: glibc's malloc would give each thread an
+// arena of its own, each keeping what runs once held there. One arena for
+// all keeps the memory to what the runs in flight hold.
+void one_memory_arena() {
+#if defined(__GLIBC__)
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
+// Runs of the input file, of run_bytes(threads) bytes each, each worked on
+// by `job` on a worker or on this thread as it waits, and then taken by
+// `finish` on this thread, in file order, until the end of the file or a
+// `finish` that returns false. False when no worker could start.
+bool in_runs(int threads, const RunLimits& limits, const Job& job,
+             const std::function<bool(Run&)>& finish) {
+  // The runs in flight, oldest first, and the runs done with, to be filled
+  // again. Declared before the workers, so that on any exception the workers
+  // are joined before the runs they may still use go.
+  std::deque<std::unique_ptr<Run>> runs;
+  std::vector<std::unique_ptr<Run>> spare;
+  one_memory_arena();
+  Workers workers(threads - 1, job);  // and this thread
+  if (workers.count() == 0) return false;
+  // Whatever ends the loop (a finish that stops, or throws), the runs still
+  // in flight are waited for before they go: the later ones are dropped.
+  struct WaitForAll {
+    Workers& workers;
+    const std::deque<std::unique_ptr<Run>>& runs;
+    ~WaitForAll() {
+      for (const auto& run : runs) workers.wait_for(*run);
+    }
+  } wait_for_all{workers, runs};
+  const std::size_t most_in_flight = kRunsPerWorker * (workers.count() + 1);
+  // Until a run is done, its effects are taken to write twice its lines.
+  std::size_t bytes = run_bytes(limits, most_in_flight, 1, 2);
+  DeferredEffects::Room room;  // for the effects of a run, as the last one done
+  bool more = true;
+  while (true) {
+    while (more && runs.size() < most_in_flight) {
+      std::unique_ptr<Run> run;
+      if (spare.empty()) {
+        run = std::make_unique<Run>();
+      } else {
+        run = std::move(spare.back());
+        spare.pop_back();
+      }
+      more = read_run(*run, bytes);
+      if (!more) break;
+      run->effects.make_room(room);
+      workers.hand_over(*run);
+      runs.push_back(std::move(run));
+    }
+    if (runs.empty()) return true;
+    Run& oldest = *runs.front();
+    workers.help_until_done(oldest);
+    if (!finish(oldest)) return true;
+    bytes = run_bytes(limits, most_in_flight, oldest.lines.size(), oldest.effects.size());
+    room = oldest.effects.room_for_the_like();
+    spare.push_back(std::move(runs.front()));
+    runs.pop_front();
+  }
+}
+
 // One thread: each record converted and its effects made at once.
 void convert_in_turn(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code) {
+  ReadAhead piece;
   std::string record;
   std::size_t stations = 0;
-  while (read_record(kInput, record)) {
-    if (has_code(record, station_code)) ++stations;
-    if (!convert(record)) return;
-    end_batch_if_interrupted(stations);
+  while (read_lines(kInput, piece, kLinesBlock)) {
+    LineCursor lines(piece);
+    while (next_record(lines, record)) {
+      if (has_code(record, station_code)) ++stations;
+      if (!convert(record)) return;
+      end_batch_if_interrupted(stations);
+    }
   }
+}
+
+// One thread: the first pass over pieces read one after another.
+int gather_in_turn(std::string_view code) {
+  Run run;
+  int long_records = 0;
+  while (read_run(run, kLinesBlock)) {
+    gather_run(run, code);
+    if (run.failure) std::rethrow_exception(run.failure);
+    for (const GeoidEntry& entry : run.found) add_geoid(entry);
+    long_records += run.long_records;
+    end_batch_if_interrupted(0);  // no station is converted in the first pass
+  }
+  return long_records;
 }
 
 }  // namespace
@@ -166,7 +335,11 @@ int processors_allowed() {
 
 }  // namespace
 
-int conversion_threads() {
+namespace {
+
+// The thread count of conversion_threads; `tell` names a setting that is not
+// used, which the first pass leaves to the second, so that it is named once.
+int thread_count(bool tell) {
   const int by_default = std::clamp(processors_allowed(), 1, kMostThreadsByDefault);
   const char* setting = std::getenv("KORVAN_THREADS");
   if (!setting) return by_default;
@@ -174,9 +347,17 @@ int conversion_threads() {
   const char* end = setting + std::strlen(setting);
   const auto [ptr, error] = std::from_chars(setting, end, count);
   if (error == std::errc{} && ptr == end && count >= 1 && count <= kMostThreads) return count;
-  std::fprintf(stderr, "korvan: KORVAN_THREADS=%s is not a number from 1 to %d; using %d\n",
-               setting, kMostThreads, by_default);
+  if (tell) {
+    std::fprintf(stderr, "korvan: KORVAN_THREADS=%s is not a number from 1 to %d; using %d\n",
+                 setting, kMostThreads, by_default);
+  }
   return by_default;
+}
+
+}  // namespace
+
+int conversion_threads() {
+  return thread_count(true);
 }
 
 void end_interrupted_batch(std::size_t stations) {
@@ -188,50 +369,38 @@ void end_interrupted_batch(std::size_t stations) {
 void convert_records(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code) {
   const int threads = conversion_threads();
-  if (threads == 1) return convert_in_turn(convert, station_code);
-  // The runs in flight, oldest first, and the runs done with, to be filled
-  // again. Declared before the workers, so that on any exception the workers
-  // are joined before the runs they may still use go.
-  std::deque<std::unique_ptr<Run>> runs;
-  std::vector<std::unique_ptr<Run>> spare;
-  Workers workers(threads, convert);
-  if (workers.count() == 0) return convert_in_turn(convert, station_code);
-  const std::size_t most_in_flight = kRunsPerWorker * workers.count();
-  bool more = true;
   std::size_t stations = 0;  // of the runs whose effects are made
-  while (true) {
-    while (more && runs.size() < most_in_flight) {
-      std::unique_ptr<Run> run;
-      if (spare.empty()) {
-        run = std::make_unique<Run>();
-      } else {
-        run = std::move(spare.back());
-        spare.pop_back();
-      }
-      more = read_run(*run, station_code);
-      if (!more) break;
-      workers.hand_over(*run);
-      runs.push_back(std::move(run));
-    }
-    if (runs.empty()) return;
-    Run& oldest = *runs.front();
-    workers.wait_for(oldest);
-    make_effects(oldest.effects);
-    if (oldest.failure) {
-      for (const auto& run : runs) workers.wait_for(*run);
-      std::rethrow_exception(oldest.failure);
-    }
-    if (oldest.stops) {
-      for (const auto& run : runs) workers.wait_for(*run);  // the later runs are dropped
-      return;
-    }
-    stations += oldest.stations;
-    spare.push_back(std::move(runs.front()));
-    runs.pop_front();
+  const auto finish = [&stations](Run& run) {
+    make_effects(run.effects);
+    if (run.failure) std::rethrow_exception(run.failure);
+    if (run.stops) return false;
+    stations += run.stations;
     // An interruption stops the run between two runs of records: every
     // station before it is written whole, the later runs are dropped.
     end_batch_if_interrupted(stations);
+    return true;
+  };
+  const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
+  if (threads == 1 || !in_runs(threads, kConversionRuns, job, finish)) {
+    convert_in_turn(convert, station_code);
   }
+}
+
+int gather_geoid_records(std::string_view code) {
+  const int threads = thread_count(false);
+  int long_records = 0;
+  const auto finish = [&long_records](Run& run) {
+    if (run.failure) std::rethrow_exception(run.failure);
+    for (const GeoidEntry& entry : run.found) add_geoid(entry);
+    long_records += run.long_records;
+    end_batch_if_interrupted(0);  // no station is converted in the first pass
+    return true;
+  };
+  const auto job = [code](Run& run) { gather_run(run, code); };
+  if (threads == 1 || !in_runs(threads, kGatherRuns, job, finish)) {
+    return gather_in_turn(code);
+  }
+  return long_records;
 }
 
 }  // namespace korvan

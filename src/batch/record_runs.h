@@ -18,16 +18,26 @@ namespace korvan {
 // end_batch_if_interrupted says; the records with `station_code` are the
 // stations it counts.
 //
-// The records are handed out in runs to worker threads, which keep the
-// effects of each record (its writes and listing page steps) instead of
-// making them; this thread makes them, run after run, in file order. So the
-// files, the screen and the listing are those of one thread converting record
-// after record: `convert` may use the thread's own blocks (latlon, xy) and
-// read the shared ones. What cannot be deferred (a read, an open, a close, a
-// write of the geoid or zone table) stops the program with an internal error
-// when a worker asks for it.
+// The records are handed out in runs to worker threads, and to this thread
+// while it waits for a run to be done, which keep the effects of each record
+// (its writes and listing page steps) instead of making them; this thread
+// makes them, run after run, in file order. So the files, the screen and the
+// listing are those of one thread converting record after record: `convert`
+// may use the thread's own blocks (latlon, xy) and read the shared ones.
+// What cannot be deferred (a read, an open, a close, a write of the geoid or
+// zone table) stops the program with an internal error when asked for while
+// a run's effects are kept, on any thread.
 void convert_records(const std::function<bool(std::string&)>& convert,
                      std::string_view station_code);
+
+// The first pass of a batch run: every record of the batch input file with
+// `code` in columns 7-10 read as a geoid record (read_geoid) and added to the
+// geoid table (add_geoid) on this thread, in file order; returns the number
+// of records whose columns past 80 held more than blanks. The file is read to
+// its end, on the threads that convert_records uses, each finding and reading
+// the records of its runs; an interruption stops it between runs, after
+// station 0.
+int gather_geoid_records(std::string_view code);
 
 // Tells the screen how many stations of the batch file were handled,
 // "0 INTERRUPTED AFTER STATION n", and throws Interrupted.
@@ -39,9 +49,10 @@ inline void end_batch_if_interrupted(std::size_t stations) {
   if (interruption() != 0) end_interrupted_batch(stations);
 }
 
-// The number of threads that convert_records uses: KORVAN_THREADS when it is
-// set to a number from 1 to 64, else the processors this process may run on,
-// at most 4 (beyond that this thread, making the effects, is the bottleneck).
+// The number of threads that convert_records uses, this one among them:
+// KORVAN_THREADS when it is set to a number from 1 to 64, else the
+// processors this process may run on, at most 5 (beyond that this thread,
+// which also reads the file and makes the effects, is the bottleneck).
 // Any other setting is named in one line on standard error and the default is
 // used. With 1 the records are converted on this thread, each effect made at once.
 int conversion_threads();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,6 +17,10 @@
 #include "records/interruptions.h"
 #include "records/output_file.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvan {
 
 namespace {
@@ -25,9 +30,21 @@ namespace {
   throw std::out_of_range("no channel " + std::to_string(unit));
 }
 
-Channel& channel(int unit) {
+std::size_t unit_index(int unit) {
   if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) no_channel(unit);
-  return channels.unit[static_cast<std::size_t>(unit)];
+  return static_cast<std::size_t>(unit);
+}
+
+Channel& channel(int unit) {
+  return channels.unit[unit_index(unit)];
+}
+
+static_assert(std::tuple_size_v<decltype(ChannelTable::unit)> == DeferredEffects::kUnits,
+              "deferred writes keep a text for every channel");
+
+// The text where a write on `unit` is kept.
+std::string& kept_text(DeferredEffects& later, int unit) {
+  return later.text[unit_index(unit)];
 }
 
 // The keyboard and the screen fall back to standard input and output.
@@ -112,6 +129,7 @@ void bind(int unit, std::istream* in, std::ostream* out) {
   Channel& c = channel(unit);
   c.in = in;
   c.out = out;
+  c.reading = FileLines{};  // a stream bound anew is read from its start
 }
 
 bool open(int unit, std::string_view name, OpenStatus status) {
@@ -218,9 +236,8 @@ void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
 void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
   const std::span<const Value> list(values.begin(), values.size());
   if (DeferredEffects* later = deferred) {
-    const std::size_t begin = later->text.size();
-    render(layout, list, later->text);
-    return later->add_write(unit, begin);
+    render(layout, list, kept_text(*later, unit));
+    return later->add_write(unit);
   }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(unit);
@@ -231,9 +248,8 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
 
 void write_lines(int unit, std::string_view lines) {
   if (DeferredEffects* later = deferred) {
-    const std::size_t begin = later->text.size();
-    later->text.append(lines);
-    return later->add_write(unit, begin);
+    kept_text(*later, unit).append(lines);
+    return later->add_write(unit);
   }
   Channel& c = channel(unit);
   put_lines(c, output_stream(unit), lines);
@@ -241,9 +257,8 @@ void write_lines(int unit, std::string_view lines) {
 
 void write_line(int unit, std::string_view text) {
   if (DeferredEffects* later = deferred) {
-    const std::size_t begin = later->text.size();
-    later->text.append(1, ' ').append(text).append(1, '\n');
-    return later->add_write(unit, begin);
+    kept_text(*later, unit).append(1, ' ').append(text).append(1, '\n');
+    return later->add_write(unit);
   }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(unit);
@@ -253,111 +268,155 @@ void write_line(int unit, std::string_view text) {
   put_lines(c, out, c.buffer);
 }
 
+void ReadAhead::reserve(std::size_t room) {
+  if (room <= room_) return;
+  auto data = std::make_unique_for_overwrite<char[]>(room);
+  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  room_ = room;
+}
+
 void ReadAhead::resize(std::size_t size) {
-  if (size > room_) {
-    const std::size_t room = std::max(size, 2 * room_);
-    auto data = std::make_unique_for_overwrite<char[]>(room);
-    if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    room_ = room;
-  }
+  if (size > room_) reserve(std::max(size, 2 * room_));
   size_ = size;
 }
 
-void ReadAhead::erase_front(std::size_t count) {
-  count = std::min(count, size_);
-  if (count == 0) return;
-  std::memmove(data_.get(), data_.get() + count, size_ - count);
-  size_ -= count;
-}
-
-std::size_t ReadAhead::find(char c, std::size_t from) const {
-  if (from >= size_) return npos;
-  const void* at = std::memchr(data_.get() + from, c, size_ - from);
-  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - data_.get()) : npos;
+void ReadAhead::assign(std::string_view text) {
+  resize(text.size());
+  if (!text.empty()) std::memmove(data_.get(), text.data(), text.size());
 }
 
 namespace {
 
-constexpr std::size_t kBlock = 64 * 1024;
-
-// The first `c` at or after `from`, or the end of the text read.
-std::size_t find_byte(const FileLines& f, char c, std::size_t from) {
-  const std::size_t at = f.ahead.find(c, from);
-  return at == ReadAhead::npos ? f.ahead.size() : at;
-}
-
-// The next block of the file after the text read; false at the end of the file.
-bool read_block(FileLines& f, std::istream& in) {
-  if (f.ended) return false;
-  const std::size_t kept = f.ahead.size();
-  f.ahead.resize(kept + kBlock);
-  const std::streamsize got =
-      in.rdbuf()->sgetn(f.ahead.data() + kept, static_cast<std::streamsize>(kBlock));
-  f.ahead.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
-  f.ended = got <= 0;
-  // The text before held no line end where the search stopped at its end.
-  if (f.next_lf == kept) f.next_lf = find_byte(f, '\n', kept);
-  if (f.next_cr == kept) f.next_cr = find_byte(f, '\r', kept);
-  return !f.ended;
-}
-
-// Where the line beginning at f.at ends: at the next LF or CR (a lone CR ends
-// it as a LF does). Both are kept found ahead, so each byte is searched once
-// for each, whatever the line ends of the file.
-std::size_t line_end(const FileLines& f) {
-  return std::min(f.next_lf, f.next_cr);
-}
-
-// A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
-// only whether it held more than blanks is noted.
-void cut_line(FileLines& f, std::size_t end) {
-  const std::size_t keep = f.at + kKeptLine;
-  if (end <= keep) return;
-  const std::string_view rest = std::string_view(f.ahead).substr(keep, end - keep);
-  if (rest.find_first_not_of(' ') != std::string_view::npos) f.cut_blank = false;
-  f.cut = true;
-}
-
-// Hands out the line from f.at to `end` and steps over its line end.
-void hand_out(FileLines& f, std::size_t end, std::string_view& line) {
-  cut_line(f, end);
-  line = std::string_view(f.ahead).substr(f.at, std::min(end - f.at, kKeptLine));
-  const bool crlf = end + 1 < f.ahead.size() && f.ahead[end] == '\r' && f.ahead[end + 1] == '\n';
-  f.at = std::min(f.ahead.size(), end + (crlf ? 2 : 1));
-  if (f.at > f.next_lf) f.next_lf = find_byte(f, '\n', f.at);
-  if (f.at > f.next_cr) f.next_cr = find_byte(f, '\r', f.at);
-}
-
-// The next line of a file, cut from blocks read at once: a batch run reads
-// millions of lines, and a line at a time through the stream costs several
-// times as much. A last line without its line end is a line. The memory
-// held is at most one block and the part kept of one line, however long the
-// file's lines are.
-bool next_file_line(Channel& c, std::istream& in, std::string_view& line) {
-  FileLines& f = c.reading;
-  f.cut = false;
-  f.cut_blank = true;
-  while (true) {
-    const std::size_t end = line_end(f);
-    const bool found = end < f.ahead.size();
-    // A CR that ends the text read may be the first half of a CR LF.
-    const bool open_cr = found && f.ahead[end] == '\r' && end + 1 == f.ahead.size() && !f.ended;
-    if (found && !open_cr) return hand_out(f, end, line), true;
-    if (!found && f.ahead.size() - f.at > kKeptLine) {
-      cut_line(f, f.ahead.size());
-      f.ahead.resize(f.at + kKeptLine);
-      f.next_lf = f.ahead.size();
-      f.next_cr = f.ahead.size();
-    }
-    f.ahead.erase_front(f.at);
-    f.next_lf -= f.at;
-    f.next_cr -= f.at;
-    f.at = 0;
-    if (read_block(f, in) || open_cr) continue;
-    if (f.ahead.empty() && !f.cut) return false;
-    return hand_out(f, f.ahead.size(), line), true;
+// The first LF or CR at or after `from` in `text`, or the text's size. Both
+// are looked for in one pass, sixteen bytes compared with each at a time:
+// every line of a batch file is searched so, a short line in a few steps.
+std::size_t find_line_end(std::string_view text, std::size_t from) {
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int ends =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(ends)));
   }
+#endif
+  for (; i < size; ++i) {
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  }
+  return size;
+}
+
+// The last `c` before `end` in `text` at or after `from`, or npos.
+std::size_t find_last_byte(std::string_view text, char c, std::size_t from, std::size_t end) {
+  if (from >= end) return std::string_view::npos;
+  const void* at = ::memrchr(text.data() + from, c, end - from);
+  return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data())
+            : std::string_view::npos;
+}
+
+}  // namespace
+
+bool LineCursor::next(std::string_view& line) {
+  const std::size_t size = piece_.size();
+  if (at_ >= size) return false;
+  // A lone CR ends a line as a LF does; the end of the piece ends its last line.
+  const std::size_t end = find_line_end(piece_, at_);
+  const std::size_t length = end - at_;
+  // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
+  // only whether it held more than blanks is noted.
+  rest_blank_ = length <= kKeptLine ||
+                piece_.substr(at_ + kKeptLine, length - kKeptLine).find_first_not_of(' ') ==
+                    std::string_view::npos;
+  line = std::string_view(piece_.data() + at_, std::min(length, kKeptLine));
+  const bool crlf = end + 1 < size && piece_[end] == '\r' && piece_[end + 1] == '\n';
+  at_ = std::min(size, end + (crlf ? 2 : 1));
+  return true;
+}
+
+namespace {
+
+// The bytes at the start of `text` that are whole lines: up to its last line
+// end, or all of it at the end of the file. A CR that ends the text read may
+// be the first half of a CR LF, so it ends no line until the next byte is read.
+std::size_t whole_lines(std::string_view text, bool ended) {
+  if (ended) return text.size();
+  const std::size_t end = text.size() - (!text.empty() && text.back() == '\r' ? 1 : 0);
+  const std::size_t lf = find_last_byte(text, '\n', 0, end);
+  const std::size_t cr = find_last_byte(text, '\r', lf == std::string_view::npos ? 0 : lf + 1, end);
+  const std::size_t last = cr != std::string_view::npos ? cr : lf;
+  return last == std::string_view::npos ? 0 : last + 1;
+}
+
+// The most a cut line keeps: kKeptLine bytes, the byte for its rest and an open CR.
+constexpr std::size_t kCutLine = kKeptLine + 2;
+
+// A line without an end yet, longer than kKeptLine bytes, keeps its first
+// kKeptLine and one byte that tells what the rest holds: a blank when only
+// blanks. Cutting it again, as more of it is read, keeps what it tells. A CR
+// that ends it may be the first half of a CR LF, and stays after the cut.
+void cut_part_line(ReadAhead& part) {
+  const bool open_cr = part[part.size() - 1] == '\r';
+  const std::string_view rest =
+      std::string_view(part).substr(kKeptLine, part.size() - kKeptLine - (open_cr ? 1 : 0));
+  const bool blank = rest.find_first_not_of(' ') == std::string_view::npos;
+  part.resize(kKeptLine + (open_cr ? 2 : 1));
+  part.data()[kKeptLine] = blank ? ' ' : 'x';
+  if (open_cr) part.data()[kKeptLine + 1] = '\r';
+}
+
+// The next `block` bytes of the file after `text`; `ended` at the end of the file.
+void read_block(ReadAhead& text, std::istream& in, std::size_t block, bool& ended) {
+  const std::size_t kept = text.size();
+  text.resize(kept + block);
+  const std::streamsize got =
+      in.rdbuf()->sgetn(text.data() + kept, static_cast<std::streamsize>(block));
+  text.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+  ended = got <= 0;
+}
+
+}  // namespace
+
+// The file is read in blocks straight into the piece: a batch run reads
+// millions of lines, and a line at a time through the stream costs several
+// times as much. The memory held is the piece and the part of one line,
+// however long the file's lines are.
+bool read_lines(int unit, ReadAhead& piece, std::size_t block) {
+  only_on_program_thread("reading a line");
+  std::istream* in = input_of(unit);
+  if (!in) return false;
+  FileLines& f = channel(unit).reading;
+  // A block and the part of a line kept before it, the most a piece of
+  // short lines holds: the room is made once, not doubled as the kept part
+  // comes and goes.
+  piece.reserve(block + kCutLine);
+  piece.assign(f.part);
+  while (true) {
+    const std::size_t whole = whole_lines(piece, f.ended);
+    if (whole > 0) {
+      f.part.assign(std::string_view(piece).substr(whole));
+      piece.resize(whole);
+      return true;
+    }
+    if (f.ended) return false;
+    if (piece.size() > kCutLine) cut_part_line(piece);
+    read_block(piece, *in, block, f.ended);
+  }
+}
+
+namespace {
+
+// The next line of a file, from the pieces read_lines reads.
+bool next_file_line(int unit, FileLines& f, std::string_view& line) {
+  while (!f.lines.next(line)) {
+    if (!read_lines(unit, f.piece, kLinesBlock)) return false;
+    f.lines = LineCursor(f.piece);
+  }
+  return true;
 }
 
 }  // namespace
@@ -396,7 +455,7 @@ bool read_line(int unit, std::string_view& line) {
     end_if_interrupted();
     if (std::ostream* screen = output_of(kScreen)) screen->flush();
   } else if (in) {
-    return next_file_line(c, *in, line);
+    return next_file_line(unit, c.reading, line);
   }
   const LineRead read = in && *in ? bounded_line(*in, c.line, kLongestKeyboardLine) : LineRead::end;
   if (read == LineRead::too_long && unit == kKeyboard) {
@@ -412,8 +471,7 @@ bool read_line(int unit, std::string_view& line) {
 }
 
 bool rest_of_line_blank(int unit) {
-  const FileLines& f = channel(unit).reading;
-  return !f.cut || f.cut_blank;
+  return channel(unit).reading.lines.rest_blank();
 }
 
 namespace {

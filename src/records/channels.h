@@ -45,19 +45,19 @@ class OutputFile;
 // std::string would; the room grows only as the text kept needs.
 class ReadAhead {
  public:
-  static constexpr std::size_t npos = std::string_view::npos;
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
   char operator[](std::size_t i) const { return data_[i]; }
   operator std::string_view() const { return {data_.get(), size_}; }
   // The text's first `size` bytes are kept; bytes beyond the old size are
   // not set until written.
   void resize(std::size_t size);
-  // Drops the first `count` bytes.
-  void erase_front(std::size_t count);
-  // The first `c` at or after `from`, or npos.
-  std::size_t find(char c, std::size_t from) const;
+  void assign(std::string_view text);
+  // Room for `room` bytes, whatever the size, so that growing to it later
+  // moves nothing.
+  void reserve(std::size_t room);
 
  private:
   std::unique_ptr<char[]> data_;
@@ -65,15 +65,32 @@ class ReadAhead {
   std::size_t room_ = 0;
 };
 
-// A file read in blocks, cut into lines at LF, CR LF or a lone CR.
+// The lines of a piece of a file that ends at a line end or at the end of
+// the file (read_lines makes such pieces), cut at LF, CR LF or a lone CR.
+// The lines are handed out as views into the piece. Of a line longer than
+// kKeptLine bytes only its first kKeptLine bytes are handed out.
+class LineCursor {
+ public:
+  LineCursor() = default;
+  explicit LineCursor(std::string_view piece) : piece_(piece) {}
+  // The next line; false after the last.
+  bool next(std::string_view& line);
+  // False when the last line handed out was cut and what was cut held more
+  // than blanks.
+  bool rest_blank() const { return rest_blank_; }
+
+ private:
+  std::string_view piece_;
+  std::size_t at_ = 0;  // where the next line begins
+  bool rest_blank_ = true;
+};
+
+// A file read in pieces of whole lines.
 struct FileLines {
-  ReadAhead ahead;          // the text read and not yet handed out
-  std::size_t at = 0;       // where the next line begins in `ahead`
-  std::size_t next_lf = 0;  // the first '\n' at or after `at`, or `ahead.size()` for none
-  std::size_t next_cr = 0;  // the same for '\r'
-  bool ended = false;       // the file has no more text
-  bool cut = false;         // the last line was longer than the part kept of it
-  bool cut_blank = true;    // ... and what was not kept of it was all blanks
+  ReadAhead part;       // the text read after the last whole line: the start of a line
+  bool ended = false;   // the file has no more text
+  ReadAhead piece;      // the piece whose lines read_line hands out
+  LineCursor lines;
 };
 
 struct Channel {
@@ -152,6 +169,19 @@ bool read_line(int unit, std::string_view& line);
 // The bytes kept of a long file line: the 133 columns of a printed line, at
 // the four bytes a UTF-8 character may take.
 inline constexpr std::size_t kKeptLine = 133 * 4;
+
+// The bytes read from a file at once by read_line.
+inline constexpr std::size_t kLinesBlock = 64 * 1024;
+
+// Reads the next whole lines of file `unit` into `piece`, about `block` bytes
+// of the file (at least one line, however long): the piece ends at a line end
+// or at the end of the file, so that a LineCursor on it hands out the lines
+// read_line would, one after another. A line longer than kKeptLine bytes
+// stands in it as its first kKeptLine bytes and one byte for the rest, a
+// blank when the rest was all blanks, so that the memory held stays bounded
+// and the cursor tells the same of the rest. False at the end of the file.
+// Lines are handed out either in pieces or by read_line, not both.
+bool read_lines(int unit, ReadAhead& piece, std::size_t block);
 
 // False when the last line read from `unit` was longer than the part handed
 // out and the rest held more than blanks.

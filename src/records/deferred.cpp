@@ -15,21 +15,52 @@ void forbidden_on_conversion_thread(const char* operation) {
   std::abort();
 }
 
+namespace {
+
+// The lines of each channel that are kept but not yet written, to be
+// written as one piece: a write of many lines costs barely more than one of
+// a single line.
+class PendingWrites {
+ public:
+  explicit PendingWrites(const DeferredEffects& later) : later_(later) {}
+
+  void add(int unit, std::size_t end) { upto_[static_cast<std::size_t>(unit)] = end; }
+
+  void flush() {
+    for (std::size_t unit = 0; unit < DeferredEffects::kUnits; ++unit) {
+      if (upto_[unit] == done_[unit]) continue;
+      write_lines(static_cast<int>(unit),
+                  std::string_view(later_.text[unit]).substr(done_[unit], upto_[unit] - done_[unit]));
+      done_[unit] = upto_[unit];
+    }
+  }
+
+ private:
+  const DeferredEffects& later_;
+  std::array<std::size_t, DeferredEffects::kUnits> done_{};  // written
+  std::array<std::size_t, DeferredEffects::kUnits> upto_{};  // kept
+};
+
+}  // namespace
+
 void make_effects(const DeferredEffects& later) {
-  const std::string_view text(later.text);
+  PendingWrites pending(later);
   for (const DeferredEffects::Effect& e : later.effects) {
     switch (e.kind) {
       case DeferredEffects::Kind::write:
-        write_lines(e.unit, text.substr(e.begin, e.end - e.begin));
+        pending.add(e.unit, e.end);
         break;
       case DeferredEffects::Kind::new_page_if_full:
-        new_page_if_full(e.last_count, e.header);
+        // The page header comes after every line written before it.
+        if (page_is_full(e.count)) pending.flush();
+        new_page_if_full(e.count, e.header);
         break;
       case DeferredEffects::Kind::count_line:
-        count_listing_line();
+        for (int i = 0; i < e.count; ++i) count_listing_line();
         break;
     }
   }
+  pending.flush();
 }
 
 }  // namespace korvan

@@ -4,6 +4,7 @@
 // in the order of the file, by the thread that runs the batch.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -14,26 +15,73 @@ struct DeferredEffects {
   enum class Kind { write, new_page_if_full, count_line };
   struct Effect {
     Kind kind = Kind::write;
-    int unit = 0;           // write: the channel
-    std::size_t begin = 0;  // write: its lines, text[begin, end)
-    std::size_t end = 0;
-    int last_count = 0;          // new page: the count a full page has passed
+    int unit = 0;              // write: the channel
+    std::size_t end = 0;       // write: its lines end at text[unit][end]
+    int count = 0;             // new page: the count a full page has passed; count: lines counted
     void (*header)() = nullptr;  // new page: the page header
   };
 
-  std::string text;  // the lines of every write, one after another
+  // The channels of the table, 0 to 6.
+  static constexpr std::size_t kUnits = 7;
+
+  // The lines of every write, one text for each channel: the files do not
+  // depend on the order of writes to different channels, so the lines of
+  // one channel go out together, in as few pieces as its page headers allow.
+  std::array<std::string, kUnits> text;
   std::vector<Effect> effects;
 
-  // A write of the lines that have been appended to `text` since `begin`.
-  void add_write(int unit, std::size_t begin) {
-    effects.push_back({Kind::write, unit, begin, text.size(), 0, nullptr});
+  // A write of the lines that have been appended to text[unit] since the
+  // write before. Writes on one channel that follow each other are one
+  // effect: a run of records makes thousands of writes, and the thread that
+  // makes them spends its time on each effect.
+  void add_write(int unit) {
+    const std::size_t end = text[static_cast<std::size_t>(unit)].size();
+    if (!effects.empty() && effects.back().kind == Kind::write && effects.back().unit == unit) {
+      effects.back().end = end;
+      return;
+    }
+    effects.push_back({Kind::write, unit, end, 0, nullptr});
   }
   void add_new_page_if_full(int last_count, void (*header)()) {
-    effects.push_back({Kind::new_page_if_full, 0, 0, 0, last_count, header});
+    effects.push_back({Kind::new_page_if_full, 0, 0, last_count, header});
   }
-  void add_count_line() { effects.push_back({Kind::count_line, 0, 0, 0, 0, nullptr}); }
+  // Lines counted one after another are one effect.
+  void add_count_line() {
+    if (!effects.empty() && effects.back().kind == Kind::count_line) {
+      ++effects.back().count;
+      return;
+    }
+    effects.push_back({Kind::count_line, 0, 0, 1, nullptr});
+  }
+  // What a run of records like the one kept may take: as much and a quarter.
+  struct Room {
+    std::array<std::size_t, kUnits> text{};
+    std::size_t effects = 0;
+  };
+  Room room_for_the_like() const {
+    Room room;
+    for (std::size_t unit = 0; unit < kUnits; ++unit) {
+      room.text[unit] = text[unit].size() + text[unit].size() / 4;
+    }
+    room.effects = effects.size() + effects.size() / 4;
+    return room;
+  }
+  // Makes the room on the calling thread: a thread that keeps effects then
+  // seldom makes room itself, which would spread the memory over the
+  // allocator's arenas of every thread.
+  void make_room(const Room& room) {
+    for (std::size_t unit = 0; unit < kUnits; ++unit) text[unit].reserve(room.text[unit]);
+    effects.reserve(room.effects);
+  }
+
+  // The bytes kept: the lines and the effects.
+  std::size_t size() const {
+    std::size_t bytes = effects.size() * sizeof(Effect);
+    for (const std::string& lines : text) bytes += lines.size();
+    return bytes;
+  }
   void clear() {
-    text.clear();
+    for (std::string& lines : text) lines.clear();
     effects.clear();
   }
 };

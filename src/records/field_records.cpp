@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <initializer_list>
 
 #include "projections/angles.h"
@@ -111,52 +112,63 @@ void blank_columns(std::string& record, std::size_t first, std::size_t count) {
 
 namespace {
 
-// Counts a line whose columns past the record's `end` (a byte offset) were
-// not all blank: they are not read, and the run says so.
-void count_if_long(int unit, std::string_view line, std::size_t end) {
-  if (line.size() > end &&
-      (line.find_first_not_of(' ', end) != std::string_view::npos || !rest_of_line_blank(unit))) {
-    ++long_records.count;
-  }
-}
-
-// (A80) of a line read into an 80-character text: the line's first 80
-// columns, blanks after its end. Done as the copy it is, since every record
-// of a batch run comes this way.
-void take_record(int unit, std::string_view line, std::string& record) {
-  // Columns are bytes unless the line is UTF-8 beyond ASCII.
-  const bool wide = has_high_byte(line) && is_wide(line);
-  const std::size_t end =
-      wide ? column_offset(line, kRecordLength) : std::min(line.size(), kRecordLength);
-  record.assign(line.substr(0, end));
-  const std::size_t columns = wide ? column_count(record) : record.size();
-  if (columns < kRecordLength) record.append(kRecordLength - columns, ' ');
-  count_if_long(unit, line, end);
+// A line is long when its columns past the record's `end` (a byte offset)
+// were not all blank: they are not read, and the run says so.
+bool is_long(std::string_view line, std::size_t end, bool rest_blank) {
+  return line.size() > end &&
+         (line.find_first_not_of(' ', end) != std::string_view::npos || !rest_blank);
 }
 
 }  // namespace
 
+// (A80) of a line read into an 80-character text: the line's first 80
+// columns, blanks after its end. Done as the copy it is, since every record
+// of a batch run comes this way.
+bool take_record(std::string_view line, bool rest_blank, std::string& record) {
+  // Columns are bytes unless the line is UTF-8 beyond ASCII.
+  const bool wide = has_high_byte(line) && is_wide(line);
+  const std::size_t end =
+      wide ? column_offset(line, kRecordLength) : std::min(line.size(), kRecordLength);
+  if (end == kRecordLength && !wide) {  // the common record: 80 bytes, copied as one block
+    record.resize(kRecordLength);
+    std::memcpy(record.data(), line.data(), kRecordLength);
+    return is_long(line, end, rest_blank);
+  }
+  record.assign(line.substr(0, end));
+  const std::size_t columns = wide ? column_count(record) : record.size();
+  if (columns < kRecordLength) record.append(kRecordLength - columns, ' ');
+  return is_long(line, end, rest_blank);
+}
+
+bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,
+                           std::string& record, bool& has) {
+  constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
+  if (has_high_byte(line.substr(0, kCodeEnd))) {  // columns may not be bytes: the record as read_record makes it
+    const bool long_line = take_record(line, rest_blank, record);
+    has = has_code(record, code);
+    return long_line;
+  }
+  // Columns 1-10 are one byte each: the code is tested where the line lies,
+  // and only a record that has it is copied.
+  has = line.size() >= kCodeEnd && line.substr(kCodeColumn - 1, kCodeLength) == code;
+  if (has) return take_record(line, rest_blank, record);
+  // A line of 80 bytes or fewer has no column past 80, whatever its bytes.
+  if (line.size() <= kRecordLength) return false;
+  const bool wide = has_high_byte(line) && is_wide(line);
+  return is_long(line, wide ? column_offset(line, kRecordLength) : kRecordLength, rest_blank);
+}
+
 bool read_record(int unit, std::string& record) {
   std::string_view line;
   if (!read_line(unit, line)) return false;
-  take_record(unit, line, record);
+  if (take_record(line, rest_of_line_blank(unit), record)) ++long_records.count;
   return true;
 }
 
 bool read_record_with_code(int unit, std::string_view code, std::string& record, bool& has) {
   std::string_view line;
   if (!read_line(unit, line)) return false;
-  if (has_high_byte(line)) {  // columns may not be bytes: the record as read_record makes it
-    take_record(unit, line, record);
-    has = has_code(record, code);
-    return true;
-  }
-  // One byte per column: the code is tested where the line lies, and only a
-  // record that has it is copied.
-  has = line.size() >= kCodeColumn - 1 + kCodeLength &&
-        line.substr(kCodeColumn - 1, kCodeLength) == code;
-  if (has) return take_record(unit, line, record), true;
-  count_if_long(unit, line, std::min(line.size(), kRecordLength));
+  if (take_record_with_code(line, rest_of_line_blank(unit), code, record, has)) ++long_records.count;
   return true;
 }
 

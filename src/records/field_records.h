@@ -49,6 +49,18 @@ struct LongRecordsBlock {
 };
 inline LongRecordsBlock long_records;
 
+// (A80) of a line of a file into `record`: a short line padded with blanks,
+// a longer one cut after column 80. True when the line is long: the columns
+// cut off held more than blanks (`rest_blank` false: what read_line cut off a
+// line longer than kKeptLine bytes held more than blanks). A record of UTF-8
+// text beyond ASCII has 80 characters and more bytes.
+bool take_record(std::string_view line, bool rest_blank, std::string& record);
+
+// As take_record, but the record is made only when columns 7-10 hold `code`;
+// `has` says whether they do.
+bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,
+                           std::string& record, bool& has);
+
 // Reads the next record of `unit` with (A80): a short line is padded with
 // blanks, a longer one cut after column 80 (and counted in long_records when
 // the columns cut off held more than blanks). False at the end of the file.

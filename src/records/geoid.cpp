@@ -42,28 +42,42 @@ void empty_geoid_table() {
   geods.last_entry.fill(0);
 }
 
-void add_geoid(std::string_view record) {
-  only_on_program_thread("adding to the geoid table");
+GeoidEntry read_geoid(std::string_view record) {
   // Serial number and height in one read: the height, a text, always reads,
   // so a read that fails failed on the serial number.
   static const Layout kFields("(T11,I3,T72,A5)");
-  static const Layout kUnreadable("(' SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: ',A)");
+  GeoidEntry entry;
   int serial = 0;
   std::string height(kGeoidTextLength, ' ');
   if (read_text(record, kFields, {&serial, &height}) != ReadStatus::ok) {
-    write(kScreen, kUnreadable, {record});
-    return;
+    entry.unreadable = record;
+    return entry;
   }
-  geods.gdnum.push_back(serial);
-  GeoidText text{};
+  entry.serial = serial;
   // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
   // no height anyway.
-  std::copy_n(height.begin(), std::min(height.size(), text.size()), text.begin());
-  geods.gdval.push_back(text);
-  geods.gdcol.push_back(geoid_column(std::string_view(text.data(), text.size())));
-  if (const int slot = serial_slot(serial); slot >= 0) {
+  std::copy_n(height.begin(), std::min(height.size(), entry.height.size()), entry.height.begin());
+  entry.column = geoid_column(std::string_view(entry.height.data(), entry.height.size()));
+  return entry;
+}
+
+void add_geoid(const GeoidEntry& entry) {
+  only_on_program_thread("adding to the geoid table");
+  static const Layout kUnreadable("(' SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: ',A)");
+  if (!entry.serial) {
+    write(kScreen, kUnreadable, {entry.unreadable});
+    return;
+  }
+  geods.gdnum.push_back(*entry.serial);
+  geods.gdval.push_back(entry.height);
+  geods.gdcol.push_back(entry.column);
+  if (const int slot = serial_slot(*entry.serial); slot >= 0) {
     geods.last_entry[static_cast<std::size_t>(slot)] = donum();
   }
+}
+
+void add_geoid(std::string_view record) {
+  add_geoid(read_geoid(record));
 }
 
 std::string find_geoid(int serial) {

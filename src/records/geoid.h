@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +37,23 @@ int donum();
 
 void empty_geoid_table();
 
-// Adds the *84* record's serial number and geoid-height text. A serial number
-// that cannot be read leaves the record out, with a message on the screen.
+// What an *84* record holds: its serial number and geoid-height text, or,
+// when the serial number cannot be read, the record itself for the message.
+struct GeoidEntry {
+  std::optional<int> serial;
+  GeoidText height{};
+  GeoidColumn column{};    // the height as the listing shows it
+  std::string unreadable;  // the record, when there is no serial number
+};
+
+// Reads an *84* record; it touches no shared block, so any thread may.
+GeoidEntry read_geoid(std::string_view record);
+
+// Adds an entry read by read_geoid to the table. One without a serial number
+// is left out, with a message on the screen.
+void add_geoid(const GeoidEntry& entry);
+
+// Adds the *84* record's serial number and geoid-height text, as the two above.
 void add_geoid(std::string_view record);
 
 // The geoid-height text of the last entry with serial number `serial`, or

@@ -24,9 +24,12 @@ inline void count_listing_line() {
 
 // A new page, the page header and the counter from 0, once the counter has
 // passed `last_count`, the count of a full page.
+inline bool page_is_full(int last_count) {
+  return files.lines > last_count;
+}
 inline void new_page_if_full(int last_count, void (*header)()) {
   if (DeferredEffects* later = deferred) return later->add_new_page_if_full(last_count, header);
-  if (files.lines > last_count) {
+  if (page_is_full(last_count)) {
     header();
     files.lines = 0;
   }

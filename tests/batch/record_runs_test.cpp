@@ -63,8 +63,11 @@ std::string forward_station(int i) {
   KORVAN_GCC_BUG_105329_END
 }
 
+std::string geoid(const std::string& serial, int tenths) {
+  return record({{7, "*84*"}, {11, serial}, {72, number(tenths, 5)}});
+}
 std::string geoid(int serial, int tenths) {
-  return record({{7, "*84*"}, {11, number(serial, 3)}, {72, number(tenths, 5)}});
+  return geoid(number(serial, 3), tenths);
 }
 
 // Station i of an inverse file: grid points in CA 4, every 13th in zone 9999
@@ -81,14 +84,16 @@ std::string inverse_station(int i) {
                  {76, std::string(1, "BLRTEPVM"[i % 8])}});
 }
 
-// A file of `count` stations with geoid records among them, a record of
-// another kind now and then, and a faulty record at `faulty` (none if 0).
+// A file of `count` stations with geoid records among them (every 7th with
+// an unreadable serial number), a record of another kind now and then, and a
+// faulty record at `faulty` (none if 0).
 std::string batch_file(int count, int faulty, std::string (*station)(int)) {
   std::string text;
   for (int i = 1; i <= count; ++i) {
     if (i == faulty) text += record({{7, station(i).substr(6, 4)}, {45, "3X"}}) + "\n";
     text += station(i) + "\n";
-    if (i % 5 == 0) text += geoid(i % 1000, -300 + i % 700) + "\n";
+    if (i % 35 == 10) text += geoid("4X ", -300 + i % 700) + "\n";
+    else if (i % 5 == 0) text += geoid(i % 1000, -300 + i % 700) + "\n";
     if (i % 97 == 0) text += record({{7, "*82*"}, {15, "NOT A STATION"}}) + "\n";
   }
   return text;
@@ -132,7 +137,12 @@ const std::string kInverseKeys = "2\nN\nIN.DAT\nRUN.OUT\nY\nRUN.LIS\n2\nRUNS\nN\
 TEST(BatchRecordRuns, ForwardFileOfManyRuns) {
   const Outputs out = same_with_any_threads(batch_file(3000, 0, forward_station), kForwardKeys);
   EXPECT_EQ(count_of(out.screen, " IMPROPER STATE ZONE CODE-9999\n"), 3000u);
-  EXPECT_EQ(count_of(out.screen, " SERIAL NUMBER"), 429u);  // every 7th from the 3rd
+  // Stations: every 7th from the 3rd. The geoid records left out, told in
+  // the first pass before any station: one after every 35th station from the 10th.
+  const std::string ignored = " SERIAL NUMBER CANNOT BE READ, RECORD IGNORED:       *84*4X  ";
+  EXPECT_EQ(count_of(out.screen, " SERIAL NUMBER"), 429u + 86u);
+  EXPECT_EQ(count_of(out.screen, ignored), 86u);
+  EXPECT_LT(out.screen.rfind(ignored), out.screen.find(" IMPROPER STATE ZONE CODE"));
   // The first page, and one more after every 50 stations: the further zone of
   // each 50th station opens it.
   EXPECT_EQ(count_of(out.listing, "GP TO PC PROGRAM"), 1u + 3000u / 50);
@@ -167,7 +177,7 @@ TEST(BatchRecordRuns, ThreadSetting) {
   }
   ::unsetenv("KORVAN_THREADS");
   EXPECT_GE(by_default, 1);
-  EXPECT_LE(by_default, 4);
+  EXPECT_LE(by_default, 5);
 }
 
 // Converts the records of IN.DAT with `convert` on `threads` threads.

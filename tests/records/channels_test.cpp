@@ -1,0 +1,116 @@
+// The lines of a file, read in pieces of whole lines: whatever the size of
+// the blocks the file is read in, and whether the pieces are cut by a
+// LineCursor or the lines come one at a time from read_line, they are the
+// file's lines by the plain rule. A line ends at LF, CR LF or a lone CR; a
+// last line without its end is a line; a line longer than kKeptLine bytes is
+// cut there, and whether the rest held more than blanks is told.
+#include "records/channels.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvan {
+namespace {
+
+struct Line {
+  std::string text;
+  bool rest_blank = true;
+  bool operator==(const Line&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& line) {
+  return out << '"' << line.text << '"' << (line.rest_blank ? "" : " (cut, more than blanks)");
+}
+
+// The plain rule, written out on the whole text.
+std::vector<Line> lines_of(const std::string& text) {
+  std::vector<Line> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    const std::string whole = text.substr(start, end - start);
+    const bool blank = whole.size() <= kKeptLine ||
+                       whole.find_first_not_of(' ', kKeptLine) == std::string::npos;
+    lines.push_back({whole.substr(0, kKeptLine), blank});
+    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  return lines;
+}
+
+std::vector<Line> lines_by_pieces(const std::string& text, std::size_t block) {
+  std::istringstream in(text);
+  bind(kInput, &in, nullptr);
+  std::vector<Line> lines;
+  ReadAhead piece;
+  while (read_lines(kInput, piece, block)) {
+    EXPECT_LE(piece.size(), block + kKeptLine + 2) << "the memory held stays bounded";
+    LineCursor cursor(piece);
+    std::string_view line;
+    while (cursor.next(line)) lines.push_back({std::string(line), cursor.rest_blank()});
+  }
+  bind(kInput, nullptr, nullptr);
+  return lines;
+}
+
+std::vector<Line> lines_one_at_a_time(const std::string& text) {
+  std::istringstream in(text);
+  bind(kInput, &in, nullptr);
+  std::vector<Line> lines;
+  std::string_view line;
+  while (read_line(kInput, line)) lines.push_back({std::string(line), rest_of_line_blank(kInput)});
+  bind(kInput, nullptr, nullptr);
+  return lines;
+}
+
+// Lines of blanks, letters, CR and LF in every order, some far longer than
+// kKeptLine, some long only by blanks.
+std::string random_text(unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (int n = 0; n < 60; ++n) {
+    const std::size_t length = random() % 4 == 0 ? kKeptLine - 2 + random() % 1500 : random() % 90;
+    const char fill = random() % 3 == 0 ? ' ' : 'a';
+    text += std::string(length, fill);
+    if (random() % 4 == 0) text += 'z';
+    static const char* const kEnds[]{"\n", "\r\n", "\r", "\r\r\n", "\n\n", ""};
+    text += kEnds[random() % 6];
+  }
+  return text;
+}
+
+TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
+  const std::string longer(kKeptLine + 40, 'L');
+  std::vector<std::string> texts{
+      "",
+      "\n",
+      "\r",
+      "no line end",
+      "a\r\nb\rc\n\r\n\rd",
+      "ends in CR\r",
+      "CR CR LF\r\r\nnext\n",
+      longer + "\n" + longer + "\r\n" + longer + "\r" + longer,
+      // cut where the rest is only blanks, and where one byte of it is not
+      std::string(kKeptLine, 'b') + std::string(3000, ' ') + "\r\nnext\n",
+      std::string(kKeptLine, 'b') + std::string(3000, ' ') + "x\r\nnext\n",
+      // exactly kKeptLine and one more, before CR LF
+      std::string(kKeptLine, 'e') + "\r\n" + std::string(kKeptLine + 1, 'f') + "\r\n" +
+          std::string(kKeptLine + 2, ' ') + "\r\n",
+  };
+  for (unsigned seed = 1; seed <= 6; ++seed) texts.push_back(random_text(seed));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const std::vector<Line> want = lines_of(text);
+    EXPECT_EQ(lines_one_at_a_time(text), want);
+    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                    std::size_t{64}, kKeptLine, kKeptLine + 1, std::size_t{1000},
+                                    kLinesBlock}) {
+      EXPECT_EQ(lines_by_pieces(text, block), want) << "block of " << block << " bytes";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvan
