@@ -14,32 +14,30 @@ namespace {
 constexpr std::size_t kGeoidTextLength = 5;
 constexpr int kLowestSerial = -99;
 
-// The slot of `serial` in last_entry, or -1 for a number no field holds.
+// The slot of `serial` in the table, or -1 for a number no field holds.
 int serial_slot(int serial) {
   const int slot = serial - kLowestSerial;
-  return slot >= 0 && slot < static_cast<int>(geods.last_entry.size()) ? slot : -1;
+  return slot >= 0 && slot < static_cast<int>(GeodsBlock::kSerials) ? slot : -1;
 }
 
-// The entry of `serial` in the table plus one, or 0 for none. The last record
-// of a serial number counts. Every serial number in the table came from a
-// three-column field, so one outside that range has none.
-int entry_of(int serial) {
+// The slot holding a height for `serial`, or -1 for none. Every serial number
+// in the table came from a three-column field, so one outside that range has
+// none.
+int held_slot(int serial) {
   const int slot = serial_slot(serial);
-  return slot < 0 ? 0 : geods.last_entry[static_cast<std::size_t>(slot)];
+  return slot >= 0 && geods.held[static_cast<std::size_t>(slot)] ? slot : -1;
 }
 
 }  // namespace
 
 int donum() {
-  return static_cast<int>(geods.gdnum.size());
+  return geods.records;
 }
 
 void empty_geoid_table() {
   only_on_program_thread("emptying the geoid table");
-  geods.gdnum.clear();
-  geods.gdval.clear();
-  geods.gdcol.clear();
-  geods.last_entry.fill(0);
+  geods.held.fill(false);
+  geods.records = 0;
 }
 
 GeoidEntry read_geoid(std::string_view record) {
@@ -68,11 +66,12 @@ void add_geoid(const GeoidEntry& entry) {
     write(kScreen, kUnreadable, {entry.unreadable});
     return;
   }
-  geods.gdnum.push_back(*entry.serial);
-  geods.gdval.push_back(entry.height);
-  geods.gdcol.push_back(entry.column);
+  ++geods.records;
   if (const int slot = serial_slot(*entry.serial); slot >= 0) {
-    geods.last_entry[static_cast<std::size_t>(slot)] = donum();
+    const auto at = static_cast<std::size_t>(slot);
+    geods.gdval[at] = entry.height;
+    geods.gdcol[at] = entry.column;
+    geods.held[at] = true;
   }
 }
 
@@ -81,16 +80,16 @@ void add_geoid(std::string_view record) {
 }
 
 std::string find_geoid(int serial) {
-  const int entry = entry_of(serial);
-  if (entry == 0) return std::string(kGeoidTextLength, ' ');
-  const GeoidText& text = geods.gdval[static_cast<std::size_t>(entry - 1)];
+  const int slot = held_slot(serial);
+  if (slot < 0) return std::string(kGeoidTextLength, ' ');
+  const GeoidText& text = geods.gdval[static_cast<std::size_t>(slot)];
   return std::string(text.begin(), text.end());
 }
 
 std::string_view find_geoid_column(int serial) {
-  const int entry = entry_of(serial);
-  if (entry == 0) return kNoGeoidHeight;
-  const GeoidColumn& column = geods.gdcol[static_cast<std::size_t>(entry - 1)];
+  const int slot = held_slot(serial);
+  if (slot < 0) return kNoGeoidHeight;
+  const GeoidColumn& column = geods.gdcol[static_cast<std::size_t>(slot)];
   return std::string_view(column.data(), column.size());
 }
 

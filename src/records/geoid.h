@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korvan {
 
@@ -15,24 +14,25 @@ using GeoidText = std::array<char, 5>;
 // A geoid height as the listings show it, six columns.
 using GeoidColumn = std::array<char, 6>;
 
-// Serial numbers (as reals) and five-character geoid-height texts, in file
-// order, every *84* record of the file: the table has no fixed capacity, so
-// no geoid height is ever dropped. Emptied and filled by the batch runs; read
-// by formgp and formpc, through last_entry.
+// The geoid heights of the *84* records of the file, one entry for each
+// serial number a three-column field can hold (-99 to 999): the last record
+// of a serial number is the one a look-up finds, as a scan of every record in
+// file order would end on it, so the records before it need no room. The
+// table takes the same memory whatever the file's size, and no height a
+// station can be listed with is ever dropped. Emptied and filled by the batch
+// runs; read by formgp and formpc.
 struct GeodsBlock {
-  std::vector<double> gdnum;
-  std::vector<GeoidText> gdval;
+  static constexpr std::size_t kSerials = 1099;
+  std::array<GeoidText, kSerials> gdval{};
   // Each height's listing column, made once as its record is added: a
   // height is listed for every station of its serial number.
-  std::vector<GeoidColumn> gdcol;
-  // For each serial number a three-column field can hold (-99 to 999), the
-  // entry that a scan of the whole table would end on, plus one (0: none);
-  // it makes a look-up one step instead of a pass over every entry.
-  std::array<int, 1099> last_entry{};
+  std::array<GeoidColumn, kSerials> gdcol{};
+  std::array<bool, kSerials> held{};
+  int records = 0;  // the *84* records added since the table was emptied
 };
 inline GeodsBlock geods;
 
-// The number of entries in use.
+// The number of *84* records added since the table was emptied.
 int donum();
 
 void empty_geoid_table();

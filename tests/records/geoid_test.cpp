@@ -73,8 +73,9 @@ TEST_F(GeoidTable, UnreadableSerialNumberIsLeftOutAndShown) {
   EXPECT_EQ(screen.str(), " SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: " + bad + "\n");
 }
 
-// No fixed capacity: every *84* record of a long file stays in the table.
-TEST_F(GeoidTable, KeepsEveryRecord) {
+// No fixed capacity: however long the file, the last *84* record of every
+// serial number is found, and every record is counted.
+TEST_F(GeoidTable, KeepsTheLastRecordOfEverySerialNumber) {
   for (int serial = 0; serial < 1500; ++serial) {
     const std::string digits = std::to_string(serial % 1000);
     add_geoid(geoid_record(std::string(3 - digits.size(), ' ') + digits,
