@@ -66,13 +66,12 @@ void check_converted(std::string_view written, const std::string& original) {
   }
 }
 
-// The look-up by its definition: a scan of the whole table in file order,
-// the last entry of the serial number counting; five blanks for none.
-std::string scanned_geoid(int serial) {
+// The look-up by its definition: a scan of every *84* record in file order,
+// the last one of the serial number counting; five blanks for none.
+std::string scanned_geoid(const std::vector<GeoidEntry>& entries, int serial) {
   std::string height(5, ' ');
-  for (std::size_t i = 0; i < geods.gdnum.size() && i < geods.gdval.size(); ++i) {
-    if (geods.gdnum[i] == serial)
-      height.assign(std::begin(geods.gdval[i]), std::end(geods.gdval[i]));
+  for (const GeoidEntry& entry : entries) {
+    if (entry.serial == serial) height.assign(entry.height.begin(), entry.height.end());
   }
   return height;
 }
@@ -111,17 +110,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       read_text(lines[1], zones_field, {&icode[0], &icode[1], &icode[2]}) != ReadStatus::ok) {
     icode = ZoneCodes{404, 5001, 2702};
   }
+  std::vector<GeoidEntry> entries;
   for (std::size_t i = 2; i < lines.size(); ++i) {
     const std::string height_record = as_record(lines[i]);  // as read with (A80)
-    if (has_code(height_record, "*84*")) add_geoid(height_record);
+    if (!has_code(height_record, "*84*")) continue;
+    entries.push_back(read_geoid(height_record));
+    add_geoid(entries.back());
   }
   std::vector<int> serials{-100, -99, -1, 0, 1, 998, 999, 1000, static_cast<int>(size) - 100};
-  for (const double n : geods.gdnum)
-    serials.insert(serials.end(), {static_cast<int>(n), static_cast<int>(n) + 1});
+  for (const GeoidEntry& entry : entries) {
+    if (entry.serial) serials.insert(serials.end(), {*entry.serial, *entry.serial + 1});
+  }
   for (const int serial : serials) {
-    require(find_geoid(serial) == scanned_geoid(serial),
+    require(find_geoid(serial) == scanned_geoid(entries, serial),
             "a geoid look-up finds the last entry of its serial",
-            find_geoid(serial) + "] want [" + scanned_geoid(serial));
+            find_geoid(serial) + "] want [" + scanned_geoid(entries, serial));
   }
   // Start near the end of a page now and then, so page headers come in between.
   files.lines = size % 53;
