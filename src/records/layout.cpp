@@ -759,20 +759,10 @@ std::uint64_t zero_bytes(std::uint64_t w) {
 // Fields shorter than this read faster digit by digit than by words.
 constexpr std::size_t kGatherFrom = 5;
 
-// Iw: optional sign and digits, blanks ignored wherever they stand; an empty
-// field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
-bool read_integer(std::string_view field, int& value) {
-  std::size_t i = skip_blanks(field, 0);
-  // The usual field, digits after the blanks and no more than nine of them
-  // (below 10^9, which an int holds), read without a test for overflow.
-  if (field.size() - i <= 9) {
-    std::uint32_t magnitude = 0;
-    std::size_t k = i;
-    for (unsigned digit = 0; k < field.size() && (digit = digit_value(field[k])) <= 9; ++k) {
-      magnitude = magnitude * 10 + digit;
-    }
-    if (k == field.size()) return value = static_cast<int>(magnitude), true;
-  }
+// Any integer field the tight loop of read_integer does not take: a sign,
+// blanks amid or after the digits, more than nine digits. Kept out of line,
+// so that the usual field is read without a call.
+[[gnu::noinline]] bool read_signed_integer(std::string_view field, std::size_t i, int& value) {
   const bool negative = i < field.size() && field[i] == '-';
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
   std::int64_t magnitude = 0;
@@ -789,6 +779,23 @@ bool read_integer(std::string_view field, int& value) {
   if (signed_value > std::numeric_limits<int>::max()) return false;
   value = static_cast<int>(signed_value);
   return true;
+}
+
+// Iw: optional sign and digits, blanks ignored wherever they stand; an empty
+// field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
+[[gnu::always_inline]] inline bool read_integer(std::string_view field, int& value) {
+  const std::size_t i = skip_blanks(field, 0);
+  // The usual field, digits after the blanks and no more than nine of them
+  // (below 10^9, which an int holds), read without a test for overflow.
+  if (field.size() - i <= 9) {
+    std::uint32_t magnitude = 0;
+    std::size_t k = i;
+    for (unsigned digit = 0; k < field.size() && (digit = digit_value(field[k])) <= 9; ++k) {
+      magnitude = magnitude * 10 + digit;
+    }
+    if (k == field.size()) return value = static_cast<int>(magnitude), true;
+  }
+  return read_signed_integer(field, i, value);
 }
 
 // Reads "[+-]digits" from text at i into exponent, saturating far beyond any
@@ -818,16 +825,10 @@ double exact_quotient(std::uint64_t integer, int scale) {
   return static_cast<double>(integer) / kPowers[-scale];
 }
 
-// The usual field, a sign, digits and a point amid blanks, read in one pass;
-// false for any other form (an exponent, more digits than are exact), which
-// read_real then takes in full.
-bool read_plain_real(std::string_view field, int decimals, double& value) {
-  // Digits led by blanks and no point, read at once: the last d digits are decimals.
-  if (std::uint64_t integer = 0; field.size() >= kGatherFrom && field.size() <= kExactDigits &&
-                                 decimals <= kExactPowers && plain_digits(field, integer)) {
-    value = exact_quotient(integer, -decimals);
-    return true;
-  }
+// A field with a sign or a point amid blanks, read in one pass; false for
+// any other form (an exponent, more digits than are exact), which read_real
+// then takes in full. Out of line, as the fields read by words need none of it.
+[[gnu::noinline]] bool read_plain_real(std::string_view field, int decimals, double& value) {
   std::size_t i = skip_blanks(field, 0);
   bool negative = false;
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
@@ -913,14 +914,21 @@ bool read_plain_real(std::string_view field, int decimals, double& value) {
 // stand. Without a point the last d digits are decimals; a typed point
 // overrides d. The exponent is a letter E, e, D or d with optional sign and
 // digits, or just a sign and digits.
-bool read_real(std::string_view field, int decimals, double& value) {
+// The usual field, digits led by blanks and no point, is read at once by
+// words, inline: the last d digits are decimals.
+[[gnu::always_inline]] inline bool read_real(std::string_view field, int decimals, double& value) {
+  if (std::uint64_t integer = 0; field.size() >= kGatherFrom && field.size() <= kExactDigits &&
+                                 decimals <= kExactPowers && plain_digits(field, integer)) {
+    value = exact_quotient(integer, -decimals);
+    return true;
+  }
   return read_plain_real(field, decimals, value) || read_any_real(field, decimals, value);
 }
 
 // Aw into a text of length L: the last L characters of the field when w >= L,
 // else w characters padded with blanks. Columns past the line are blanks.
-void read_text_field(std::string_view line, std::size_t& column, int width, char* text,
-                     std::size_t length) {
+[[gnu::always_inline]] inline void read_text_field(std::string_view line, std::size_t& column,
+                                                   int width, char* text, std::size_t length) {
   const auto w = static_cast<std::size_t>(width < 0 ? static_cast<int>(length) : width);
   const std::size_t skip = w >= length ? w - length : 0;
   const std::size_t first = column + skip;  // the line column of text[0]
@@ -1149,7 +1157,8 @@ class LineInRead {
   // Looks for commas in the line taken; until then its fields are read as
   // if it held none.
   void find_commas() { commas_ = text_.find(',') != std::string_view::npos; }
-  bool read(const FieldEdit& edit, std::size_t& column, const Target& target) const {
+  [[gnu::always_inline]] bool read(const FieldEdit& edit, std::size_t& column,
+                                   const Target& target) const {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
   bool has_commas() const { return commas_; }
