@@ -947,8 +947,9 @@ double exact_quotient(std::uint64_t integer, int scale) {
 // wide line holds more bytes than columns, and is made narrow again first
 // (its content is read over in full). A text read from a wide line gets its
 // characters back from `wide`.
-void read_text_variable(std::string_view line, std::size_t& column, int width, std::string& text,
-                        const WideCharacters* wide) {
+[[gnu::always_inline]] inline void read_text_variable(std::string_view line, std::size_t& column,
+                                                      int width, std::string& text,
+                                                      const WideCharacters* wide) {
   if (has_high_byte(text)) text.resize(column_count(text));
   read_text_field(line, column, width, text.data(), text.size());
   if (wide) wide->widen(text);
