@@ -982,21 +982,6 @@ double exact_quotient(std::uint64_t integer, int scale) {
   }
 }
 
-class SingleLine : public LineSource {
- public:
-  explicit SingleLine(std::string_view line) : line_(line) {}
-  bool next(std::string_view& line) override {
-    if (used_) return false;
-    used_ = true;
-    line = line_;
-    return true;
-  }
-
- private:
-  std::string_view line_;
-  bool used_ = false;
-};
-
 }  // namespace
 
 Layout::Layout(std::string_view text)
@@ -1193,9 +1178,12 @@ bool parse_fixed(const FixedLine& fixed, const LineInRead& line, std::span<const
 
 }  // namespace
 
-ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
-  std::string_view text;
-  if (!source.next(text)) return ReadStatus::end;
+namespace {
+
+// A read from its first line, `text`; the lines after it come from `more`,
+// or there are none when it is null (an in-memory read).
+ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
+                      std::span<const Target> targets) {
   LineInRead line;
   line.take(text);
   // A comma ends a numeric field early and moves the fields after it. In the
@@ -1230,7 +1218,7 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
         column = static_cast<std::size_t>(edit.width - 1);
         break;
       case '/':
-        if (!source.next(text)) return ReadStatus::end;
+        if (!more || !more->next(text)) return ReadStatus::end;
         line.take(text);
         line.find_commas();
         column = 0;
@@ -1238,6 +1226,14 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
     }
   }
   return ReadStatus::ok;
+}
+
+}  // namespace
+
+ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
+  std::string_view text;
+  if (!source.next(text)) return ReadStatus::end;
+  return parse_from(layout, text, &source, targets);
 }
 
 namespace {
@@ -1320,8 +1316,7 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
 
 ReadStatus read_text(std::string_view text, const Layout& layout,
                      std::initializer_list<Target> targets) {
-  SingleLine source(text);
-  return parse(layout, source, std::span<const Target>(targets.begin(), targets.size()));
+  return parse_from(layout, text, nullptr, std::span<const Target>(targets.begin(), targets.size()));
 }
 
 }  // namespace korvan
