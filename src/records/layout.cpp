@@ -1148,6 +1148,8 @@ class LineInRead {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
   bool has_commas() const { return commas_; }
+  std::string_view text() const { return text_; }
+  const WideCharacters* wide() const { return wide_; }
 
  private:
   std::string_view text_;
@@ -1166,12 +1168,13 @@ namespace {
 // field that cannot be read. A field that the end of the line shortens moves
 // the general walk's column less far, but only to columns past the end, where
 // any field reads as blank in either walk.
-bool parse_fixed(const FixedLine& fixed, const LineInRead& line, std::span<const Target> targets) {
+bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharacters* wide,
+                 std::span<const Target> targets) {
   const std::span<const FixedLine::Field> fields(fixed.fields);
   const std::size_t count = std::min(fields.size(), targets.size());
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t column = fields[i].column;
-    if (!line.read(fields[i].edit, column, targets[i])) return false;
+    if (!read_field(fields[i].edit, line, false, column, targets[i], wide)) return false;
   }
   return true;
 }
@@ -1192,7 +1195,7 @@ ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* m
   // the line is searched for commas only when a field fails, and walked
   // again from its start when it holds one.
   if (const FixedLine* fixed = layout.fixed_line()) {
-    if (parse_fixed(*fixed, line, targets)) return ReadStatus::ok;
+    if (parse_fixed(*fixed, line.text(), line.wide(), targets)) return ReadStatus::ok;
     line.find_commas();
     if (!line.has_commas()) return ReadStatus::error;
   } else {
