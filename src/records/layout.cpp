@@ -302,6 +302,14 @@ std::size_t digit_count(std::uint64_t v) {
   return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// The digits an Iw.m field shows of v: all of them, and at least `least` (m),
+// led by zeros. A v below 10^m, as in the fields of I2.2, I7.7 or a one-digit
+// Iw, is told by one comparison, without counting its digits.
+std::size_t shown_digits(std::uint64_t v, std::size_t least) {
+  if (least >= std::size(kPowersOfTen) || v < kPowersOfTen[least]) return least;
+  return digit_count(v);
+}
+
 // n bytes from `from` to `to`, as std::copy_n copies them, for the few
 // columns of a text field: up to sixteen by two loads that overlap where n is
 // no power of two, both made before either store, instead of a call.
@@ -336,7 +344,7 @@ void edit_integer(const FieldEdit& edit, int value, char* field) {
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
   const auto min_digits = static_cast<std::size_t>(edit.digits);
   if (value == 0 && min_digits == 0) return;  // blank
-  const std::size_t shown = std::max(digit_count(magnitude), min_digits);
+  const std::size_t shown = shown_digits(magnitude, min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
   char* at = field + width - shown;
