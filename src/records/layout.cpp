@@ -302,6 +302,14 @@ std::size_t digit_count(std::uint64_t v) {
   return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// The digits an Iw.m field shows of v: all of them, and at least `least` (m),
+// led by zeros. A v below 10^m, as in the fields of I2.2, I7.7 or a one-digit
+// Iw, is told by one comparison, without counting its digits.
+std::size_t shown_digits(std::uint64_t v, std::size_t least) {
+  if (least >= std::size(kPowersOfTen) || v < kPowersOfTen[least]) return least;
+  return digit_count(v);
+}
+
 // n bytes from `from` to `to`, as std::copy_n copies them, for the few
 // columns of a text field: up to sixteen by two loads that overlap where n is
 // no power of two, both made before either store, instead of a call.
@@ -336,7 +344,7 @@ void edit_integer(const FieldEdit& edit, int value, char* field) {
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
   const auto min_digits = static_cast<std::size_t>(edit.digits);
   if (value == 0 && min_digits == 0) return;  // blank
-  const std::size_t shown = std::max(digit_count(magnitude), min_digits);
+  const std::size_t shown = shown_digits(magnitude, min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
   char* at = field + width - shown;
@@ -759,20 +767,10 @@ std::uint64_t zero_bytes(std::uint64_t w) {
 // Fields shorter than this read faster digit by digit than by words.
 constexpr std::size_t kGatherFrom = 5;
 
-// Iw: optional sign and digits, blanks ignored wherever they stand; an empty
-// field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
-bool read_integer(std::string_view field, int& value) {
-  std::size_t i = skip_blanks(field, 0);
-  // The usual field, digits after the blanks and no more than nine of them
-  // (below 10^9, which an int holds), read without a test for overflow.
-  if (field.size() - i <= 9) {
-    std::uint32_t magnitude = 0;
-    std::size_t k = i;
-    for (unsigned digit = 0; k < field.size() && (digit = digit_value(field[k])) <= 9; ++k) {
-      magnitude = magnitude * 10 + digit;
-    }
-    if (k == field.size()) return value = static_cast<int>(magnitude), true;
-  }
+// Any integer field the tight loop of read_integer does not take: a sign,
+// blanks amid or after the digits, more than nine digits. Kept out of line,
+// so that the usual field is read without a call.
+[[gnu::noinline]] bool read_signed_integer(std::string_view field, std::size_t i, int& value) {
   const bool negative = i < field.size() && field[i] == '-';
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) ++i;
   std::int64_t magnitude = 0;
@@ -789,6 +787,23 @@ bool read_integer(std::string_view field, int& value) {
   if (signed_value > std::numeric_limits<int>::max()) return false;
   value = static_cast<int>(signed_value);
   return true;
+}
+
+// Iw: optional sign and digits, blanks ignored wherever they stand; an empty
+// field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
+[[gnu::always_inline]] inline bool read_integer(std::string_view field, int& value) {
+  const std::size_t i = skip_blanks(field, 0);
+  // The usual field, digits after the blanks and no more than nine of them
+  // (below 10^9, which an int holds), read without a test for overflow.
+  if (field.size() - i <= 9) {
+    std::uint32_t magnitude = 0;
+    std::size_t k = i;
+    for (unsigned digit = 0; k < field.size() && (digit = digit_value(field[k])) <= 9; ++k) {
+      magnitude = magnitude * 10 + digit;
+    }
+    if (k == field.size()) return value = static_cast<int>(magnitude), true;
+  }
+  return read_signed_integer(field, i, value);
 }
 
 // Reads "[+-]digits" from text at i into exponent, saturating far beyond any
@@ -818,16 +833,10 @@ double exact_quotient(std::uint64_t integer, int scale) {
   return static_cast<double>(integer) / kPowers[-scale];
 }
 
-// The usual field, a sign, digits and a point amid blanks, read in one pass;
-// false for any other form (an exponent, more digits than are exact), which
-// read_real then takes in full.
-bool read_plain_real(std::string_view field, int decimals, double& value) {
-  // Digits led by blanks and no point, read at once: the last d digits are decimals.
-  if (std::uint64_t integer = 0; field.size() >= kGatherFrom && field.size() <= kExactDigits &&
-                                 decimals <= kExactPowers && plain_digits(field, integer)) {
-    value = exact_quotient(integer, -decimals);
-    return true;
-  }
+// A field with a sign or a point amid blanks, read in one pass; false for
+// any other form (an exponent, more digits than are exact), which read_real
+// then takes in full. Out of line, as the fields read by words need none of it.
+[[gnu::noinline]] bool read_plain_real(std::string_view field, int decimals, double& value) {
   std::size_t i = skip_blanks(field, 0);
   bool negative = false;
   if (i < field.size() && (field[i] == '-' || field[i] == '+')) negative = field[i++] == '-';
@@ -913,14 +922,21 @@ bool read_plain_real(std::string_view field, int decimals, double& value) {
 // stand. Without a point the last d digits are decimals; a typed point
 // overrides d. The exponent is a letter E, e, D or d with optional sign and
 // digits, or just a sign and digits.
-bool read_real(std::string_view field, int decimals, double& value) {
+// The usual field, digits led by blanks and no point, is read at once by
+// words, inline: the last d digits are decimals.
+[[gnu::always_inline]] inline bool read_real(std::string_view field, int decimals, double& value) {
+  if (std::uint64_t integer = 0; field.size() >= kGatherFrom && field.size() <= kExactDigits &&
+                                 decimals <= kExactPowers && plain_digits(field, integer)) {
+    value = exact_quotient(integer, -decimals);
+    return true;
+  }
   return read_plain_real(field, decimals, value) || read_any_real(field, decimals, value);
 }
 
 // Aw into a text of length L: the last L characters of the field when w >= L,
 // else w characters padded with blanks. Columns past the line are blanks.
-void read_text_field(std::string_view line, std::size_t& column, int width, char* text,
-                     std::size_t length) {
+[[gnu::always_inline]] inline void read_text_field(std::string_view line, std::size_t& column,
+                                                   int width, char* text, std::size_t length) {
   const auto w = static_cast<std::size_t>(width < 0 ? static_cast<int>(length) : width);
   const std::size_t skip = w >= length ? w - length : 0;
   const std::size_t first = column + skip;  // the line column of text[0]
@@ -939,8 +955,9 @@ void read_text_field(std::string_view line, std::size_t& column, int width, char
 // wide line holds more bytes than columns, and is made narrow again first
 // (its content is read over in full). A text read from a wide line gets its
 // characters back from `wide`.
-void read_text_variable(std::string_view line, std::size_t& column, int width, std::string& text,
-                        const WideCharacters* wide) {
+[[gnu::always_inline]] inline void read_text_variable(std::string_view line, std::size_t& column,
+                                                      int width, std::string& text,
+                                                      const WideCharacters* wide) {
   if (has_high_byte(text)) text.resize(column_count(text));
   read_text_field(line, column, width, text.data(), text.size());
   if (wide) wide->widen(text);
@@ -972,21 +989,6 @@ void read_text_variable(std::string_view line, std::size_t& column, int width, s
       return true;
   }
 }
-
-class SingleLine : public LineSource {
- public:
-  explicit SingleLine(std::string_view line) : line_(line) {}
-  bool next(std::string_view& line) override {
-    if (used_) return false;
-    used_ = true;
-    line = line_;
-    return true;
-  }
-
- private:
-  std::string_view line_;
-  bool used_ = false;
-};
 
 }  // namespace
 
@@ -1149,10 +1151,13 @@ class LineInRead {
   // Looks for commas in the line taken; until then its fields are read as
   // if it held none.
   void find_commas() { commas_ = text_.find(',') != std::string_view::npos; }
-  bool read(const FieldEdit& edit, std::size_t& column, const Target& target) const {
+  [[gnu::always_inline]] bool read(const FieldEdit& edit, std::size_t& column,
+                                   const Target& target) const {
     return read_field(edit, text_, commas_, column, target, wide_);
   }
   bool has_commas() const { return commas_; }
+  std::string_view text() const { return text_; }
+  const WideCharacters* wide() const { return wide_; }
 
  private:
   std::string_view text_;
@@ -1171,21 +1176,25 @@ namespace {
 // field that cannot be read. A field that the end of the line shortens moves
 // the general walk's column less far, but only to columns past the end, where
 // any field reads as blank in either walk.
-bool parse_fixed(const FixedLine& fixed, const LineInRead& line, std::span<const Target> targets) {
+bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharacters* wide,
+                 std::span<const Target> targets) {
   const std::span<const FixedLine::Field> fields(fixed.fields);
   const std::size_t count = std::min(fields.size(), targets.size());
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t column = fields[i].column;
-    if (!line.read(fields[i].edit, column, targets[i])) return false;
+    if (!read_field(fields[i].edit, line, false, column, targets[i], wide)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
-  std::string_view text;
-  if (!source.next(text)) return ReadStatus::end;
+namespace {
+
+// A read from its first line, `text`; the lines after it come from `more`,
+// or there are none when it is null (an in-memory read).
+ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
+                      std::span<const Target> targets) {
   LineInRead line;
   line.take(text);
   // A comma ends a numeric field early and moves the fields after it. In the
@@ -1194,7 +1203,7 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
   // the line is searched for commas only when a field fails, and walked
   // again from its start when it holds one.
   if (const FixedLine* fixed = layout.fixed_line()) {
-    if (parse_fixed(*fixed, line, targets)) return ReadStatus::ok;
+    if (parse_fixed(*fixed, line.text(), line.wide(), targets)) return ReadStatus::ok;
     line.find_commas();
     if (!line.has_commas()) return ReadStatus::error;
   } else {
@@ -1220,7 +1229,7 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
         column = static_cast<std::size_t>(edit.width - 1);
         break;
       case '/':
-        if (!source.next(text)) return ReadStatus::end;
+        if (!more || !more->next(text)) return ReadStatus::end;
         line.take(text);
         line.find_commas();
         column = 0;
@@ -1228,6 +1237,14 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
     }
   }
   return ReadStatus::ok;
+}
+
+}  // namespace
+
+ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets) {
+  std::string_view text;
+  if (!source.next(text)) return ReadStatus::end;
+  return parse_from(layout, text, &source, targets);
 }
 
 namespace {
@@ -1310,8 +1327,7 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
 
 ReadStatus read_text(std::string_view text, const Layout& layout,
                      std::initializer_list<Target> targets) {
-  SingleLine source(text);
-  return parse(layout, source, std::span<const Target>(targets.begin(), targets.size()));
+  return parse_from(layout, text, nullptr, std::span<const Target>(targets.begin(), targets.size()));
 }
 
 }  // namespace korvan
