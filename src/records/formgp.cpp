@@ -174,17 +174,17 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
   width = std::max(width, kTextPoint + 1 - first + d2);
   const int offset = std::max(kTextPoint - (width - d2), 0);
-  // The sum as it stands in columns 1-20 (image[c] is column c): blanks, then
-  // the text, which ends in column 20.
-  std::array<char, kTextColumns + 1> image;
-  std::fill_n(image.begin(), first, blk1);
-  std::copy(text.begin(), text.end(), image.begin() + first);
-  // Columns 1 + offset on, one past the width, as far as the buffer goes;
-  // column 20 stands for any column beyond.
+  // The sum stands in columns 1-20: blanks, then the text from column
+  // `first` to column 20. The buffer takes columns 1 + offset on, one past
+  // the width, as far as it goes; column 20 stands for any column beyond.
+  // The columns before the text are among the blanks already there (the
+  // text begins by column 10).
   const int reach = std::min(width + 1, static_cast<int>(buff.size()));
   const int direct = std::min(reach, kTextColumns - offset);
-  std::copy_n(image.begin() + offset + 1, direct, buff.begin());
-  std::fill(buff.begin() + direct, buff.begin() + reach, image[kTextColumns]);
+  const int from = std::max(offset + 1, first);  // the first column taken from the text
+  std::copy(text.begin() + (from - first), text.begin() + (offset + direct + 1 - first),
+            buff.begin() + (from - offset - 1));
+  std::fill(buff.begin() + direct, buff.begin() + reach, text.back());
   // The end mark takes the place of the first decimal cut off.
   put(buff, d + (kTextPoint - offset) + 1, dol);
 }
