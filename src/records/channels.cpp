@@ -222,9 +222,28 @@ std::ostream& output_stream(int unit) {
   return *out;
 }
 
+// The room for `size` bytes in the buffer of the file that `out` writes,
+// for lines made in place; null for a stream that is no file opened by name,
+// a stream that has failed, or a buffer without the room.
+char* room_in_file(const Channel& c, const std::ostream& out, std::size_t size) {
+  if (!c.file || out.rdbuf() != c.file || !out) return nullptr;
+  return c.file->room(size);
+}
+
+// The end of a write of `size` bytes made at room_in_file.
+void keep_in_file(Channel& c, const std::ostream& out, std::size_t size) {
+  c.file->commit(size);
+  note_write(c, out);
+  c.written = true;
+}
+
 // Lines to the stream's buffer in one piece; a stream that takes fewer
 // characters than it is given has failed, as ostream::write would report.
 void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
+  if (char* at = room_in_file(c, out, lines.size())) {
+    std::copy(lines.begin(), lines.end(), at);
+    return keep_in_file(c, out, lines.size());
+  }
   const auto size = static_cast<std::streamsize>(lines.size());
   if (!out || out.rdbuf()->sputn(lines.data(), size) != size) out.setstate(std::ios::badbit);
   note_write(c, out);
@@ -241,6 +260,11 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
   }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(unit);
+  // A prepared line into a file is made in the file's buffer, where it stays.
+  if (const FixedLine* fixed = layout.fixed_line()) {
+    char* at = room_in_file(c, out, fixed->line.size());
+    if (at && render_fixed_line(layout, list, at)) return keep_in_file(c, out, fixed->line.size());
+  }
   c.buffer.clear();
   render(layout, list, c.buffer);
   put_lines(c, out, c.buffer);

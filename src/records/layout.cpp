@@ -1103,6 +1103,15 @@ void render(const Layout& layout, std::span<const Value> values, std::string& ou
   render_narrow(layout, values, out, high);
 }
 
+bool render_fixed_line(const Layout& layout, std::span<const Value> values, char* at) {
+  const FixedLine* fixed = with_fixed_line(layout, values);
+  if (!fixed) return false;
+  std::copy(fixed->line.begin(), fixed->line.end(), at);
+  bool high = false;
+  edit_fields(*fixed, values, at, high);
+  return !high;
+}
+
 namespace {
 
 // A line of the source in the engine's narrow form: a wide line with its

@@ -80,6 +80,13 @@ enum class ReadStatus { ok, end, error };
 // descriptor (a text for an I field, say): that is a fault of the caller.
 void render(const Layout& layout, std::span<const Value> values, std::string& out);
 
+// The line of a prepared layout (fixed_line()), with its line end, written
+// at `at`, which has room for the bytes of fixed_line()->line, as render
+// would append it. False when render writes it otherwise: a layout that is
+// no prepared line, fewer values than fields, a text with bytes of 0x80 or
+// more; the bytes at `at` are then left written over.
+bool render_fixed_line(const Layout& layout, std::span<const Value> values, char* at);
+
 // The lines a read consumes: `next` hands out one line per call and returns
 // false when there is none (the end branch).
 class LineSource {
