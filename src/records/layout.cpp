@@ -1007,9 +1007,11 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 void edit_fields(const FixedLine& fixed, std::span<const Value> values, char* line, bool& high) {
   // Held in locals: the writes through `line` could otherwise alias the
   // vectors' bounds, which the loop would then load again for every field.
+  // Walked by pointers, the field's and the value's, with no index beside them.
   const std::span<const FixedLine::Field> fields(fixed.fields);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    edit_value(fields[i].edit, values[i], line + fields[i].column, nullptr);
+  const Value* value = values.data();
+  for (const FixedLine::Field& field : fields) {
+    edit_value(field.edit, *value++, line + field.column, nullptr);
   }
   // The texts' columns as written: a text's bytes past its field are not
   // tested, which changes no line, since up to its first byte of 0x80 or
