@@ -54,10 +54,13 @@ std::istream* input_of(int unit) {
   return c.in;
 }
 
-std::ostream* output_of(int unit) {
-  Channel& c = channel(unit);
+std::ostream* output_of(const Channel& c, int unit) {
   if (!c.out && unit == kScreen) return &std::cout;
   return c.out;
+}
+
+std::ostream* output_of(int unit) {
+  return output_of(channel(unit), unit);
 }
 
 bool fail(std::string reason, int error = 0) {
@@ -216,9 +219,15 @@ bool names_open_file(std::string_view name, int unit) {
 
 namespace {
 
-std::ostream& output_stream(int unit) {
-  std::ostream* out = output_of(unit);
-  if (!out) throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+[[noreturn, gnu::noinline]] void not_open_for_writing(int unit) {
+  throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+}
+
+// The stream of a channel open for writing; inline, as every write asks for
+// it, with the message of a channel that is not open apart.
+std::ostream& output_stream(Channel& c, int unit) {
+  std::ostream* out = output_of(c, unit);
+  if (!out) not_open_for_writing(unit);
   return *out;
 }
 
@@ -259,7 +268,7 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
-  std::ostream& out = output_stream(unit);
+  std::ostream& out = output_stream(c, unit);
   // A prepared line into a file is made in the file's buffer, where it stays.
   if (const FixedLine* fixed = layout.fixed_line()) {
     char* at = room_in_file(c, out, fixed->line.size());
@@ -276,7 +285,7 @@ void write_lines(int unit, std::string_view lines) {
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
-  put_lines(c, output_stream(unit), lines);
+  put_lines(c, output_stream(c, unit), lines);
 }
 
 void write_line(int unit, std::string_view text) {
@@ -285,7 +294,7 @@ void write_line(int unit, std::string_view text) {
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
-  std::ostream& out = output_stream(unit);
+  std::ostream& out = output_stream(c, unit);
   c.buffer.assign(1, ' ');
   c.buffer += text;
   c.buffer += '\n';
