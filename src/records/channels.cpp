@@ -288,6 +288,22 @@ void write_lines(int unit, std::string_view lines) {
   put_lines(c, output_stream(c, unit), lines);
 }
 
+void write_text_line(int unit, std::string_view text) {
+  if (DeferredEffects* later = deferred) {
+    kept_text(*later, unit).append(text).append(1, '\n');
+    return later->add_write(unit);
+  }
+  Channel& c = channel(unit);
+  std::ostream& out = output_stream(c, unit);
+  if (char* at = room_in_file(c, out, text.size() + 1)) {
+    *std::copy(text.begin(), text.end(), at) = '\n';
+    return keep_in_file(c, out, text.size() + 1);
+  }
+  c.buffer.assign(text);
+  c.buffer += '\n';
+  put_lines(c, out, c.buffer);
+}
+
 void write_line(int unit, std::string_view text) {
   if (DeferredEffects* later = deferred) {
     kept_text(*later, unit).append(1, ' ').append(text).append(1, '\n');

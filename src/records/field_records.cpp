@@ -176,14 +176,8 @@ void write_record(int unit, std::string_view record) {
   // 80 columns, whatever the bytes, written as they stand: (A80) would count
   // the columns again, by the bytes as they are now. A record of 80 bytes is
   // its 80 columns already (no column takes less than a byte).
-  if (record.size() == kRecordLength) {
-    std::array<char, kRecordLength + 1> line;  // on the stack: every converted record comes here
-    std::copy(record.begin(), record.end(), line.begin());
-    line.back() = '\n';
-    return write_lines(unit, std::string_view(line.data(), line.size()));
-  }
-  const std::string line = full_record(record) + '\n';
-  write_lines(unit, line);
+  if (record.size() == kRecordLength) return write_text_line(unit, record);
+  write_text_line(unit, full_record(record));
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {

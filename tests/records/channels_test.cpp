@@ -117,7 +117,7 @@ TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
 // Lines written to a file opened by name, where a prepared line is made in
 // the file's own buffer: the file holds the bytes that render makes, also for
 // a line with UTF-8 text (written by characters), for lines past the end of
-// the buffer's room, and for lines written as they stand in between.
+// the buffer's room, and for lines and texts written as they stand in between.
 TEST(FileWrites, FileHoldsTheLinesRenderMakes) {
   const testing::Scratch scratch;
   static const Layout kLine("(1X,A6,T10,I4.2,1X,F9.3,T26,A3)");
@@ -131,6 +131,10 @@ TEST(FileWrites, FileHoldsTheLinesRenderMakes) {
     if (i % 3000 == 7) {
       write_lines(kListing, "AS IT STANDS\n");
       want += "AS IT STANDS\n";
+    }
+    if (i % 2000 == 11) {
+      write_text_line(kListing, std::string(80, 'R'));
+      want += std::string(80, 'R') + '\n';
     }
   }
   ASSERT_TRUE(close(kListing));
