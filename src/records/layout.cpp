@@ -992,9 +992,6 @@ double exact_quotient(std::uint64_t integer, int scale) {
 
 }  // namespace
 
-Layout::Layout(std::string_view text)
-    : edits_(LayoutParser(text).parse()), fixed_(prepare_fixed_line(edits_)) {}
-
 namespace {
 
 // The prepared line of `layout` when `values` hold a value for each of its fields.
@@ -1091,7 +1088,20 @@ bool render_wide(const Layout& layout, std::span<const Value> values, std::strin
 
 }  // namespace
 
+Layout::Layout(std::string_view text)
+    : edits_(LayoutParser(text).parse()), fixed_(prepare_fixed_line(edits_)) {
+  // A layout without data edits (a page header, a message) writes the same
+  // lines at every write, whatever the values: they are made once, here.
+  if (std::none_of(edits_.begin(), edits_.end(), [](const DataEdit& e) { return e.is_data(); })) {
+    std::string lines;
+    bool high = false;  // only a data edit sets it
+    render_narrow(*this, {}, lines, high);
+    lines_ = std::move(lines);
+  }
+}
+
 void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+  if (const std::string* lines = layout.constant_lines()) return void(out += *lines);
   // Written as one byte a column first, the quick test for bytes of 0x80 or
   // more made on each text as it is edited; only a write with UTF-8 texts
   // beyond ASCII is made again, by characters.

@@ -59,10 +59,14 @@ class Layout {
   const std::vector<DataEdit>& edits() const { return edits_; }
   // The prepared line, or null for a layout that is not a fixed line.
   const FixedLine* fixed_line() const { return fixed_ ? &*fixed_ : nullptr; }
+  // The lines a layout without data edits writes, with their line ends, or
+  // null for a layout with data edits.
+  const std::string* constant_lines() const { return lines_ ? &*lines_ : nullptr; }
 
  private:
   std::vector<DataEdit> edits_;
   std::optional<FixedLine> fixed_;
+  std::optional<std::string> lines_;
 };
 
 // A value to write: an integer, a real or a text (its length is its width for `A`).
