@@ -54,10 +54,13 @@ std::istream* input_of(int unit) {
   return c.in;
 }
 
-std::ostream* output_of(int unit) {
-  Channel& c = channel(unit);
+std::ostream* output_of(const Channel& c, int unit) {
   if (!c.out && unit == kScreen) return &std::cout;
   return c.out;
+}
+
+std::ostream* output_of(int unit) {
+  return output_of(channel(unit), unit);
 }
 
 bool fail(std::string reason, int error = 0) {
@@ -216,15 +219,40 @@ bool names_open_file(std::string_view name, int unit) {
 
 namespace {
 
-std::ostream& output_stream(int unit) {
-  std::ostream* out = output_of(unit);
-  if (!out) throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+[[noreturn, gnu::noinline]] void not_open_for_writing(int unit) {
+  throw std::logic_error("channel " + std::to_string(unit) + " is not open for writing");
+}
+
+// The stream of a channel open for writing; inline, as every write asks for
+// it, with the message of a channel that is not open apart.
+std::ostream& output_stream(Channel& c, int unit) {
+  std::ostream* out = output_of(c, unit);
+  if (!out) not_open_for_writing(unit);
   return *out;
+}
+
+// The room for `size` bytes in the buffer of the file that `out` writes,
+// for lines made in place; null for a stream that is no file opened by name,
+// a stream that has failed, or a buffer without the room.
+char* room_in_file(const Channel& c, const std::ostream& out, std::size_t size) {
+  if (!c.file || out.rdbuf() != c.file || !out) return nullptr;
+  return c.file->room(size);
+}
+
+// The end of a write of `size` bytes made at room_in_file.
+void keep_in_file(Channel& c, const std::ostream& out, std::size_t size) {
+  c.file->commit(size);
+  note_write(c, out);
+  c.written = true;
 }
 
 // Lines to the stream's buffer in one piece; a stream that takes fewer
 // characters than it is given has failed, as ostream::write would report.
 void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
+  if (char* at = room_in_file(c, out, lines.size())) {
+    std::copy(lines.begin(), lines.end(), at);
+    return keep_in_file(c, out, lines.size());
+  }
   const auto size = static_cast<std::streamsize>(lines.size());
   if (!out || out.rdbuf()->sputn(lines.data(), size) != size) out.setstate(std::ios::badbit);
   note_write(c, out);
@@ -240,7 +268,12 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
-  std::ostream& out = output_stream(unit);
+  std::ostream& out = output_stream(c, unit);
+  // A prepared line into a file is made in the file's buffer, where it stays.
+  if (const FixedLine* fixed = layout.fixed_line()) {
+    char* at = room_in_file(c, out, fixed->line.size());
+    if (at && render_fixed_line(layout, list, at)) return keep_in_file(c, out, fixed->line.size());
+  }
   c.buffer.clear();
   render(layout, list, c.buffer);
   put_lines(c, out, c.buffer);
@@ -252,7 +285,23 @@ void write_lines(int unit, std::string_view lines) {
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
-  put_lines(c, output_stream(unit), lines);
+  put_lines(c, output_stream(c, unit), lines);
+}
+
+void write_text_line(int unit, std::string_view text) {
+  if (DeferredEffects* later = deferred) {
+    kept_text(*later, unit).append(text).append(1, '\n');
+    return later->add_write(unit);
+  }
+  Channel& c = channel(unit);
+  std::ostream& out = output_stream(c, unit);
+  if (char* at = room_in_file(c, out, text.size() + 1)) {
+    *std::copy(text.begin(), text.end(), at) = '\n';
+    return keep_in_file(c, out, text.size() + 1);
+  }
+  c.buffer.assign(text);
+  c.buffer += '\n';
+  put_lines(c, out, c.buffer);
 }
 
 void write_line(int unit, std::string_view text) {
@@ -261,7 +310,7 @@ void write_line(int unit, std::string_view text) {
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
-  std::ostream& out = output_stream(unit);
+  std::ostream& out = output_stream(c, unit);
   c.buffer.assign(1, ' ');
   c.buffer += text;
   c.buffer += '\n';

@@ -153,6 +153,9 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values =
 // Writes lines already made, each ended by '\n', as they stand.
 void write_lines(int unit, std::string_view lines);
 
+// The text as it stands and the end of its line.
+void write_text_line(int unit, std::string_view text);
+
 // Text-line write: one blank, the whole text, and the end of the line.
 void write_line(int unit, std::string_view text);
 

@@ -176,14 +176,8 @@ void write_record(int unit, std::string_view record) {
   // 80 columns, whatever the bytes, written as they stand: (A80) would count
   // the columns again, by the bytes as they are now. A record of 80 bytes is
   // its 80 columns already (no column takes less than a byte).
-  if (record.size() == kRecordLength) {
-    std::array<char, kRecordLength + 1> line;  // on the stack: every converted record comes here
-    std::copy(record.begin(), record.end(), line.begin());
-    line.back() = '\n';
-    return write_lines(unit, std::string_view(line.data(), line.size()));
-  }
-  const std::string line = full_record(record) + '\n';
-  write_lines(unit, line);
+  if (record.size() == kRecordLength) return write_text_line(unit, record);
+  write_text_line(unit, full_record(record));
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {
@@ -320,7 +314,14 @@ bool convert_record(std::string& record, int latd, int latm, double lats, int la
               second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
   const std::string_view text(position.data(), position.size());
   if (text.find('*') != std::string_view::npos) return false;
-  if (record.size() != kRecordLength || has_high_byte(record)) record = full_record(record);
+  // A record of 80 bytes is its 80 columns already, whatever its bytes, and
+  // is written by bytes in place: the usual record.
+  if (record.size() == kRecordLength) {
+    std::copy(text.begin(), text.end(), record.begin() + (kPositionColumn - 1));
+    std::copy_n("*80*", kCodeLength, record.begin() + (kCodeColumn - 1));
+    return true;
+  }
+  record = full_record(record);
   // Both ranges are found before either is written, and each is written by
   // its place as found: writing over bytes that were not UTF-8 may leave a
   // text that is, whose columns would then differ (a record converted again,

@@ -41,9 +41,10 @@ bool lists_elevation(char code) {
 
 // The elevation column by the elevation code: B, L two decimals; R, T, E one;
 // P, V whole metres with the point; M whole metres and "SC"; else blank.
-std::string elevation_text(double elevation, char code) {
-  std::string elnum(kElevationWidth, ' ');
-  std::array<char, 20> buff{};
+// Made in `buff`, chgdec's characters up to its end mark and blanks after,
+// seven columns in all.
+std::string_view elevation_text(double elevation, char code, std::array<char, 20>& buff) {
+  static_assert(kElevationWidth <= 16, "chgdec leaves its first 16 characters blank or written");
   switch (code) {
     case 'B':
     case 'L':
@@ -66,10 +67,12 @@ std::string elevation_text(double elevation, char code) {
       buff[7] = dol;
       break;
     default:
-      return elnum;
+      std::fill_n(buff.begin(), kElevationWidth, blk1);
+      break;
   }
-  for (std::size_t i = 0; i < kElevationWidth && buff[i] != dol; ++i) elnum[i] = buff[i];
-  return elnum;
+  const auto end = std::find(buff.begin(), buff.begin() + kElevationWidth, dol);
+  std::fill(end, buff.begin() + kElevationWidth, blk1);
+  return {buff.data(), kElevationWidth};
 }
 
 void screen_block(double north, double east, std::string_view zone, std::string_view sign, int cd,
@@ -87,13 +90,13 @@ void first_zone_line(std::string_view record, const GeodeticStation& s, double n
       "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
-  const std::string elnum =
-      s.elevation_ok ? elevation_text(s.elevation, s.code) : std::string(kElevationWidth, ' ');
+  std::array<char, 20> buff{};
+  const std::string_view elnum =
+      s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
   write(kListing, kLine,
         {std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
-         latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k,
-         std::string_view(elnum), geoid});
+         latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k, elnum, geoid});
 }
 
 void continuation_line(double north, double east, std::string_view zone, std::string_view sign,
@@ -174,17 +177,17 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
   width = std::max(width, kTextPoint + 1 - first + d2);
   const int offset = std::max(kTextPoint - (width - d2), 0);
-  // The sum as it stands in columns 1-20 (image[c] is column c): blanks, then
-  // the text, which ends in column 20.
-  std::array<char, kTextColumns + 1> image;
-  std::fill_n(image.begin(), first, blk1);
-  std::copy(text.begin(), text.end(), image.begin() + first);
-  // Columns 1 + offset on, one past the width, as far as the buffer goes;
-  // column 20 stands for any column beyond.
+  // The sum stands in columns 1-20: blanks, then the text from column
+  // `first` to column 20. The buffer takes columns 1 + offset on, one past
+  // the width, as far as it goes; column 20 stands for any column beyond.
+  // The columns before the text are among the blanks already there (the
+  // text begins by column 10).
   const int reach = std::min(width + 1, static_cast<int>(buff.size()));
   const int direct = std::min(reach, kTextColumns - offset);
-  std::copy_n(image.begin() + offset + 1, direct, buff.begin());
-  std::fill(buff.begin() + direct, buff.begin() + reach, image[kTextColumns]);
+  const int from = std::max(offset + 1, first);  // the first column taken from the text
+  std::copy(text.begin() + (from - first), text.begin() + (offset + direct + 1 - first),
+            buff.begin() + (from - offset - 1));
+  std::fill(buff.begin() + direct, buff.begin() + reach, text.back());
   // The end mark takes the place of the first decimal cut off.
   put(buff, d + (kTextPoint - offset) + 1, dol);
 }

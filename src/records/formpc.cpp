@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "projections/angles.h"
@@ -22,38 +23,35 @@ namespace {
 // continuation lines together: a counter beyond this value starts a new page.
 constexpr int kLastCountOnPage = 47;
 
-constexpr std::size_t kElevationWidth = 7;
-
-// The elevation column: the record's digits around a point, by the elevation
-// code; left blank for a "4" trailing code or blank metres.
-std::string elevation_text(const GridStation& s) {
-  static const Layout kTwoDecimals("(A4,'.',A2)");
-  static const Layout kOneDecimal("(A4,'.',A1,' ')");
-  static const Layout kWholeWithPoint("(A4,'.  ')");
-  static const Layout kSurveyControl("(A4,' SC')");
-  std::string text(kElevationWidth, ' ');
-  if (s.trailing == '4' || s.metres == "    ") return text;
-  const std::string_view metres(s.metres);
-  const std::string_view hundredths(s.hundredths);
+// The layout of a first-zone line by the form of its elevation column: the
+// record's digits around a point, by the elevation code; blank for a "4"
+// trailing code or blank metres. The elevation's fields come last, after the
+// geoid column, so that every form takes its values in one order, the texts
+// it does not show left over at the end: geoid, metres, hundredths.
+const Layout& first_zone_layout(const GridStation& s) {
+  static const std::string kFields =
+      "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
+      "I1,1X,I2,1X,F5.2,T108,F10.8,T127,A6";
+  static const Layout kBlank(kFields + ")");
+  static const Layout kTwoDecimals(kFields + ",T119,A4,'.',A2)");
+  static const Layout kOneDecimal(kFields + ",T119,A4,'.',A1,' ')");
+  static const Layout kWholeWithPoint(kFields + ",T119,A4,'.  ')");
+  static const Layout kSurveyControl(kFields + ",T119,A4,' SC')");
+  if (s.trailing == '4' || s.metres == "    ") return kBlank;
   switch (s.code) {
     case 'B':
     case 'L':
-      write_text(text, kTwoDecimals, {metres, hundredths});
-      break;
+      return kTwoDecimals;
     case 'R':
     case 'T':
-      write_text(text, kOneDecimal, {metres, hundredths});
-      break;
+      return kOneDecimal;
     case 'P':
     case 'E':
     case 'V':
-      write_text(text, kWholeWithPoint, {metres});
-      break;
+      return kWholeWithPoint;
     default:
-      write_text(text, kSurveyControl, {metres});
-      break;
+      return kSurveyControl;
   }
-  return text;
 }
 
 struct Dms {
@@ -83,15 +81,12 @@ void screen_block(const Dms& lat, const Dms& lon, std::string_view zone, std::st
 
 void first_zone_line(std::string_view record, const GridStation& s, const Dms& lat, const Dms& lon,
                      std::string_view zone, std::string_view sign, const Dms& conv, double k) {
-  static const Layout kLine(
-      "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
-      "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
   report_unreadable(s.serial_ok, true, record);
-  const std::string elevation = elevation_text(s);
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write(kListing, kLine,
+  write(kListing, first_zone_layout(s),
         {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s,
-         zone, sign, conv.d, conv.m, conv.s, k, std::string_view(elevation), geoid});
+         zone, sign, conv.d, conv.m, conv.s, k, geoid, std::string_view(s.metres),
+         std::string_view(s.hundredths)});
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,

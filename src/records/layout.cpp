@@ -992,9 +992,6 @@ double exact_quotient(std::uint64_t integer, int scale) {
 
 }  // namespace
 
-Layout::Layout(std::string_view text)
-    : edits_(LayoutParser(text).parse()), fixed_(prepare_fixed_line(edits_)) {}
-
 namespace {
 
 // The prepared line of `layout` when `values` hold a value for each of its fields.
@@ -1007,9 +1004,11 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 void edit_fields(const FixedLine& fixed, std::span<const Value> values, char* line, bool& high) {
   // Held in locals: the writes through `line` could otherwise alias the
   // vectors' bounds, which the loop would then load again for every field.
+  // Walked by pointers, the field's and the value's, with no index beside them.
   const std::span<const FixedLine::Field> fields(fixed.fields);
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    edit_value(fields[i].edit, values[i], line + fields[i].column, nullptr);
+  const Value* value = values.data();
+  for (const FixedLine::Field& field : fields) {
+    edit_value(field.edit, *value++, line + field.column, nullptr);
   }
   // The texts' columns as written: a text's bytes past its field are not
   // tested, which changes no line, since up to its first byte of 0x80 or
@@ -1089,7 +1088,20 @@ bool render_wide(const Layout& layout, std::span<const Value> values, std::strin
 
 }  // namespace
 
+Layout::Layout(std::string_view text)
+    : edits_(LayoutParser(text).parse()), fixed_(prepare_fixed_line(edits_)) {
+  // A layout without data edits (a page header, a message) writes the same
+  // lines at every write, whatever the values: they are made once, here.
+  if (std::none_of(edits_.begin(), edits_.end(), [](const DataEdit& e) { return e.is_data(); })) {
+    std::string lines;
+    bool high = false;  // only a data edit sets it
+    render_narrow(*this, {}, lines, high);
+    lines_ = std::move(lines);
+  }
+}
+
 void render(const Layout& layout, std::span<const Value> values, std::string& out) {
+  if (const std::string* lines = layout.constant_lines()) return void(out += *lines);
   // Written as one byte a column first, the quick test for bytes of 0x80 or
   // more made on each text as it is edited; only a write with UTF-8 texts
   // beyond ASCII is made again, by characters.
@@ -1101,6 +1113,15 @@ void render(const Layout& layout, std::span<const Value> values, std::string& ou
   if (render_wide(layout, values, out)) return;
   out.resize(start);  // more distinct characters than markers: one byte a column
   render_narrow(layout, values, out, high);
+}
+
+bool render_fixed_line(const Layout& layout, std::span<const Value> values, char* at) {
+  const FixedLine* fixed = with_fixed_line(layout, values);
+  if (!fixed) return false;
+  std::copy(fixed->line.begin(), fixed->line.end(), at);
+  bool high = false;
+  edit_fields(*fixed, values, at, high);
+  return !high;
 }
 
 namespace {

@@ -59,10 +59,14 @@ class Layout {
   const std::vector<DataEdit>& edits() const { return edits_; }
   // The prepared line, or null for a layout that is not a fixed line.
   const FixedLine* fixed_line() const { return fixed_ ? &*fixed_ : nullptr; }
+  // The lines a layout without data edits writes, with their line ends, or
+  // null for a layout with data edits.
+  const std::string* constant_lines() const { return lines_ ? &*lines_ : nullptr; }
 
  private:
   std::vector<DataEdit> edits_;
   std::optional<FixedLine> fixed_;
+  std::optional<std::string> lines_;
 };
 
 // A value to write: an integer, a real or a text (its length is its width for `A`).
@@ -79,6 +83,13 @@ enum class ReadStatus { ok, end, error };
 // ended by '\n'. Throws std::invalid_argument when a value does not suit its
 // descriptor (a text for an I field, say): that is a fault of the caller.
 void render(const Layout& layout, std::span<const Value> values, std::string& out);
+
+// The line of a prepared layout (fixed_line()), with its line end, written
+// at `at`, which has room for the bytes of fixed_line()->line, as render
+// would append it. False when render writes it otherwise: a layout that is
+// no prepared line, fewer values than fields, a text with bytes of 0x80 or
+// more; the bytes at `at` are then left written over.
+bool render_fixed_line(const Layout& layout, std::span<const Value> values, char* at);
 
 // The lines a read consumes: `next` hands out one line per call and returns
 // false when there is none (the end branch).

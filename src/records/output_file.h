@@ -40,6 +40,15 @@ class OutputFile : public std::streambuf {
   // dropped. Returns errno's value of a failure, 0 if none.
   int finish(bool replace);
 
+  // The buffer's room for `size` more bytes, for a text made in place and
+  // kept by commit; null when the buffer holds less room, and the text then
+  // goes by sputn, which drains the buffer as it fills.
+  char* room(std::size_t size) {
+    return static_cast<std::size_t>(epptr() - pptr()) >= size ? pptr() : nullptr;
+  }
+  // Keeps the `size` bytes made at room(size).
+  void commit(std::size_t size) { pbump(static_cast<int>(size)); }
+
  protected:
   int_type overflow(int_type ch) override;
   int sync() override;

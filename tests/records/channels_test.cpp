@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch.h"
+
 namespace korvan {
 namespace {
 
@@ -110,6 +112,35 @@ TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
       EXPECT_EQ(lines_by_pieces(text, block), want) << "block of " << block << " bytes";
     }
   }
+}
+
+// Lines written to a file opened by name, where a prepared line is made in
+// the file's own buffer: the file holds the bytes that render makes, also for
+// a line with UTF-8 text (written by characters), for lines past the end of
+// the buffer's room, and for lines and texts written as they stand in between.
+TEST(FileWrites, FileHoldsTheLinesRenderMakes) {
+  const testing::Scratch scratch;
+  static const Layout kLine("(1X,A6,T10,I4.2,1X,F9.3,T26,A3)");
+  ASSERT_TRUE(open(kListing, "OUT.LIS", OpenStatus::new_));
+  std::string want;
+  for (int i = 0; i < 12000; ++i) {
+    const std::string_view name = i % 5 == 2 ? "\u00c9T\u00c9" : "NAME";
+    const std::initializer_list<Value> values{name, i % 1000 - 40, i * -0.0625, "XY"};
+    write(kListing, kLine, values);
+    render(kLine, values, want);
+    if (i % 3000 == 7) {
+      write_lines(kListing, "AS IT STANDS\n");
+      want += "AS IT STANDS\n";
+    }
+    if (i % 2000 == 11) {
+      write_text_line(kListing, std::string(80, 'R'));
+      want += std::string(80, 'R') + '\n';
+    }
+  }
+  ASSERT_TRUE(close(kListing));
+  const std::string got = testing::read_file("OUT.LIS");
+  ASSERT_GT(got.size(), std::size_t{256 * 1024});  // past the room of one buffer
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace

@@ -64,6 +64,27 @@ TEST_F(Formpc, ElevationColumnByCode) {
   }
 }
 
+// Metres with a character beyond ASCII keep their columns: a UTF-8 letter
+// takes one column, and a byte that is no UTF-8 (Latin-1) one column too.
+TEST_F(Formpc, ElevationColumnOfMetresBeyondAscii) {
+  struct Case {
+    std::string_view letter, code, want;
+  };
+  static constexpr Case cases[]{
+      {"\u00c9", "B", "\u00c9123.45"}, {"\u00c9", "R", "\u00c9123.4 "},
+      {"\u00c9", "V", "\u00c9123.  "}, {"\u00c9", "M", "\u00c9123 SC"},
+      {"\xc9", "B", "\xc9" "123.45"},  {"\xc9", "M", "\xc9" "123 SC"},
+  };
+  for (const Case& c : cases) {
+    std::string r = station("Q12345", c.code);
+    r.replace(69, 1, c.letter);
+    const std::string line = first_zone(r);
+    EXPECT_EQ(line.substr(118, c.want.size()), c.want) << "code " << c.code;
+    // a blank column, then the geoid column, blank without a height
+    EXPECT_EQ(line.substr(118 + c.want.size()), "       ") << "code " << c.code;
+  }
+}
+
 TEST_F(Formpc, GeoidColumnAndUnreadableSerialNumber) {
   add_geoid(record({{7, "*84*"}, {11, "  1"}, {72, " -285"}}));
   add_geoid(record({{7, "*84*"}, {11, "   "}, {72, "-1052"}}));

@@ -96,6 +96,8 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
       {"(' TYPE NUMBER ',/)", {}, " TYPE NUMBER \n\n"},
       {"(/)", {}, "\n\n"},
       {"('IT''S')", {}, "IT'S\n"},
+      // a layout without data edits writes its lines whatever the values
+      {"('ABC',/,T3,'X',T1,'Y')", {5, std::string_view("\u00C9")}, "ABC\nY X\n"},
       // the write ends at the first data descriptor without a value
       {"('A',I2,'B',I2,'C')", {7}, "A 7B\n"},
   };
