@@ -56,6 +56,11 @@ inline LongRecordsBlock long_records;
 // text beyond ASCII has 80 characters and more bytes.
 bool take_record(std::string_view line, bool rest_blank, std::string& record);
 
+// The record take_record makes of `line`, left where it lies when the line's
+// first 80 columns are 80 bytes of ASCII, the usual record; any other record
+// is made in `room`. What the columns past 80 hold is not told.
+std::string_view record_view(std::string_view line, std::string& room);
+
 // As take_record, but the record is made only when columns 7-10 hold `code`;
 // `has` says whether they do.
 bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,

@@ -348,5 +348,30 @@ TEST(WholeRecords, ReadPadsAndCutsWriteKeepsEightyColumns) {
   bind(kRecords, nullptr, nullptr);
 }
 
+// A record left in its line is the record take_record makes; only an ASCII
+// line of 80 bytes or more is left there.
+TEST(WholeRecords, ViewOfALineIsTheRecordTakeRecordMakes) {
+  const std::string ascii = std::string(79, 'a') + "bc";
+  const std::string utf8 = "      *80*  1 \u00C5\u00C4\u00D6" + std::string(70, 'x');
+  const std::pair<std::string, bool> cases[]{
+      {ascii.substr(0, 80), true},
+      {ascii, true},
+      {"      *80* SHORT", false},
+      {"", false},
+      {utf8, false},                                   // 80 columns are more bytes
+      {ascii.substr(0, 70) + "\u00C5" + "bcdefghij", false},  // a wide character before 80
+      {ascii.substr(0, 80) + "\u00C5\u00C4", true},  // wide only past column 80
+      {record({{7, "*80*  1 J\xD6RG"}}), false},      // Latin-1
+  };
+  for (const auto& [line, in_place] : cases) {
+    std::string made;
+    take_record(line, true, made);
+    std::string room;
+    const std::string_view view = record_view(line, room);
+    EXPECT_EQ(view, made) << line;
+    EXPECT_EQ(view.data() == line.data(), in_place) << line;
+  }
+}
+
 }  // namespace
 }  // namespace korvan
