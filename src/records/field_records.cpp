@@ -140,12 +140,7 @@ bool take_record(std::string_view line, bool rest_blank, std::string& record) {
   return is_long(line, end, rest_blank);
 }
 
-std::string_view record_view(std::string_view line, std::string& room) {
-  // Its first 80 bytes ASCII, a line's first 80 columns are those bytes,
-  // whatever stands after them.
-  if (line.size() >= kRecordLength && !has_high_byte(line.substr(0, kRecordLength))) {
-    return line.substr(0, kRecordLength);
-  }
+std::string_view record_made(std::string_view line, std::string& room) {
   take_record(line, true, room);
   return room;
 }

@@ -57,10 +57,22 @@ inline LongRecordsBlock long_records;
 // text beyond ASCII has 80 characters and more bytes.
 bool take_record(std::string_view line, bool rest_blank, std::string& record);
 
+// The record take_record makes of `line`, in `room`; what the columns past
+// 80 hold is not told.
+std::string_view record_made(std::string_view line, std::string& room);
+
 // The record take_record makes of `line`, left where it lies when the line's
 // first 80 columns are 80 bytes of ASCII, the usual record; any other record
-// is made in `room`. What the columns past 80 hold is not told.
-std::string_view record_view(std::string_view line, std::string& room);
+// is made in `room`. What the columns past 80 hold is not told. Inline, as
+// every record of a second pass comes this way.
+inline std::string_view record_view(std::string_view line, std::string& room) {
+  // Its first 80 bytes ASCII, a line's first 80 columns are those bytes,
+  // whatever stands after them.
+  if (line.size() >= kRecordLength && !has_high_byte(line.substr(0, kRecordLength))) {
+    return line.substr(0, kRecordLength);
+  }
+  return record_made(line, room);
+}
 
 // take_record_with_code of any line, the few that the inline test below does not settle.
 bool take_line_with_code(std::string_view line, bool rest_blank, std::string_view code,
