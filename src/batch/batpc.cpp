@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "batch/batch.h"
@@ -15,6 +16,17 @@ namespace korvan {
 
 namespace {
 
+// `record` into `copy`: a record of 80 bytes, the usual one, as one block
+// of a length known here, which needs no call.
+void copy_record(std::string_view record, std::string& copy) {
+  if (record.size() != kRecordLength) {
+    copy.assign(record);
+    return;
+  }
+  copy.resize(kRecordLength);
+  std::memcpy(copy.data(), record.data(), kRecordLength);
+}
+
 // One record of the second pass: every record to the output file, an *81*
 // record as its converted record. False for an *81* record whose grid fields
 // cannot be read, which ends the pass.
@@ -28,7 +40,7 @@ bool convert_grid_record(std::string_view line_record, int listing) {
   // and the record, which its conversion writes over, its room too.
   thread_local GridStation station;
   thread_local std::string record;
-  record.assign(line_record);
+  copy_record(line_record, record);
   if (read_grid_station(record, station) == ReadStatus::error) {
     write(kScreen, faulty, {record});
     return false;
