@@ -728,14 +728,21 @@ std::uint64_t zero_bytes(std::uint64_t w) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const std::uint64_t columns = ~std::uint64_t{0} >> (8 * (8 - n));
   const std::uint64_t word = load_columns(p, n);
-  // The blanks as a mask of whole bytes; they must be the lowest bytes (a
-  // prefix of the field), so that mask + 1 has no bit in common with it.
-  const std::uint64_t blank = ((zero_bytes(word ^ (0x20 * kEachByte)) & columns) >> 7) * 0xFF;
-  if ((blank & (blank + 1)) != 0) return false;
-  // The digit values, blanks as zeros; each is a digit when it is at most 9,
-  // that is when adding 0x76 sets no high bit (a byte of 0x80 or more has its own).
-  std::uint64_t digits = (word ^ kAsciiZeros) & columns & ~blank;
-  if ((((digits + 0x76 * kEachByte) | digits) & (0x80 * kEachByte)) != 0) return false;
+  // The digit values; each is a digit when it is at most 9, that is when
+  // adding 0x76 sets no high bit (a byte of 0x80 or more has its own).
+  const auto all_digits = [](std::uint64_t d) {
+    return (((d + 0x76 * kEachByte) | d) & (0x80 * kEachByte)) == 0;
+  };
+  std::uint64_t digits = (word ^ kAsciiZeros) & columns;
+  std::uint64_t blank = 0;
+  if (!all_digits(digits)) {  // a field of digits alone, the usual one, has no blanks to find
+    // The blanks as a mask of whole bytes; they must be the lowest bytes (a
+    // prefix of the field), so that mask + 1 has no bit in common with it.
+    blank = ((zero_bytes(word ^ (0x20 * kEachByte)) & columns) >> 7) * 0xFF;
+    if ((blank & (blank + 1)) != 0) return false;
+    digits &= ~blank;  // blanks as zeros
+    if (!all_digits(digits)) return false;
+  }
   // Moved up so that the missing columns are leading zeros, then combined
   // by multiply and shift: 10 * first + second in each 16-bit lane, 100 *
   // first + second of those in each 32-bit lane, 10^4 * ... in the top half.
