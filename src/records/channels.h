@@ -78,7 +78,10 @@ class ReadAhead {
 class LineCursor {
  public:
   LineCursor() = default;
-  explicit LineCursor(std::string_view piece) : piece_(piece) {}
+  // A piece without a CR, the usual one, has its lines ended by LF alone,
+  // which is looked for by itself.
+  explicit LineCursor(std::string_view piece)
+      : piece_(piece), has_cr_(piece.find('\r') != std::string_view::npos) {}
   // The next line; false after the last.
   bool next(std::string_view& line);
   // False when the last line handed out was cut and what was cut held more
@@ -89,6 +92,7 @@ class LineCursor {
   std::string_view piece_;
   std::size_t at_ = 0;  // where the next line begins
   bool rest_blank_ = true;
+  bool has_cr_ = false;
 };
 
 // A file read in pieces of whole lines.
@@ -180,7 +184,7 @@ namespace channels_detail {
 
 // The first LF or CR at or after `from` in `text`, or the text's size. Both
 // are looked for in one pass, sixteen bytes compared with each at a time:
-// every line of a batch file is searched so, a short line in a few steps.
+// every line of a piece with a CR is searched so, a short line in a few steps.
 inline std::size_t find_line_end(std::string_view text, std::size_t from) {
   const char* p = text.data();
   const std::size_t size = text.size();
@@ -208,7 +212,8 @@ inline bool LineCursor::next(std::string_view& line) {
   const std::size_t size = piece_.size();
   if (at_ >= size) return false;
   // A lone CR ends a line as a LF does; the end of the piece ends its last line.
-  const std::size_t end = channels_detail::find_line_end(piece_, at_);
+  const std::size_t end = has_cr_ ? channels_detail::find_line_end(piece_, at_)
+                                  : std::min(piece_.find('\n', at_), size);
   const std::size_t length = end - at_;
   // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
   // only whether it held more than blanks is noted.

@@ -95,6 +95,8 @@ TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
       // cut where the rest is only blanks, and where one byte of it is not
       std::string(kKeptLine, 'b') + std::string(3000, ' ') + "\r\nnext\n",
       std::string(kKeptLine, 'b') + std::string(3000, ' ') + "x\r\nnext\n",
+      // lines ended by LF alone, with no CR anywhere in the text, cut or not
+      std::string(kKeptLine + 5, 'g') + "\n" + std::string(kKeptLine + 3, ' ') + "\n\nlast",
       // exactly kKeptLine and one more, before CR LF
       std::string(kKeptLine, 'e') + "\r\n" + std::string(kKeptLine + 1, 'f') + "\r\n" +
           std::string(kKeptLine + 2, ' ') + "\r\n",
