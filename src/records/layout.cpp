@@ -1198,10 +1198,12 @@ bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharac
 
 namespace {
 
-// A read from its first line, `text`; the lines after it come from `more`,
-// or there are none when it is null (an in-memory read).
-ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
-                      std::span<const Target> targets) {
+// parse_from in full: the line taken in its narrow form, the prepared walk
+// (unless `prepared_failed`: it was walked so already, as it stands, and a
+// field failed) and the general walk.
+[[gnu::noinline]] ReadStatus parse_in_full(const Layout& layout, std::string_view text,
+                                           LineSource* more, std::span<const Target> targets,
+                                           bool prepared_failed) {
   LineInRead line;
   line.take(text);
   // A comma ends a numeric field early and moves the fields after it. In the
@@ -1210,7 +1212,9 @@ ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* m
   // the line is searched for commas only when a field fails, and walked
   // again from its start when it holds one.
   if (const FixedLine* fixed = layout.fixed_line()) {
-    if (parse_fixed(*fixed, line.text(), line.wide(), targets)) return ReadStatus::ok;
+    if (!prepared_failed && parse_fixed(*fixed, line.text(), line.wide(), targets)) {
+      return ReadStatus::ok;
+    }
     line.find_commas();
     if (!line.has_commas()) return ReadStatus::error;
   } else {
@@ -1244,6 +1248,22 @@ ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* m
     }
   }
   return ReadStatus::ok;
+}
+
+}  // namespace
+
+namespace {
+
+// A read from its first line, `text`; the lines after it come from `more`,
+// or there are none when it is null (an in-memory read). A line of ASCII
+// read by a prepared layout, the usual read, is walked as it stands, with
+// nothing of the general walk set up.
+ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
+                      std::span<const Target> targets) {
+  const FixedLine* fixed = layout.fixed_line();
+  if (!fixed || has_high_byte(text)) return parse_in_full(layout, text, more, targets, false);
+  if (parse_fixed(*fixed, text, nullptr, targets)) return ReadStatus::ok;
+  return parse_in_full(layout, text, more, targets, true);
 }
 
 }  // namespace
