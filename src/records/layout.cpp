@@ -796,9 +796,28 @@ constexpr std::size_t kGatherFrom = 5;
   return true;
 }
 
+// Two to four columns of digits alone, the usual short integer field
+// (degrees, minutes, a zone code), read as one word; false for any other.
+[[gnu::always_inline]] inline bool short_digits(std::string_view field, int& value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const std::size_t n = field.size();
+  if (n < 2 || n > 4) return false;
+  const std::uint32_t columns = ~std::uint32_t{0} >> (8 * (4 - n));
+  std::uint32_t digits =
+      (static_cast<std::uint32_t>(load_columns(field.data(), n)) ^ 0x30303030u) & columns;
+  if ((((digits + 0x76767676u) | digits) & 0x80808080u) != 0) return false;  // as gather_digits
+  // The first column in the lowest byte: moved up, the missing columns are
+  // leading zeros; then 10 * each digit + the next, and 100 * the first pair + the second.
+  digits <<= 8 * (4 - n);
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
+  value = static_cast<int>((digits & 0xFF) * 100 + (digits >> 16));
+  return true;
+}
+
 // Iw: optional sign and digits, blanks ignored wherever they stand; an empty
 // field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 [[gnu::always_inline]] inline bool read_integer(std::string_view field, int& value) {
+  if (short_digits(field, value)) return true;
   const std::size_t i = skip_blanks(field, 0);
   // The usual field, digits after the blanks and no more than nine of them
   // (below 10^9, which an int holds), read without a test for overflow.
