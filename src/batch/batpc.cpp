@@ -95,8 +95,8 @@ void run_batpc(int listing) {
   empty_geoid_table();
   start_run(listing, hdpc);
   gather_geoid_heights();
-  convert_records([listing](std::string_view record) { return convert_grid_record(record, listing); },
-                  "*81*");
+  convert_records(
+      [listing](std::string_view record) { return convert_grid_record(record, listing); }, "*81*");
   report_long_records();
 }
 

@@ -14,10 +14,10 @@ namespace korvan {
 // Calls convert(record) for each record of the batch input file, in file
 // order, up to the end of the file or the first call that returns false (the
 // run stops after that record). The record, its 80 columns, is a view that
-// holds until the call returns: most records are left in the lines read. An interruption stops it between records,
-// after the effects of every record before it are made, as
-// end_batch_if_interrupted says; the records with `station_code` are the
-// stations it counts.
+// holds until the call returns: most records are left in the lines read. An
+// interruption stops it between records, after the effects of every record
+// before it are made, as end_batch_if_interrupted says; the records with
+// `station_code` are the stations it counts.
 //
 // The records are handed out in runs to worker threads, and to this thread
 // while it waits for a run to be done, which keep the effects of each record
