@@ -205,6 +205,29 @@ inline std::size_t find_line_end(std::string_view text, std::size_t from) {
   return size;
 }
 
+// The bytes of the usual line of a batch file: the 80 columns of a field record.
+inline constexpr std::size_t kUsualLine = 80;
+
+// The first LF at or after `from` in `text`, or the text's size. A line of
+// kUsualLine bytes is told at once, by its LF after them and none among them
+// (tested as five blocks of sixteen together); any other is looked for.
+inline std::size_t find_lf(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+  static_assert(kUsualLine % 16 == 0);
+  if (from + kUsualLine < text.size() && text[from + kUsualLine] == '\n') {
+    const char* p = text.data() + from;
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t i = 0; i < kUsualLine; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, lf));
+    }
+    if (_mm_movemask_epi8(any) == 0) return from + kUsualLine;
+  }
+#endif
+  return std::min(text.find('\n', from), text.size());
+}
+
 }  // namespace channels_detail
 
 // Inline, as every line of a batch file is handed out so, in each of its passes.
@@ -213,7 +236,7 @@ inline bool LineCursor::next(std::string_view& line) {
   if (at_ >= size) return false;
   // A lone CR ends a line as a LF does; the end of the piece ends its last line.
   const std::size_t end = has_cr_ ? channels_detail::find_line_end(piece_, at_)
-                                  : std::min(piece_.find('\n', at_), size);
+                                  : channels_detail::find_lf(piece_, at_);
   const std::size_t length = end - at_;
   // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
   // only whether it held more than blanks is noted.
