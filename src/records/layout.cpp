@@ -711,6 +711,15 @@ std::uint64_t load_columns(const char* p, std::size_t n) {
   return static_cast<unsigned char>(*p);
 }
 
+// True when each byte of `values`, a column's byte less '0', is a digit's
+// value: at most 9, that is when adding 0x76 sets no high bit (a byte of 0x80
+// or more has its own).
+template <class Word>
+bool all_digits(Word values) {
+  constexpr auto each = static_cast<Word>(kEachByte);
+  return (((values + 0x76 * each) | values) & (0x80 * each)) == 0;
+}
+
 // 0x80 in each byte of w that is zero and 0 in every other byte, exactly
 // (the carry of the addition stays within each byte's low seven bits).
 std::uint64_t zero_bytes(std::uint64_t w) {
@@ -728,12 +737,7 @@ std::uint64_t zero_bytes(std::uint64_t w) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const std::uint64_t columns = ~std::uint64_t{0} >> (8 * (8 - n));
   const std::uint64_t word = load_columns(p, n);
-  // The digit values; each is a digit when it is at most 9, that is when
-  // adding 0x76 sets no high bit (a byte of 0x80 or more has its own).
-  const auto all_digits = [](std::uint64_t d) {
-    return (((d + 0x76 * kEachByte) | d) & (0x80 * kEachByte)) == 0;
-  };
-  std::uint64_t digits = (word ^ kAsciiZeros) & columns;
+  std::uint64_t digits = (word ^ kAsciiZeros) & columns;  // the digit values
   std::uint64_t blank = 0;
   if (!all_digits(digits)) {  // a field of digits alone, the usual one, has no blanks to find
     // The blanks as a mask of whole bytes; they must be the lowest bytes (a
@@ -804,8 +808,8 @@ constexpr std::size_t kGatherFrom = 5;
   if (n < 2 || n > 4) return false;
   const std::uint32_t columns = ~std::uint32_t{0} >> (8 * (4 - n));
   std::uint32_t digits =
-      (static_cast<std::uint32_t>(load_columns(field.data(), n)) ^ 0x30303030u) & columns;
-  if ((((digits + 0x76767676u) | digits) & 0x80808080u) != 0) return false;  // as gather_digits
+      static_cast<std::uint32_t>(load_columns(field.data(), n) ^ kAsciiZeros) & columns;
+  if (!all_digits(digits)) return false;
   // The first column in the lowest byte: moved up, the missing columns are
   // leading zeros; then 10 * each digit + the next, and 100 * the first pair + the second.
   digits <<= 8 * (4 - n);
