@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "batch/batch.h"
@@ -15,17 +16,31 @@ namespace korvan {
 
 namespace {
 
+// `record` into `copy`: a record of 80 bytes, the usual one, as one block
+// of a length known here, which needs no call.
+void copy_record(std::string_view record, std::string& copy) {
+  if (record.size() != kRecordLength) {
+    copy.assign(record);
+    return;
+  }
+  copy.resize(kRecordLength);
+  std::memcpy(copy.data(), record.data(), kRecordLength);
+}
+
 // One record of the second pass: every record to the output file, an *81*
 // record as its converted record. False for an *81* record whose grid fields
 // cannot be read, which ends the pass.
-bool convert_grid_record(std::string& record, int listing) {
+bool convert_grid_record(std::string_view line_record, int listing) {
   static const Layout faulty("('0 ERROR IN KESTRAN INPUT RECORD ',/,A80)");
-  if (!has_code(record, "*81*")) {
-    write_record(kRecords, record);
+  if (!has_code(line_record, "*81*")) {
+    write_record(kRecords, line_record);
     return true;
   }
-  // One for each thread: the name keeps its room from station to station.
+  // One for each thread: the name keeps its room from station to station,
+  // and the record, which its conversion writes over, its room too.
   thread_local GridStation station;
+  thread_local std::string record;
+  copy_record(line_record, record);
   if (read_grid_station(record, station) == ReadStatus::error) {
     write(kScreen, faulty, {record});
     return false;
@@ -80,8 +95,8 @@ void run_batpc(int listing) {
   empty_geoid_table();
   start_run(listing, hdpc);
   gather_geoid_heights();
-  convert_records([listing](std::string& record) { return convert_grid_record(record, listing); },
-                  "*81*");
+  convert_records(
+      [listing](std::string_view record) { return convert_grid_record(record, listing); }, "*81*");
   report_long_records();
 }
 

@@ -60,13 +60,14 @@ std::size_t run_bytes(const RunLimits& limits, std::size_t runs, std::size_t lin
 constexpr int kMostThreads = 64;
 constexpr int kMostThreadsByDefault = 5;
 
-// The next record of a piece of whole lines; false after the last. The
-// columns past 80 of a long record are counted by the first pass, which
-// reads the whole file, so they are not counted here.
-bool next_record(LineCursor& lines, std::string& record) {
+// The next record of a piece of whole lines, as a view of the piece where
+// it can be, else made in `room`; false after the last. The columns past 80
+// of a long record are counted by the first pass, which reads the whole
+// file, so they are not counted here.
+bool next_record(LineCursor& lines, std::string& room, std::string_view& record) {
   std::string_view line;
   if (!lines.next(line)) return false;
-  take_record(line, lines.rest_blank(), record);
+  record = record_view(line, room);
   return true;
 }
 
@@ -74,7 +75,7 @@ bool next_record(LineCursor& lines, std::string& record) {
 // into records itself, and what working on them gave.
 struct Run {
   ReadAhead lines;
-  std::string record;        // the record worked on, its room kept from run to run
+  std::string record;        // a record made apart from its line, its room kept from run to run
   std::size_t stations = 0;  // second pass: records among them that are stations
   DeferredEffects effects;   // second pass: what converting them does
   std::vector<GeoidEntry> found;   // first pass: the records with the code looked for, read
@@ -87,13 +88,13 @@ struct Run {
 using Job = std::function<void(Run&)>;
 
 // Converts the records of a run; on a worker their effects are kept.
-void convert_run(Run& run, const std::function<bool(std::string&)>& convert,
-                 std::string_view station_code) {
+void convert_run(Run& run, const RecordConversion& convert, std::string_view station_code) {
   try {
     LineCursor lines(run.lines);
-    while (!run.stops && next_record(lines, run.record)) {
-      if (has_code(run.record, station_code)) ++run.stations;
-      run.stops = !convert(run.record);
+    std::string_view record;
+    while (!run.stops && next_record(lines, run.record, record)) {
+      if (has_code(record, station_code)) ++run.stations;
+      run.stops = !convert(record);
     }
   } catch (...) {
     run.failure = std::current_exception();
@@ -291,14 +292,14 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job,
 }
 
 // One thread: each record converted and its effects made at once.
-void convert_in_turn(const std::function<bool(std::string&)>& convert,
-                     std::string_view station_code) {
+void convert_in_turn(const RecordConversion& convert, std::string_view station_code) {
   ReadAhead piece;
-  std::string record;
+  std::string room;
+  std::string_view record;
   std::size_t stations = 0;
   while (read_lines(kInput, piece, kLinesBlock)) {
     LineCursor lines(piece);
-    while (next_record(lines, record)) {
+    while (next_record(lines, room, record)) {
       if (has_code(record, station_code)) ++stations;
       if (!convert(record)) return;
       end_batch_if_interrupted(stations);
@@ -366,8 +367,7 @@ void end_interrupted_batch(std::size_t stations) {
   throw Interrupted{};
 }
 
-void convert_records(const std::function<bool(std::string&)>& convert,
-                     std::string_view station_code) {
+void convert_records(const RecordConversion& convert, std::string_view station_code) {
   const int threads = conversion_threads();
   std::size_t stations = 0;  // of the runs whose effects are made
   const auto finish = [&stations](Run& run) {

@@ -13,10 +13,11 @@ namespace korvan {
 
 // Calls convert(record) for each record of the batch input file, in file
 // order, up to the end of the file or the first call that returns false (the
-// run stops after that record). An interruption stops it between records,
-// after the effects of every record before it are made, as
-// end_batch_if_interrupted says; the records with `station_code` are the
-// stations it counts.
+// run stops after that record). The record, its 80 columns, is a view that
+// holds until the call returns: most records are left in the lines read. An
+// interruption stops it between records, after the effects of every record
+// before it are made, as end_batch_if_interrupted says; the records with
+// `station_code` are the stations it counts.
 //
 // The records are handed out in runs to worker threads, and to this thread
 // while it waits for a run to be done, which keep the effects of each record
@@ -27,8 +28,8 @@ namespace korvan {
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
 // zone table) stops the program with an internal error when asked for while
 // a run's effects are kept, on any thread.
-void convert_records(const std::function<bool(std::string&)>& convert,
-                     std::string_view station_code);
+using RecordConversion = std::function<bool(std::string_view)>;
+void convert_records(const RecordConversion& convert, std::string_view station_code);
 
 // The first pass of a batch run: every record of the batch input file with
 // `code` in columns 7-10 read as a geoid record (read_geoid) and added to the

@@ -91,10 +91,4 @@ void verdms(double& angle, int& d, int& m, double& s, int& sign) {
   s = deg;
 }
 
-bool dms_in_range(int d, int most_degrees, int m, double s) {
-  constexpr int kMostMinutes = 59;
-  constexpr double kSecondsInMinute = 60.0;
-  return d <= most_degrees && m <= kMostMinutes && s <= kSecondsInMinute;
-}
-
 }  // namespace korvan

@@ -20,8 +20,13 @@ void verdms(double& angle, int& d, int& m, double& s, int& sign);
 
 // Degrees up to most_degrees, minutes up to 59 and seconds below 60 name an
 // angle; 60 seconds exactly is taken too, since a converted record may hold
-// 60.00000 (the seconds of verdms rounded up). NaN seconds fail.
-bool dms_in_range(int d, int most_degrees, int m, double s);
+// 60.00000 (the seconds of verdms rounded up). NaN seconds fail. Inline, as
+// every position record read is tested so.
+inline bool dms_in_range(int d, int most_degrees, int m, double s) {
+  constexpr int kMostMinutes = 59;
+  constexpr double kSecondsInMinute = 60.0;
+  return d <= most_degrees && m <= kMostMinutes && s <= kSecondsInMinute;
+}
 
 // The degree limits of a geodetic position's parts.
 inline constexpr int kMostLatitudeDegrees = 90;

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -16,10 +15,6 @@
 #include "records/deferred.h"
 #include "records/interruptions.h"
 #include "records/output_file.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace korvan {
 
@@ -337,29 +332,6 @@ void ReadAhead::assign(std::string_view text) {
 
 namespace {
 
-// The first LF or CR at or after `from` in `text`, or the text's size. Both
-// are looked for in one pass, sixteen bytes compared with each at a time:
-// every line of a batch file is searched so, a short line in a few steps.
-std::size_t find_line_end(std::string_view text, std::size_t from) {
-  const char* p = text.data();
-  const std::size_t size = text.size();
-  std::size_t i = from;
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (; i + 16 <= size; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const int ends =
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(ends)));
-  }
-#endif
-  for (; i < size; ++i) {
-    if (p[i] == '\n' || p[i] == '\r') return i;
-  }
-  return size;
-}
-
 // The last `c` before `end` in `text` at or after `from`, or npos.
 std::size_t find_last_byte(std::string_view text, char c, std::size_t from, std::size_t end) {
   if (from >= end) return std::string_view::npos;
@@ -369,23 +341,6 @@ std::size_t find_last_byte(std::string_view text, char c, std::size_t from, std:
 }
 
 }  // namespace
-
-bool LineCursor::next(std::string_view& line) {
-  const std::size_t size = piece_.size();
-  if (at_ >= size) return false;
-  // A lone CR ends a line as a LF does; the end of the piece ends its last line.
-  const std::size_t end = find_line_end(piece_, at_);
-  const std::size_t length = end - at_;
-  // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
-  // only whether it held more than blanks is noted.
-  rest_blank_ = length <= kKeptLine ||
-                piece_.substr(at_ + kKeptLine, length - kKeptLine).find_first_not_of(' ') ==
-                    std::string_view::npos;
-  line = std::string_view(piece_.data() + at_, std::min(length, kKeptLine));
-  const bool crlf = end + 1 < size && piece_[end] == '\r' && piece_[end + 1] == '\n';
-  at_ = std::min(size, end + (crlf ? 2 : 1));
-  return true;
-}
 
 namespace {
 

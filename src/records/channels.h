@@ -9,7 +9,9 @@
 // scripted keyboard and reads the screen from a string.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -19,6 +21,10 @@
 #include <string_view>
 
 #include "records/layout.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace korvan {
 
@@ -72,7 +78,10 @@ class ReadAhead {
 class LineCursor {
  public:
   LineCursor() = default;
-  explicit LineCursor(std::string_view piece) : piece_(piece) {}
+  // A piece without a CR, the usual one, has its lines ended by LF alone,
+  // which is looked for by itself.
+  explicit LineCursor(std::string_view piece)
+      : piece_(piece), has_cr_(piece.find('\r') != std::string_view::npos) {}
   // The next line; false after the last.
   bool next(std::string_view& line);
   // False when the last line handed out was cut and what was cut held more
@@ -83,6 +92,7 @@ class LineCursor {
   std::string_view piece_;
   std::size_t at_ = 0;  // where the next line begins
   bool rest_blank_ = true;
+  bool has_cr_ = false;
 };
 
 // A file read in pieces of whole lines.
@@ -172,6 +182,75 @@ bool read_line(int unit, std::string_view& line);
 // The bytes kept of a long file line: the 133 columns of a printed line, at
 // the four bytes a UTF-8 character may take.
 inline constexpr std::size_t kKeptLine = 133 * 4;
+
+namespace channels_detail {
+
+// The first LF or CR at or after `from` in `text`, or the text's size. Both
+// are looked for in one pass, sixteen bytes compared with each at a time:
+// every line of a piece with a CR is searched so, a short line in a few steps.
+inline std::size_t find_line_end(std::string_view text, std::size_t from) {
+  const char* p = text.data();
+  const std::size_t size = text.size();
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int ends =
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(ends)));
+  }
+#endif
+  for (; i < size; ++i) {
+    if (p[i] == '\n' || p[i] == '\r') return i;
+  }
+  return size;
+}
+
+// The bytes of the usual line of a batch file: the 80 columns of a field record.
+inline constexpr std::size_t kUsualLine = 80;
+
+// The first LF at or after `from` in `text`, or the text's size. A line of
+// kUsualLine bytes is told at once, by its LF after them and none among them
+// (tested as five blocks of sixteen together); any other is looked for.
+inline std::size_t find_lf(std::string_view text, std::size_t from) {
+#if defined(__SSE2__)
+  static_assert(kUsualLine % 16 == 0);
+  if (from + kUsualLine < text.size() && text[from + kUsualLine] == '\n') {
+    const char* p = text.data() + from;
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i any = _mm_setzero_si128();
+    for (std::size_t i = 0; i < kUsualLine; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, lf));
+    }
+    if (_mm_movemask_epi8(any) == 0) return from + kUsualLine;
+  }
+#endif
+  return std::min(text.find('\n', from), text.size());
+}
+
+}  // namespace channels_detail
+
+// Inline, as every line of a batch file is handed out so, in each of its passes.
+inline bool LineCursor::next(std::string_view& line) {
+  const std::size_t size = piece_.size();
+  if (at_ >= size) return false;
+  // A lone CR ends a line as a LF does; the end of the piece ends its last line.
+  const std::size_t end = has_cr_ ? channels_detail::find_line_end(piece_, at_)
+                                  : channels_detail::find_lf(piece_, at_);
+  const std::size_t length = end - at_;
+  // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
+  // only whether it held more than blanks is noted.
+  rest_blank_ = length <= kKeptLine ||
+                piece_.substr(at_ + kKeptLine, length - kKeptLine).find_first_not_of(' ') ==
+                    std::string_view::npos;
+  line = std::string_view(piece_.data() + at_, std::min(length, kKeptLine));
+  const bool crlf = end + 1 < size && piece_[end] == '\r' && piece_[end + 1] == '\n';
+  at_ = std::min(size, end + (crlf ? 2 : 1));
+  return true;
+}
 
 // The bytes read from a file at once by read_line.
 inline constexpr std::size_t kLinesBlock = 64 * 1024;

@@ -140,8 +140,13 @@ bool take_record(std::string_view line, bool rest_blank, std::string& record) {
   return is_long(line, end, rest_blank);
 }
 
-bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,
-                           std::string& record, bool& has) {
+std::string_view record_made(std::string_view line, std::string& room) {
+  take_record(line, true, room);
+  return room;
+}
+
+bool take_line_with_code(std::string_view line, bool rest_blank, std::string_view code,
+                         std::string& record, bool& has) {
   constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
   if (has_high_byte(line.substr(0, kCodeEnd))) {  // columns may not be bytes: the record as read_record makes it
     const bool long_line = take_record(line, rest_blank, record);

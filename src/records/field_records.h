@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "records/layout.h"
+#include "records/text_columns.h"
 
 namespace korvan {
 
@@ -56,10 +57,42 @@ inline LongRecordsBlock long_records;
 // text beyond ASCII has 80 characters and more bytes.
 bool take_record(std::string_view line, bool rest_blank, std::string& record);
 
+// The record take_record makes of `line`, in `room`; what the columns past
+// 80 hold is not told.
+std::string_view record_made(std::string_view line, std::string& room);
+
+// The record take_record makes of `line`, left where it lies when the line's
+// first 80 columns are 80 bytes of ASCII, the usual record; any other record
+// is made in `room`. What the columns past 80 hold is not told. Inline, as
+// every record of a second pass comes this way.
+inline std::string_view record_view(std::string_view line, std::string& room) {
+  // Its first 80 bytes ASCII, a line's first 80 columns are those bytes,
+  // whatever stands after them.
+  if (line.size() >= kRecordLength && !has_high_byte(line.substr(0, kRecordLength))) {
+    return line.substr(0, kRecordLength);
+  }
+  return record_made(line, room);
+}
+
+// take_record_with_code of any line, the few that the inline test below does not settle.
+bool take_line_with_code(std::string_view line, bool rest_blank, std::string_view code,
+                         std::string& record, bool& has);
+
 // As take_record, but the record is made only when columns 7-10 hold `code`;
-// `has` says whether they do.
-bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,
-                           std::string& record, bool& has);
+// `has` says whether they do. Inline for the usual line of a first pass, of
+// 80 bytes at most with ASCII codes other than `code`, which has no column
+// past 80 and is no record to make.
+inline bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,
+                                  std::string& record, bool& has) {
+  constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
+  if (line.size() >= kCodeEnd && line.size() <= kRecordLength &&
+      !has_high_byte(line.substr(0, kCodeEnd)) &&
+      line.substr(kCodeColumn - 1, kCodeLength) != code) {
+    has = false;
+    return false;
+  }
+  return take_line_with_code(line, rest_blank, code, record, has);
+}
 
 // Reads the next record of `unit` with (A80): a short line is padded with
 // blanks, a longer one cut after column 80 (and counted in long_records when

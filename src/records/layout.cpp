@@ -711,6 +711,15 @@ std::uint64_t load_columns(const char* p, std::size_t n) {
   return static_cast<unsigned char>(*p);
 }
 
+// True when each byte of `values`, a column's byte less '0', is a digit's
+// value: at most 9, that is when adding 0x76 sets no high bit (a byte of 0x80
+// or more has its own).
+template <class Word>
+bool all_digits(Word values) {
+  constexpr auto each = static_cast<Word>(kEachByte);
+  return (((values + 0x76 * each) | values) & (0x80 * each)) == 0;
+}
+
 // 0x80 in each byte of w that is zero and 0 in every other byte, exactly
 // (the carry of the addition stays within each byte's low seven bits).
 std::uint64_t zero_bytes(std::uint64_t w) {
@@ -728,14 +737,16 @@ std::uint64_t zero_bytes(std::uint64_t w) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const std::uint64_t columns = ~std::uint64_t{0} >> (8 * (8 - n));
   const std::uint64_t word = load_columns(p, n);
-  // The blanks as a mask of whole bytes; they must be the lowest bytes (a
-  // prefix of the field), so that mask + 1 has no bit in common with it.
-  const std::uint64_t blank = ((zero_bytes(word ^ (0x20 * kEachByte)) & columns) >> 7) * 0xFF;
-  if ((blank & (blank + 1)) != 0) return false;
-  // The digit values, blanks as zeros; each is a digit when it is at most 9,
-  // that is when adding 0x76 sets no high bit (a byte of 0x80 or more has its own).
-  std::uint64_t digits = (word ^ kAsciiZeros) & columns & ~blank;
-  if ((((digits + 0x76 * kEachByte) | digits) & (0x80 * kEachByte)) != 0) return false;
+  std::uint64_t digits = (word ^ kAsciiZeros) & columns;  // the digit values
+  std::uint64_t blank = 0;
+  if (!all_digits(digits)) {  // a field of digits alone, the usual one, has no blanks to find
+    // The blanks as a mask of whole bytes; they must be the lowest bytes (a
+    // prefix of the field), so that mask + 1 has no bit in common with it.
+    blank = ((zero_bytes(word ^ (0x20 * kEachByte)) & columns) >> 7) * 0xFF;
+    if ((blank & (blank + 1)) != 0) return false;
+    digits &= ~blank;  // blanks as zeros
+    if (!all_digits(digits)) return false;
+  }
   // Moved up so that the missing columns are leading zeros, then combined
   // by multiply and shift: 10 * first + second in each 16-bit lane, 100 *
   // first + second of those in each 32-bit lane, 10^4 * ... in the top half.
@@ -789,9 +800,28 @@ constexpr std::size_t kGatherFrom = 5;
   return true;
 }
 
+// Two to four columns of digits alone, the usual short integer field
+// (degrees, minutes, a zone code), read as one word; false for any other.
+[[gnu::always_inline]] inline bool short_digits(std::string_view field, int& value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  const std::size_t n = field.size();
+  if (n < 2 || n > 4) return false;
+  const std::uint32_t columns = ~std::uint32_t{0} >> (8 * (4 - n));
+  std::uint32_t digits =
+      static_cast<std::uint32_t>(load_columns(field.data(), n) ^ kAsciiZeros) & columns;
+  if (!all_digits(digits)) return false;
+  // The first column in the lowest byte: moved up, the missing columns are
+  // leading zeros; then 10 * each digit + the next, and 100 * the first pair + the second.
+  digits <<= 8 * (4 - n);
+  digits = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
+  value = static_cast<int>((digits & 0xFF) * 100 + (digits >> 16));
+  return true;
+}
+
 // Iw: optional sign and digits, blanks ignored wherever they stand; an empty
 // field is 0; anything else, or more than a 32-bit integer holds, is unreadable.
 [[gnu::always_inline]] inline bool read_integer(std::string_view field, int& value) {
+  if (short_digits(field, value)) return true;
   const std::size_t i = skip_blanks(field, 0);
   // The usual field, digits after the blanks and no more than nine of them
   // (below 10^9, which an int holds), read without a test for overflow.
@@ -1212,10 +1242,12 @@ bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharac
 
 namespace {
 
-// A read from its first line, `text`; the lines after it come from `more`,
-// or there are none when it is null (an in-memory read).
-ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
-                      std::span<const Target> targets) {
+// parse_from in full: the line taken in its narrow form, the prepared walk
+// (unless `prepared_failed`: it was walked so already, as it stands, and a
+// field failed) and the general walk.
+[[gnu::noinline]] ReadStatus parse_in_full(const Layout& layout, std::string_view text,
+                                           LineSource* more, std::span<const Target> targets,
+                                           bool prepared_failed) {
   LineInRead line;
   line.take(text);
   // A comma ends a numeric field early and moves the fields after it. In the
@@ -1224,7 +1256,9 @@ ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* m
   // the line is searched for commas only when a field fails, and walked
   // again from its start when it holds one.
   if (const FixedLine* fixed = layout.fixed_line()) {
-    if (parse_fixed(*fixed, line.text(), line.wide(), targets)) return ReadStatus::ok;
+    if (!prepared_failed && parse_fixed(*fixed, line.text(), line.wide(), targets)) {
+      return ReadStatus::ok;
+    }
     line.find_commas();
     if (!line.has_commas()) return ReadStatus::error;
   } else {
@@ -1258,6 +1292,22 @@ ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* m
     }
   }
   return ReadStatus::ok;
+}
+
+}  // namespace
+
+namespace {
+
+// A read from its first line, `text`; the lines after it come from `more`,
+// or there are none when it is null (an in-memory read). A line of ASCII
+// read by a prepared layout, the usual read, is walked as it stands, with
+// nothing of the general walk set up.
+ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
+                      std::span<const Target> targets) {
+  const FixedLine* fixed = layout.fixed_line();
+  if (!fixed || has_high_byte(text)) return parse_in_full(layout, text, more, targets, false);
+  if (parse_fixed(*fixed, text, nullptr, targets)) return ReadStatus::ok;
+  return parse_in_full(layout, text, more, targets, true);
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST(BatchRecordRuns, ThreadSetting) {
 }
 
 // Converts the records of IN.DAT with `convert` on `threads` threads.
-void convert_file(const char* threads, const std::function<bool(std::string&)>& convert) {
+void convert_file(const char* threads, const RecordConversion& convert) {
   ::setenv("KORVAN_THREADS", threads, 1);
   ASSERT_TRUE(open(kInput, "IN.DAT", OpenStatus::old));
   convert_records(convert, "*80*");
@@ -214,7 +214,7 @@ TEST(BatchThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
       {"loading the zone table", [] { tblspc(); }},
   };
   for (const auto& [operation, make] : cases) {
-    const auto convert = [&make = make](std::string& record) {
+    const auto convert = [&make = make](std::string_view record) {
       if (record.find("STATION 300 ") != std::string::npos) make();
       return true;
     };
@@ -234,8 +234,8 @@ TEST(BatchThreadContract, LinesWrittenOnAConversionThreadComeInFileOrder) {
   for (int i = 0; i < 2; ++i) {
     std::ostringstream screen;
     bind(kScreen, nullptr, &screen);
-    convert_file(threads[i], [](std::string& record) {
-      write_lines(kScreen, record.substr(14, 20) + "\n");
+    convert_file(threads[i], [](std::string_view record) {
+      write_lines(kScreen, std::string(record.substr(14, 20)) + "\n");
       return true;
     });
     bind(kScreen, nullptr, nullptr);

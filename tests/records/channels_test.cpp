@@ -97,6 +97,13 @@ TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
       // cut where the rest is only blanks, and where one byte of it is not
       std::string(kKeptLine, 'b') + std::string(3000, ' ') + "\r\nnext\n",
       std::string(kKeptLine, 'b') + std::string(3000, ' ') + "x\r\nnext\n",
+      // lines ended by LF alone, with no CR anywhere in the text, cut or not
+      std::string(kKeptLine + 5, 'g') + "\n" + std::string(kKeptLine + 3, ' ') + "\n\nlast",
+      // lines of 80 bytes, told by their LF after them: two short lines
+      // whose second LF stands where an 80-byte line's would, and a last
+      // 80-byte line without one
+      std::string(80, 'r') + "\n" + std::string(80, 's') + "\n" + std::string(30, 't') + "\n" +
+          std::string(49, 'u') + "\n" + std::string(81, 'v') + "\n" + std::string(80, 'w'),
       // exactly kKeptLine and one more, before CR LF
       std::string(kKeptLine, 'e') + "\r\n" + std::string(kKeptLine + 1, 'f') + "\r\n" +
           std::string(kKeptLine + 2, ' ') + "\r\n",

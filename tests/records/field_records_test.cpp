@@ -348,5 +348,64 @@ TEST(WholeRecords, ReadPadsAndCutsWriteKeepsEightyColumns) {
   bind(kRecords, nullptr, nullptr);
 }
 
+// A record left in its line is the record take_record makes; only an ASCII
+// line of 80 bytes or more is left there.
+TEST(WholeRecords, ViewOfALineIsTheRecordTakeRecordMakes) {
+  const std::string ascii = std::string(79, 'a') + "bc";
+  const std::string utf8 = "      *80*  1 \u00C5\u00C4\u00D6" + std::string(70, 'x');
+  const std::pair<std::string, bool> cases[]{
+      {ascii.substr(0, 80), true},
+      {ascii, true},
+      {"      *80* SHORT", false},
+      {"", false},
+      {utf8, false},                                   // 80 columns are more bytes
+      {ascii.substr(0, 70) + "\u00C5" + "bcdefghij", false},  // a wide character before 80
+      {ascii.substr(0, 80) + "\u00C5\u00C4", true},  // wide only past column 80
+      {record({{7, "*80*  1 J\xD6RG"}}), false},      // Latin-1
+  };
+  for (const auto& [line, in_place] : cases) {
+    std::string made;
+    take_record(line, true, made);
+    std::string room;
+    const std::string_view view = record_view(line, room);
+    EXPECT_EQ(view, made) << line;
+    EXPECT_EQ(view.data() == line.data(), in_place) << line;
+  }
+}
+
+// A record made only when it has the code is the record take_record makes,
+// and a line is long alike, whether the code is there or not.
+TEST(WholeRecords, RecordWithCodeAsTakeRecordTellsIt) {
+  const std::string station = record({{7, "*80*  1 A"}});
+  const std::string geoid = record({{7, "*84*  1"}, {70, "-248"}});
+  const std::pair<std::string, bool> cases[]{
+      {station, true},
+      {geoid, true},
+      {"      *84* SHORT", true},
+      {"      *80* SHORT", true},
+      {"  *84", true},
+      {"", true},
+      {station + "   ", true},              // blanks past 80: not long
+      {station + "  x", true},              // long
+      {geoid + "  x", true},                // long, with the code
+      {station, false},                     // what read_line cut off held more than blanks
+      {station + "   ", false},
+      {"  \u00C5   *84*  1", true},        // a wide character before the code
+      {"      *84*  \u00C5" + std::string(75, ' ') + "x", true},  // wide, long by columns
+      {"      *80*  \u00C5" + std::string(70, ' ') + "x", true},
+  };
+  for (const auto& [line, rest_blank] : cases) {
+    std::string made;
+    const bool long_line = take_record(line, rest_blank, made);
+    std::string record;
+    bool has = false;
+    EXPECT_EQ(take_record_with_code(line, rest_blank, "*84*", record, has), long_line) << line;
+    EXPECT_EQ(has, has_code(made, "*84*")) << line;
+    if (has) {
+      EXPECT_EQ(record, made) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvan

@@ -225,6 +225,13 @@ TEST(LayoutRead, NumericFields) {
       {"(I10)", " 999999999", ok, {999999999}},
       {"(I10)", "1000000000", ok, {1000000000}},
       {"(I3)", " 1 ", ok, {1}},
+      // two to four columns of digits alone, read as one word; the bytes
+      // next to the digits ('/', ':') and one of 0x80 or more are none
+      {"(I2,I3,I4)", "09119", ok, {9, 119, 0}},
+      {"(I4,I2)", "999900", ok, {9999, 0}},
+      {"(I3)", "1/9", error, {}},
+      {"(I2)", ":1", error, {}},
+      {"(I3)", "1\xB9" "2", error, {}},
       {"(I3)", " 1-", error, {}},
       {"(I12)", "-2147483648", ok, {-2147483648.0}},
       {"(I12)", "2147483648", error, {}},
