@@ -227,39 +227,42 @@ void put_pair(char* at, std::uint64_t pair) {
 }
 
 // Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
-// the first digit alone when the count is odd, then pairs.
-inline void put_short_digits(char* at, std::uint64_t v, std::size_t count) {
-  // One or two digits, the most frequent counts (degrees, minutes, zone
-  // numbers, the whole part of a second), go straight from the table.
-  if (count <= 2) {
-    if (count == 2) put_pair(at, v);
-    if (count == 1) *at = static_cast<char>('0' + v);
-    return;
+// the first digit alone when the count is odd, then pairs. The count is a
+// constant, so that each count is straight code without tests.
+template <std::size_t count>
+[[gnu::always_inline]] inline void put_short_digits(char* at, std::uint64_t v) {
+  static_assert(count <= 8);
+  if constexpr (count == 1) {
+    *at = static_cast<char>('0' + v);
+  } else if constexpr (count == 2) {
+    put_pair(at, v);
+  } else if constexpr (count > 2) {
+    constexpr bool odd = count % 2 != 0;
+    std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
+    if constexpr (odd) {
+      *at++ = static_cast<char>('0' + (f >> kFractionBits));
+      f = (f & kFractionMask) * 100;
+    }
+    for (std::size_t pair = 1; pair < count / 2; ++pair) {  // each pair brought before the point
+      put_pair(at, f >> kFractionBits);
+      f = (f & kFractionMask) * 100;
+      at += 2;
+    }
+    put_pair(at, f >> kFractionBits);
   }
-  const bool odd = count % 2 != 0;
-  std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
-  if (odd) {
-    *at++ = static_cast<char>('0' + (f >> kFractionBits));
-    f = (f & kFractionMask) * 100;
-  }
-  switch (count / 2) {  // the pairs left, each brought before the point in turn
-    case 4:
-      put_pair(at, f >> kFractionBits);
-      f = (f & kFractionMask) * 100;
-      at += 2;
-      [[fallthrough]];
-    case 3:
-      put_pair(at, f >> kFractionBits);
-      f = (f & kFractionMask) * 100;
-      at += 2;
-      [[fallthrough]];
-    case 2:
-      put_pair(at, f >> kFractionBits);
-      f = (f & kFractionMask) * 100;
-      at += 2;
-      [[fallthrough]];
-    case 1:
-      put_pair(at, f >> kFractionBits);
+}
+
+// Exactly `count` digits (0 to 16) of v < 10^count: beyond eight, the digits
+// above the eight lowest first, then those eight.
+template <std::size_t count>
+[[gnu::always_inline]] inline void put_counted_digits(char* at, std::uint64_t v) {
+  constexpr std::size_t kShort = 8;
+  if constexpr (count <= kShort) {
+    put_short_digits<count>(at, v);
+  } else {
+    const std::uint64_t high = v / kPowersOfTen[kShort];
+    put_short_digits<count - kShort>(at, high);
+    put_short_digits<kShort>(at + count - kShort, v - high * kPowersOfTen[kShort]);
   }
 }
 
@@ -273,24 +276,52 @@ void put_digits(char* at, std::uint64_t v, std::size_t count);
   const std::size_t above = count - kLow;
   const std::size_t zeros = above - std::min<std::size_t>(above, 4);
   std::fill_n(at, zeros, '0');
-  put_short_digits(at + zeros, top, above - zeros);
-  put_digits(at + above, v - top * kPowersOfTen[kLow], kLow);
+  put_digits(at + zeros, top, above - zeros);
+  put_counted_digits<kLow>(at + above, v - top * kPowersOfTen[kLow]);
 }
 
 // Exactly `count` digits of v, led by zeros where v has fewer, written from
-// `at` on; v has no more than `count` digits.
+// `at` on; v has no more than `count` digits. One jump on the count to the
+// straight code for it.
 inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
-  constexpr std::size_t kShort = 8;
-  if (count <= 2) return put_short_digits(at, v, count);  // the most frequent counts, first
-  if (count > 2 * kShort) return put_long_digits(at, v, count);
-  if (count > kShort) {
-    const std::uint64_t high = v / kPowersOfTen[kShort];
-    put_short_digits(at, high, count - kShort);
-    at += count - kShort;
-    v -= high * kPowersOfTen[kShort];
-    count = kShort;
+  switch (count) {
+    case 0:
+      return;
+    case 1:
+      return put_counted_digits<1>(at, v);
+    case 2:
+      return put_counted_digits<2>(at, v);
+    case 3:
+      return put_counted_digits<3>(at, v);
+    case 4:
+      return put_counted_digits<4>(at, v);
+    case 5:
+      return put_counted_digits<5>(at, v);
+    case 6:
+      return put_counted_digits<6>(at, v);
+    case 7:
+      return put_counted_digits<7>(at, v);
+    case 8:
+      return put_counted_digits<8>(at, v);
+    case 9:
+      return put_counted_digits<9>(at, v);
+    case 10:
+      return put_counted_digits<10>(at, v);
+    case 11:
+      return put_counted_digits<11>(at, v);
+    case 12:
+      return put_counted_digits<12>(at, v);
+    case 13:
+      return put_counted_digits<13>(at, v);
+    case 14:
+      return put_counted_digits<14>(at, v);
+    case 15:
+      return put_counted_digits<15>(at, v);
+    case 16:
+      return put_counted_digits<16>(at, v);
+    default:
+      return put_long_digits(at, v, count);
   }
-  put_short_digits(at, v, count);
 }
 
 // The number of decimal digits of v, at least one: from the bit length, as
