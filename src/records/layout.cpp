@@ -206,21 +206,29 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10000000000000000000ULL};
 
 // Digits from the left by fixed point: v < 10^count read as the fraction
-// v / 10^k (k = count - 1 or count - 2) with 57 bits after the binary point,
-// rounded up; the leading digit or pair is the part before the point, and a
-// multiplication by 100 brings the next pair before it. The rounding error,
-// below 10^8 / 2^57 of the first digit's unit, grows a hundredfold a pair and
+// v / 10^k (k = count - 1 or count - 2) with 64 bits after the binary point,
+// rounded up; the leading digit or pair is the high word of the product of
+// v and the scale, and a multiplication by 100 brings the next pair into the
+// high word, both words from one multiplication. The rounding error, below
+// 10^8 / 2^64 of the first digit's unit, grows a hundredfold a pair and
 // stays below the 10^-(digits left) that could carry into a digit.
-constexpr int kFractionBits = 57;
-constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
-constexpr std::array<std::uint64_t, 8> kFractionScale = [] {
-  std::array<std::uint64_t, 8> scale{};
-  std::uint64_t power = 1;
-  for (std::size_t k = 0; k < scale.size(); ++k, power *= 10) {
-    scale[k] = (std::uint64_t{1} << kFractionBits) / power + 1;
+__extension__ typedef unsigned __int128 Product;
+constexpr std::array<std::uint64_t, 7> kFractionScale = [] {
+  std::array<std::uint64_t, 7> scale{};  // scale[0], for k = 0, is never used
+  std::uint64_t power = 10;
+  for (std::size_t k = 1; k < scale.size(); ++k, power *= 10) {
+    scale[k] = ~std::uint64_t{0} / power + 1;  // 2^64 / 10^k, rounded up
   }
   return scale;
 }();
+
+// a * b as the part before the point (the high word) and the fraction.
+[[gnu::always_inline]] inline std::uint64_t multiply(std::uint64_t a, std::uint64_t b,
+                                                     std::uint64_t& fraction) {
+  const Product product = Product{a} * b;
+  fraction = static_cast<std::uint64_t>(product);
+  return static_cast<std::uint64_t>(product >> 64);
+}
 
 void put_pair(char* at, std::uint64_t pair) {
   std::copy_n(kDigitPairs.data() + 2 * pair, 2, at);
@@ -238,46 +246,42 @@ template <std::size_t count>
     put_pair(at, v);
   } else if constexpr (count > 2) {
     constexpr bool odd = count % 2 != 0;
-    std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
+    std::uint64_t f = 0;
+    const std::uint64_t first = multiply(v, kFractionScale[odd ? count - 1 : count - 2], f);
     if constexpr (odd) {
-      *at++ = static_cast<char>('0' + (f >> kFractionBits));
-      f = (f & kFractionMask) * 100;
-    }
-    for (std::size_t pair = 1; pair < count / 2; ++pair) {  // each pair brought before the point
-      put_pair(at, f >> kFractionBits);
-      f = (f & kFractionMask) * 100;
+      *at++ = static_cast<char>('0' + first);
+    } else {
+      put_pair(at, first);
       at += 2;
     }
-    put_pair(at, f >> kFractionBits);
-  }
-}
-
-// Exactly `count` digits (0 to 16) of v < 10^count: beyond eight, the digits
-// above the eight lowest first, then those eight.
-template <std::size_t count>
-[[gnu::always_inline]] inline void put_counted_digits(char* at, std::uint64_t v) {
-  constexpr std::size_t kShort = 8;
-  if constexpr (count <= kShort) {
-    put_short_digits<count>(at, v);
-  } else {
-    const std::uint64_t high = v / kPowersOfTen[kShort];
-    put_short_digits<count - kShort>(at, high);
-    put_short_digits<kShort>(at + count - kShort, v - high * kPowersOfTen[kShort]);
+    for (std::size_t pair = odd ? 0 : 1; pair < count / 2; ++pair) {  // each pair in turn
+      put_pair(at, multiply(f, 100, f));
+      at += 2;
+    }
   }
 }
 
 void put_digits(char* at, std::uint64_t v, std::size_t count);
 
-// The digits above the sixteen lowest, of which a 64-bit v has at most four,
-// led by zeros for a count beyond (an Iw.m with a large m).
+// More than eight digits, the few that are not the usual: the digits above
+// the eight lowest first, then those eight. Of the digits above the sixteen
+// lowest, a 64-bit v has at most four, led by zeros for a count beyond (an
+// Iw.m with a large m). Kept out of line, so that the short counts need no
+// registers saved.
 [[gnu::noinline]] void put_long_digits(char* at, std::uint64_t v, std::size_t count) {
-  constexpr std::size_t kLow = 16;
+  constexpr std::size_t kShort = 8;
+  constexpr std::size_t kLow = 2 * kShort;
+  if (count <= kLow) {
+    const std::uint64_t high = v / kPowersOfTen[kShort];
+    put_digits(at, high, count - kShort);
+    return put_short_digits<kShort>(at + count - kShort, v - high * kPowersOfTen[kShort]);
+  }
   const std::uint64_t top = v / kPowersOfTen[kLow];
   const std::size_t above = count - kLow;
   const std::size_t zeros = above - std::min<std::size_t>(above, 4);
   std::fill_n(at, zeros, '0');
   put_digits(at + zeros, top, above - zeros);
-  put_counted_digits<kLow>(at + above, v - top * kPowersOfTen[kLow]);
+  put_long_digits(at + above, v - top * kPowersOfTen[kLow], kLow);
 }
 
 // Exactly `count` digits of v, led by zeros where v has fewer, written from
@@ -288,37 +292,21 @@ inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
     case 0:
       return;
     case 1:
-      return put_counted_digits<1>(at, v);
+      return put_short_digits<1>(at, v);
     case 2:
-      return put_counted_digits<2>(at, v);
+      return put_short_digits<2>(at, v);
     case 3:
-      return put_counted_digits<3>(at, v);
+      return put_short_digits<3>(at, v);
     case 4:
-      return put_counted_digits<4>(at, v);
+      return put_short_digits<4>(at, v);
     case 5:
-      return put_counted_digits<5>(at, v);
+      return put_short_digits<5>(at, v);
     case 6:
-      return put_counted_digits<6>(at, v);
+      return put_short_digits<6>(at, v);
     case 7:
-      return put_counted_digits<7>(at, v);
+      return put_short_digits<7>(at, v);
     case 8:
-      return put_counted_digits<8>(at, v);
-    case 9:
-      return put_counted_digits<9>(at, v);
-    case 10:
-      return put_counted_digits<10>(at, v);
-    case 11:
-      return put_counted_digits<11>(at, v);
-    case 12:
-      return put_counted_digits<12>(at, v);
-    case 13:
-      return put_counted_digits<13>(at, v);
-    case 14:
-      return put_counted_digits<14>(at, v);
-    case 15:
-      return put_counted_digits<15>(at, v);
-    case 16:
-      return put_counted_digits<16>(at, v);
+      return put_short_digits<8>(at, v);
     default:
       return put_long_digits(at, v, count);
   }
