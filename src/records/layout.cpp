@@ -436,7 +436,9 @@ struct FixedUnits {
   fixed.whole = units / kPowersOfTen[fixed.decimals];
   fixed.fraction = units - fixed.whole * kPowersOfTen[fixed.decimals];
   fixed.whole_digits = digit_count(fixed.whole);
-  fixed.sign = x < 0 && units != 0;  // a negative zero counts as zero
+  // The sign bit, not x < 0: they differ only on a negative zero, which
+  // counts as zero, and the bit is one shift away.
+  fixed.sign = std::signbit(x) & (units != 0);
   return true;
 }
 
