@@ -362,7 +362,8 @@ void edit_integer(const FieldEdit& edit, int value, char* field) {
   const std::int64_t wide = value;
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
   const auto min_digits = static_cast<std::size_t>(edit.digits);
-  if (value == 0 && min_digits == 0) return;  // blank
+  // A zero in Iw.0 shows no digits (below 10^0 = 1: shown is 0) and no
+  // sign: the field stays blank without a test of its own.
   const std::size_t shown = shown_digits(magnitude, min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
