@@ -314,10 +314,19 @@ inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
 
 // The number of decimal digits of v, at least one: from the bit length, as
 // bits * log10(2) (1233 / 4096), then one comparison with a power of ten.
+// The guess for each bit length is a table, indexed by the highest set bit.
 // v | 1 has the digit count of v, and of 0 counts one digit.
+constexpr std::array<std::uint8_t, 64> kDigitGuess = [] {
+  std::array<std::uint8_t, 64> guess{};
+  for (std::size_t bit = 0; bit < guess.size(); ++bit) {
+    guess[bit] = static_cast<std::uint8_t>(((bit + 1) * 1233) >> 12);
+  }
+  return guess;
+}();
+
 std::size_t digit_count(std::uint64_t v) {
   const std::uint64_t w = v | 1;
-  const std::size_t guess = (static_cast<std::size_t>(std::bit_width(w)) * 1233) >> 12;
+  const std::size_t guess = kDigitGuess[static_cast<std::size_t>(63 ^ std::countl_zero(w))];
   return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
 

@@ -110,10 +110,11 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
 }
 
 // Each digit count has its own straight code: every count of Iw.m, from one
-// digit to more than a 64-bit value holds, against the C library's %.*d.
+// digit to more than a 64-bit value holds, and values on each side of a
+// power of ten, whose digits are counted, against the C library's %.*d.
 TEST(LayoutWrite, EveryDigitCountOfAnInteger) {
   for (int m = 1; m <= 24; ++m) {
-    for (const int value : {7, -40961, 2147483647}) {
+    for (const int value : {7, 9, 10, -40961, 99999999, 100000000, 2147483647}) {
       const std::string layout = "(I" + std::to_string(m + 12) + "." + std::to_string(m) + ")";
       char want[64];
       std::snprintf(want, sizeof want, "%*.*d\n", m + 12, m, value);
