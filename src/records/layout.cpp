@@ -330,11 +330,22 @@ std::size_t digit_count(std::uint64_t v) {
   return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
 
+// 10^m for each m a layout may give, or for an m beyond 19 a bound above
+// every 32-bit value: the least value with more than m digits, as far as an
+// integer field's magnitude (at most 2^31) is concerned.
+constexpr std::array<std::uint64_t, kMaxDigits + 1> kMoreThanDigits = [] {
+  std::array<std::uint64_t, kMaxDigits + 1> bound{};
+  for (std::size_t m = 0; m < bound.size(); ++m) {
+    bound[m] = m < std::size(kPowersOfTen) ? kPowersOfTen[m] : ~std::uint64_t{0};
+  }
+  return bound;
+}();
+
 // The digits an Iw.m field shows of v: all of them, and at least `least` (m),
 // led by zeros. A v below 10^m, as in the fields of I2.2, I7.7 or a one-digit
 // Iw, is told by one comparison, without counting its digits.
-std::size_t shown_digits(std::uint64_t v, std::size_t least) {
-  if (least >= std::size(kPowersOfTen) || v < kPowersOfTen[least]) return least;
+std::size_t shown_digits(std::uint32_t v, std::size_t least) {
+  if (v < kMoreThanDigits[least]) return least;
   return digit_count(v);
 }
 
@@ -373,7 +384,7 @@ void edit_integer(const FieldEdit& edit, int value, char* field) {
   const auto min_digits = static_cast<std::size_t>(edit.digits);
   // A zero in Iw.0 shows no digits (below 10^0 = 1: shown is 0) and no
   // sign: the field stays blank without a test of its own.
-  const std::size_t shown = shown_digits(magnitude, min_digits);
+  const std::size_t shown = shown_digits(static_cast<std::uint32_t>(magnitude), min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
   char* at = field + width - shown;
