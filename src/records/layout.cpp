@@ -206,107 +206,146 @@ constexpr std::uint64_t kPowersOfTen[] = {1ULL,
                                           10000000000000000000ULL};
 
 // Digits from the left by fixed point: v < 10^count read as the fraction
-// v / 10^k (k = count - 1 or count - 2) with 57 bits after the binary point,
-// rounded up; the leading digit or pair is the part before the point, and a
-// multiplication by 100 brings the next pair before it. The rounding error,
-// below 10^8 / 2^57 of the first digit's unit, grows a hundredfold a pair and
+// v / 10^k (k = count - 1 or count - 2) with 64 bits after the binary point,
+// rounded up; the leading digit or pair is the high word of the product of
+// v and the scale, and a multiplication by 100 brings the next pair into the
+// high word, both words from one multiplication. The rounding error, below
+// 10^8 / 2^64 of the first digit's unit, grows a hundredfold a pair and
 // stays below the 10^-(digits left) that could carry into a digit.
-constexpr int kFractionBits = 57;
-constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
-constexpr std::array<std::uint64_t, 8> kFractionScale = [] {
-  std::array<std::uint64_t, 8> scale{};
-  std::uint64_t power = 1;
-  for (std::size_t k = 0; k < scale.size(); ++k, power *= 10) {
-    scale[k] = (std::uint64_t{1} << kFractionBits) / power + 1;
+__extension__ typedef unsigned __int128 Product;
+constexpr std::array<std::uint64_t, 7> kFractionScale = [] {
+  std::array<std::uint64_t, 7> scale{};  // scale[0], for k = 0, is never used
+  std::uint64_t power = 10;
+  for (std::size_t k = 1; k < scale.size(); ++k, power *= 10) {
+    scale[k] = ~std::uint64_t{0} / power + 1;  // 2^64 / 10^k, rounded up
   }
   return scale;
 }();
+
+// a * b as the part before the point (the high word) and the fraction.
+[[gnu::always_inline]] inline std::uint64_t multiply(std::uint64_t a, std::uint64_t b,
+                                                     std::uint64_t& fraction) {
+  const Product product = Product{a} * b;
+  fraction = static_cast<std::uint64_t>(product);
+  return static_cast<std::uint64_t>(product >> 64);
+}
 
 void put_pair(char* at, std::uint64_t pair) {
   std::copy_n(kDigitPairs.data() + 2 * pair, 2, at);
 }
 
 // Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
-// the first digit alone when the count is odd, then pairs.
-inline void put_short_digits(char* at, std::uint64_t v, std::size_t count) {
-  // One or two digits, the most frequent counts (degrees, minutes, zone
-  // numbers, the whole part of a second), go straight from the table.
-  if (count <= 2) {
-    if (count == 2) put_pair(at, v);
-    if (count == 1) *at = static_cast<char>('0' + v);
-    return;
-  }
-  const bool odd = count % 2 != 0;
-  std::uint64_t f = v * kFractionScale[odd ? count - 1 : count - 2];
-  if (odd) {
-    *at++ = static_cast<char>('0' + (f >> kFractionBits));
-    f = (f & kFractionMask) * 100;
-  }
-  switch (count / 2) {  // the pairs left, each brought before the point in turn
-    case 4:
-      put_pair(at, f >> kFractionBits);
-      f = (f & kFractionMask) * 100;
+// the first digit alone when the count is odd, then pairs. The count is a
+// constant, so that each count is straight code without tests.
+template <std::size_t count>
+[[gnu::always_inline]] inline void put_short_digits(char* at, std::uint64_t v) {
+  static_assert(count <= 8);
+  if constexpr (count == 1) {
+    *at = static_cast<char>('0' + v);
+  } else if constexpr (count == 2) {
+    put_pair(at, v);
+  } else if constexpr (count > 2) {
+    constexpr bool odd = count % 2 != 0;
+    std::uint64_t f = 0;
+    const std::uint64_t first = multiply(v, kFractionScale[odd ? count - 1 : count - 2], f);
+    if constexpr (odd) {
+      *at++ = static_cast<char>('0' + first);
+    } else {
+      put_pair(at, first);
       at += 2;
-      [[fallthrough]];
-    case 3:
-      put_pair(at, f >> kFractionBits);
-      f = (f & kFractionMask) * 100;
+    }
+    for (std::size_t pair = odd ? 0 : 1; pair < count / 2; ++pair) {  // each pair in turn
+      put_pair(at, multiply(f, 100, f));
       at += 2;
-      [[fallthrough]];
-    case 2:
-      put_pair(at, f >> kFractionBits);
-      f = (f & kFractionMask) * 100;
-      at += 2;
-      [[fallthrough]];
-    case 1:
-      put_pair(at, f >> kFractionBits);
+    }
   }
 }
 
 void put_digits(char* at, std::uint64_t v, std::size_t count);
 
-// The digits above the sixteen lowest, of which a 64-bit v has at most four,
-// led by zeros for a count beyond (an Iw.m with a large m).
+// More than eight digits, the few that are not the usual: the digits above
+// the eight lowest first, then those eight. Of the digits above the sixteen
+// lowest, a 64-bit v has at most four, led by zeros for a count beyond (an
+// Iw.m with a large m). Kept out of line, so that the short counts need no
+// registers saved.
 [[gnu::noinline]] void put_long_digits(char* at, std::uint64_t v, std::size_t count) {
-  constexpr std::size_t kLow = 16;
+  constexpr std::size_t kShort = 8;
+  constexpr std::size_t kLow = 2 * kShort;
+  if (count <= kLow) {
+    const std::uint64_t high = v / kPowersOfTen[kShort];
+    put_digits(at, high, count - kShort);
+    return put_short_digits<kShort>(at + count - kShort, v - high * kPowersOfTen[kShort]);
+  }
   const std::uint64_t top = v / kPowersOfTen[kLow];
   const std::size_t above = count - kLow;
   const std::size_t zeros = above - std::min<std::size_t>(above, 4);
   std::fill_n(at, zeros, '0');
-  put_short_digits(at + zeros, top, above - zeros);
-  put_digits(at + above, v - top * kPowersOfTen[kLow], kLow);
+  put_digits(at + zeros, top, above - zeros);
+  put_long_digits(at + above, v - top * kPowersOfTen[kLow], kLow);
 }
 
 // Exactly `count` digits of v, led by zeros where v has fewer, written from
-// `at` on; v has no more than `count` digits.
+// `at` on; v has no more than `count` digits. One jump on the count to the
+// straight code for it.
 inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
-  constexpr std::size_t kShort = 8;
-  if (count <= 2) return put_short_digits(at, v, count);  // the most frequent counts, first
-  if (count > 2 * kShort) return put_long_digits(at, v, count);
-  if (count > kShort) {
-    const std::uint64_t high = v / kPowersOfTen[kShort];
-    put_short_digits(at, high, count - kShort);
-    at += count - kShort;
-    v -= high * kPowersOfTen[kShort];
-    count = kShort;
+  switch (count) {
+    case 0:
+      return;
+    case 1:
+      return put_short_digits<1>(at, v);
+    case 2:
+      return put_short_digits<2>(at, v);
+    case 3:
+      return put_short_digits<3>(at, v);
+    case 4:
+      return put_short_digits<4>(at, v);
+    case 5:
+      return put_short_digits<5>(at, v);
+    case 6:
+      return put_short_digits<6>(at, v);
+    case 7:
+      return put_short_digits<7>(at, v);
+    case 8:
+      return put_short_digits<8>(at, v);
+    default:
+      return put_long_digits(at, v, count);
   }
-  put_short_digits(at, v, count);
 }
 
 // The number of decimal digits of v, at least one: from the bit length, as
 // bits * log10(2) (1233 / 4096), then one comparison with a power of ten.
+// The guess for each bit length is a table, indexed by the highest set bit.
 // v | 1 has the digit count of v, and of 0 counts one digit.
+constexpr std::array<std::uint8_t, 64> kDigitGuess = [] {
+  std::array<std::uint8_t, 64> guess{};
+  for (std::size_t bit = 0; bit < guess.size(); ++bit) {
+    guess[bit] = static_cast<std::uint8_t>(((bit + 1) * 1233) >> 12);
+  }
+  return guess;
+}();
+
 std::size_t digit_count(std::uint64_t v) {
   const std::uint64_t w = v | 1;
-  const std::size_t guess = (static_cast<std::size_t>(std::bit_width(w)) * 1233) >> 12;
+  const std::size_t guess = kDigitGuess[static_cast<std::size_t>(63 ^ std::countl_zero(w))];
   return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
 }
+
+// 10^m for each m a layout may give, or for an m beyond 19 a bound above
+// every 32-bit value: the least value with more than m digits, as far as an
+// integer field's magnitude (at most 2^31) is concerned.
+constexpr std::array<std::uint64_t, kMaxDigits + 1> kMoreThanDigits = [] {
+  std::array<std::uint64_t, kMaxDigits + 1> bound{};
+  for (std::size_t m = 0; m < bound.size(); ++m) {
+    bound[m] = m < std::size(kPowersOfTen) ? kPowersOfTen[m] : ~std::uint64_t{0};
+  }
+  return bound;
+}();
 
 // The digits an Iw.m field shows of v: all of them, and at least `least` (m),
 // led by zeros. A v below 10^m, as in the fields of I2.2, I7.7 or a one-digit
 // Iw, is told by one comparison, without counting its digits.
-std::size_t shown_digits(std::uint64_t v, std::size_t least) {
-  if (least >= std::size(kPowersOfTen) || v < kPowersOfTen[least]) return least;
+std::size_t shown_digits(std::uint32_t v, std::size_t least) {
+  if (v < kMoreThanDigits[least]) return least;
   return digit_count(v);
 }
 
@@ -343,8 +382,9 @@ void edit_integer(const FieldEdit& edit, int value, char* field) {
   const std::int64_t wide = value;
   const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
   const auto min_digits = static_cast<std::size_t>(edit.digits);
-  if (value == 0 && min_digits == 0) return;  // blank
-  const std::size_t shown = shown_digits(magnitude, min_digits);
+  // A zero in Iw.0 shows no digits (below 10^0 = 1: shown is 0) and no
+  // sign: the field stays blank without a test of its own.
+  const std::size_t shown = shown_digits(static_cast<std::uint32_t>(magnitude), min_digits);
   const std::size_t sign = value < 0 ? 1 : 0;
   if (shown + sign > width) return fill(field, width, '*');
   char* at = field + width - shown;
@@ -417,7 +457,9 @@ struct FixedUnits {
   fixed.whole = units / kPowersOfTen[fixed.decimals];
   fixed.fraction = units - fixed.whole * kPowersOfTen[fixed.decimals];
   fixed.whole_digits = digit_count(fixed.whole);
-  fixed.sign = x < 0 && units != 0;  // a negative zero counts as zero
+  // The sign bit, not x < 0: they differ only on a negative zero, which
+  // counts as zero, and the bit is one shift away.
+  fixed.sign = std::signbit(x) & (units != 0);
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -105,6 +106,23 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
     std::string out;
     render(Layout(c.layout), c.values, out);
     EXPECT_EQ(out, c.want) << c.layout;
+  }
+}
+
+// Each digit count has its own straight code: every count of Iw.m, from one
+// digit to more than a 64-bit value holds, and values on each side of a
+// power of ten, whose digits are counted, against the C library's %.*d.
+TEST(LayoutWrite, EveryDigitCountOfAnInteger) {
+  for (int m = 1; m <= 24; ++m) {
+    for (const int value : {7, 9, 10, -40961, 99999999, 100000000, 2147483647}) {
+      const std::string layout = "(I" + std::to_string(m + 12) + "." + std::to_string(m) + ")";
+      char want[64];
+      std::snprintf(want, sizeof want, "%*.*d\n", m + 12, m, value);
+      std::string got;
+      const Value v[] = {value};
+      render(Layout(layout), v, got);
+      EXPECT_EQ(got, want) << layout << " " << value;
+    }
   }
 }
 
