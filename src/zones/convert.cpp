@@ -42,9 +42,10 @@ double central_scale(const Zone& z) {
 // or when the zone's constants or the ellipsoid have changed since.
 template <class Setup, class Make>
 const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z, Make make) {
-  const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
   auto& entry = kind.slot[static_cast<std::size_t>(z.slot)];
-  if (!entry || !(entry->inputs == inputs)) {
+  if (!entry || !same_inputs(entry->inputs, z.c, const_.semaj, const_.rflat, const_.eccsq,
+                             const_.rhodeg)) {
+    const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
     entry = typename SetupsOfKind<Setup>::Entry{inputs, make(z)};
   }
   return entry->setup;
