@@ -163,12 +163,6 @@ ZoneSlot lookup_zone(int code) {
   return ZoneSlot{ZoneLookup::found, slot};
 }
 
-bool usable_slot(int slot) {
-  if (!(slot >= 0 && slot < kZoneSlots)) return false;
-  const auto s = static_cast<std::size_t>(slot);
-  return tab.izc[s] != 0 && (char_.ap[s] == 'L' || char_.ap[s] == 'T' || char_.ap[s] == 'O');
-}
-
 GridPoint zone_forward(int slot, double phi, double lam) {
   const Zone z = zone_of(slot);
   switch (z.type) {
