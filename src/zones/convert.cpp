@@ -38,17 +38,28 @@ double central_scale(const Zone& z) {
   return 1.0 - 1.0 / z.c[3];
 }
 
+// The set-up of zone z made anew by make(z) into `entry`, with the inputs it
+// is made from; apart from setup_of, which is inline, so that the check made
+// for every zone of every station carries none of its work.
+template <class Setup, class Make>
+[[gnu::noinline]] const Setup& remake_setup(std::optional<typename SetupsOfKind<Setup>::Entry>& entry,
+                                            const Zone& z, Make make) {
+  const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
+  entry = typename SetupsOfKind<Setup>::Entry{inputs, make(z)};
+  return entry->setup;
+}
+
 // The set-up of zone z kept in `kind`, made by make(z) when there is none yet
 // or when the zone's constants or the ellipsoid have changed since.
 template <class Setup, class Make>
-const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z, Make make) {
+[[gnu::always_inline]] inline const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z,
+                                                    Make make) {
   auto& entry = kind.slot[static_cast<std::size_t>(z.slot)];
-  if (!entry || !same_inputs(entry->inputs, z.c, const_.semaj, const_.rflat, const_.eccsq,
-                             const_.rhodeg)) {
-    const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
-    entry = typename SetupsOfKind<Setup>::Entry{inputs, make(z)};
+  if (entry && same_inputs(entry->inputs, z.c, const_.semaj, const_.rflat, const_.eccsq,
+                           const_.rhodeg)) [[likely]] {
+    return entry->setup;
   }
-  return entry->setup;
+  return remake_setup<Setup>(entry, z, make);
 }
 
 // Lambert: column 1 central meridian, 2 false easting, 3 false northing,
