@@ -41,9 +41,12 @@ double central_scale(const Zone& z) {
 // The set-up of zone z made anew by make(z) into `entry`, with the inputs it
 // is made from; apart from setup_of, which is inline, so that the check made
 // for every zone of every station carries none of its work.
+// The zone is found again from its slot, so that the inline check holds no
+// zone in memory for it.
 template <class Setup, class Make>
 [[gnu::noinline]] const Setup& remake_setup(std::optional<typename SetupsOfKind<Setup>::Entry>& entry,
-                                            const Zone& z, Make make) {
+                                            int slot, Make make) {
+  const Zone z = zone_of(slot);
   const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
   entry = typename SetupsOfKind<Setup>::Entry{inputs, make(z)};
   return entry->setup;
@@ -59,7 +62,7 @@ template <class Setup, class Make>
                            const_.rhodeg)) [[likely]] {
     return entry->setup;
   }
-  return remake_setup<Setup>(entry, z, make);
+  return remake_setup<Setup>(entry, z.slot, make);
 }
 
 // Lambert: column 1 central meridian, 2 false easting, 3 false northing,
