@@ -1,7 +1,5 @@
 #include "zones/drivers.h"
 
-#include <optional>
-
 #include "projections/constants.h"
 #include "records/channels.h"
 #include "records/field_records.h"
@@ -61,19 +59,19 @@ struct InverseMessages {
   }
 };
 
-// The slot of a requested code; an improper code, or a zone whose constants
-// are not available, gets its message on the screen instead. Inline in the
-// drivers: it is asked for every zone of every station.
+// The slot of a requested code, kNotFound for none; an improper code, or a
+// zone whose constants are not available, gets its message on the screen
+// instead. Inline in the drivers: it is asked for every zone of every station.
 template <class Messages>
-[[gnu::always_inline]] inline std::optional<int> requested_slot(int code, std::size_t place) {
+[[gnu::always_inline]] inline int requested_slot(int code, std::size_t place) {
   const int slot = slot_of_request(code, place);
   if (slot == kNotFound) {
     Messages::improper(code);
-    return std::nullopt;
+    return kNotFound;
   }
   if (!usable_slot(slot)) {
     Messages::unavailable(code);
-    return std::nullopt;
+    return kNotFound;
   }
   return slot;
 }
@@ -85,8 +83,8 @@ template <class Messages, class Convert>
 void for_each_zone(const ZoneCodes& icode, Convert convert) {
   for (std::size_t j = 0; j < icode.size(); ++j) {
     if (icode[j] == 0) return;
-    if (const auto slot = requested_slot<Messages>(icode[j], j)) {
-      convert(*slot, static_cast<int>(j) + 1);
+    if (const int slot = requested_slot<Messages>(icode[j], j); slot != kNotFound) {
+      convert(slot, static_cast<int>(j) + 1);
     }
   }
 }
