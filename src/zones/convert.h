@@ -46,13 +46,18 @@ int find_slot(int code);
 // unavailable for a slot whose constants are not given (projection N).
 ZoneSlot lookup_zone(int code);
 
-// Whether slot (0-based) holds a real zone whose constants are available:
-// projection L, T or O. Inline, as every zone of every station asks.
+// Whether a projection type letter is one the conversions have constants
+// for: L, T or O.
+inline bool usable_type(char type) {
+  return type == 'L' || type == 'T' || type == 'O';
+}
+
+// Whether slot (0-based) holds a real zone whose constants are available.
+// Inline, as every zone of every station asks.
 inline bool usable_slot(int slot) {
   if (!(slot >= 0 && slot < kZoneSlots)) return false;
   const auto s = static_cast<std::size_t>(slot);
-  const char type = char_.ap[s];
-  return tab.izc[s] != 0 && (type == 'L' || type == 'T' || type == 'O');
+  return tab.izc[s] != 0 && usable_type(char_.ap[s]);
 }
 
 // Geodetic to grid in usable slot `slot`; latitude north and longitude west,

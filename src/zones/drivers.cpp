@@ -59,33 +59,26 @@ struct InverseMessages {
   }
 };
 
-// The slot of a requested code, kNotFound for none; an improper code, or a
-// zone whose constants are not available, gets its message on the screen
-// instead. Inline in the drivers: it is asked for every zone of every station.
-template <class Messages>
-[[gnu::always_inline]] inline int requested_slot(int code, std::size_t place) {
-  const int slot = slot_of_request(code, place);
-  if (slot == kNotFound) {
-    Messages::improper(code);
-    return kNotFound;
-  }
-  if (!usable_slot(slot)) {
-    Messages::unavailable(code);
-    return kNotFound;
-  }
-  return slot;
-}
-
 // Calls convert(slot, position) for each code of the list up to the first 0,
-// the position being the code's place in the list (1 to 3); improper and
-// unavailable codes get their Messages instead.
+// the position being the code's place in the list (1 to 3); an improper code,
+// or a zone whose constants are not available, gets its Messages on the
+// screen instead. Every zone of every station comes this way.
 template <class Messages, class Convert>
 void for_each_zone(const ZoneCodes& icode, Convert convert) {
   for (std::size_t j = 0; j < icode.size(); ++j) {
-    if (icode[j] == 0) return;
-    if (const int slot = requested_slot<Messages>(icode[j], j); slot != kNotFound) {
-      convert(slot, static_cast<int>(j) + 1);
+    const int code = icode[j];
+    if (code == 0) return;
+    const int slot = slot_of_request(code, j);
+    if (slot == kNotFound) {
+      Messages::improper(code);
+      continue;
     }
+    // The slot holds the code, which is not 0: a real zone, usable by its type.
+    if (!usable_type(char_.ap[static_cast<std::size_t>(slot)])) {
+      Messages::unavailable(code);
+      continue;
+    }
+    convert(slot, static_cast<int>(j) + 1);
   }
 }
 
