@@ -75,20 +75,35 @@ std::string_view elevation_text(double elevation, char code, std::array<char, 20
   return {buff.data(), kElevationWidth};
 }
 
-void screen_block(double north, double east, std::string_view zone, std::string_view sign, int cd,
-                  int cm, double cs, double k) {
+// The convergence as listed: its sign, then degrees, minutes and seconds of
+// its magnitude.
+struct Convergence {
+  std::string_view sign;
+  int cd = 0;
+  int cm = 0;
+  double cs = 0;
+};
+
+Convergence convergence(double gamma) {
+  Convergence c{gamma < 0 ? "-" : " "};
+  todms(std::fabs(gamma), c.cd, c.cm, c.cs);
+  return c;
+}
+
+void screen_block(double north, double east, std::string_view zone, double gamma, double k) {
   static const Layout kCaption("('   NORTH(Y)     EAST(X)   ZONE   ','CONVERGENCE  SCALE')");
   static const Layout kResult("(1X,F11.3,1X,F11.3,2X,A4,2X,A1,I1,1X,I2,1X,F5.2,3X,F10.8)");
+  const auto [sign, cd, cm, cs] = convergence(gamma);
   write(kScreen, kCaption);
   write(kScreen, kResult, {north, east, zone, sign, cd, cm, cs, k});
 }
 
 void first_zone_line(std::string_view record, const GeodeticStation& s, double north, double east,
-                     std::string_view zone, std::string_view sign, int cd, int cm, double cs,
-                     double k) {
+                     std::string_view zone, double gamma, double k) {
   static const Layout kLine(
       "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
+  const auto [sign, cd, cm, cs] = convergence(gamma);
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
   std::array<char, 20> buff{};
   const std::string_view elnum =
@@ -99,9 +114,9 @@ void first_zone_line(std::string_view record, const GeodeticStation& s, double n
          latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k, elnum, geoid});
 }
 
-void continuation_line(double north, double east, std::string_view zone, std::string_view sign,
-                       int cd, int cm, double cs, double k) {
+void continuation_line(double north, double east, std::string_view zone, double gamma, double k) {
   static const Layout kLine("(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)");
+  const auto [sign, cd, cm, cs] = convergence(gamma);
   write(kListing, kLine, {north, east, zone, sign, cd, cm, cs, k});
 }
 
@@ -124,13 +139,8 @@ void formgp(const std::string& record, double north, double east, double gamma, 
 
 void formgp(std::string_view record, const GeodeticStation& station, double north, double east,
             double gamma, double k, std::string_view zone, int listing, int position) {
-  const std::string_view sign = gamma < 0 ? "-" : " ";
-  int cd = 0;
-  int cm = 0;
-  double cs = 0;
-  todms(std::fabs(gamma), cd, cm, cs);
   if (listing == 0) {
-    screen_block(north, east, zone, sign, cd, cm, cs, k);
+    screen_block(north, east, zone, gamma, k);
     count_listing_line();
     return;
   }
@@ -138,10 +148,10 @@ void formgp(std::string_view record, const GeodeticStation& station, double nort
   // last station open the next page.
   new_page_if_full(kLastCountOnPage, hdgp);
   if (position == 1) {
-    first_zone_line(record, station, north, east, zone, sign, cd, cm, cs, k);
+    first_zone_line(record, station, north, east, zone, gamma, k);
     count_listing_line();
   } else {
-    continuation_line(north, east, zone, sign, cd, cm, cs, k);
+    continuation_line(north, east, zone, gamma, k);
   }
 }
 

@@ -23,34 +23,42 @@ namespace {
 // continuation lines together: a counter beyond this value starts a new page.
 constexpr int kLastCountOnPage = 47;
 
-// The layout of a first-zone line by the form of its elevation column: the
-// record's digits around a point, by the elevation code; blank for a "4"
-// trailing code or blank metres. The elevation's fields come last, after the
-// geoid column, so that every form takes its values in one order, the texts
-// it does not show left over at the end: geoid, metres, hundredths.
-const Layout& first_zone_layout(const GridStation& s) {
-  static const std::string kFields =
+// The forms of a first-zone line, parsed together once, so that a station
+// asks one guard, not six. The elevation's fields come last, after the geoid
+// column, so that every form takes its values in one order, the texts it
+// does not show left over at the end: geoid, metres, hundredths.
+struct FirstZoneLayouts {
+  static constexpr std::string_view kFields =
       "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T127,A6";
-  static const Layout kBlank(kFields + ")");
-  static const Layout kTwoDecimals(kFields + ",T119,A4,'.',A2)");
-  static const Layout kOneDecimal(kFields + ",T119,A4,'.',A1,' ')");
-  static const Layout kWholeWithPoint(kFields + ",T119,A4,'.  ')");
-  static const Layout kSurveyControl(kFields + ",T119,A4,' SC')");
-  if (s.trailing == '4' || s.metres == "    ") return kBlank;
+  static Layout with(std::string_view end) { return Layout(std::string(kFields).append(end)); }
+  Layout blank = with(")");
+  Layout two_decimals = with(",T119,A4,'.',A2)");
+  Layout one_decimal = with(",T119,A4,'.',A1,' ')");
+  Layout whole_with_point = with(",T119,A4,'.  ')");
+  Layout survey_control = with(",T119,A4,' SC')");
+};
+
+// The layout of a first-zone line by the form of its elevation column: the
+// record's digits around a point, by the elevation code; blank for a "4"
+// trailing code or blank metres.
+const Layout& first_zone_layout(const GridStation& s) {
+  static const FirstZoneLayouts layouts;
+  constexpr std::string_view kBlankMetres = "    ";
+  if (s.trailing == '4' || std::string_view(s.metres) == kBlankMetres) return layouts.blank;
   switch (s.code) {
     case 'B':
     case 'L':
-      return kTwoDecimals;
+      return layouts.two_decimals;
     case 'R':
     case 'T':
-      return kOneDecimal;
+      return layouts.one_decimal;
     case 'P':
     case 'E':
     case 'V':
-      return kWholeWithPoint;
+      return layouts.whole_with_point;
     default:
-      return kSurveyControl;
+      return layouts.survey_control;
   }
 }
 

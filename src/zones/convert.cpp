@@ -38,16 +38,31 @@ double central_scale(const Zone& z) {
   return 1.0 - 1.0 / z.c[3];
 }
 
+// The set-up of zone z made anew by make(z) into `entry`, with the inputs it
+// is made from; apart from setup_of, which is inline, so that the check made
+// for every zone of every station carries none of its work.
+// The zone is found again from its slot, so that the inline check holds no
+// zone in memory for it.
+template <class Setup, class Make>
+[[gnu::noinline]] const Setup& remake_setup(std::optional<typename SetupsOfKind<Setup>::Entry>& entry,
+                                            int slot, Make make) {
+  const Zone z = zone_of(slot);
+  const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
+  entry = typename SetupsOfKind<Setup>::Entry{inputs, make(z)};
+  return entry->setup;
+}
+
 // The set-up of zone z kept in `kind`, made by make(z) when there is none yet
 // or when the zone's constants or the ellipsoid have changed since.
 template <class Setup, class Make>
-const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z, Make make) {
-  const SetupInputs inputs{z.c, const_.semaj, const_.rflat, const_.eccsq, const_.rhodeg};
+[[gnu::always_inline]] inline const Setup& setup_of(SetupsOfKind<Setup>& kind, const Zone& z,
+                                                    Make make) {
   auto& entry = kind.slot[static_cast<std::size_t>(z.slot)];
-  if (!entry || !(entry->inputs == inputs)) {
-    entry = typename SetupsOfKind<Setup>::Entry{inputs, make(z)};
+  if (entry && same_inputs(entry->inputs, z.c, const_.semaj, const_.rflat, const_.eccsq,
+                           const_.rhodeg)) [[likely]] {
+    return entry->setup;
   }
-  return entry->setup;
+  return remake_setup<Setup>(entry, z.slot, make);
 }
 
 // Lambert: column 1 central meridian, 2 false easting, 3 false northing,
@@ -160,12 +175,6 @@ ZoneSlot lookup_zone(int code) {
   if (slot < 0) return ZoneSlot{ZoneLookup::improper, -1};
   if (char_.ap[static_cast<std::size_t>(slot)] == 'N') return ZoneSlot{ZoneLookup::unavailable, slot};
   return ZoneSlot{ZoneLookup::found, slot};
-}
-
-bool usable_slot(int slot) {
-  if (!(slot >= 0 && slot < kZoneSlots)) return false;
-  const auto s = static_cast<std::size_t>(slot);
-  return tab.izc[s] != 0 && (char_.ap[s] == 'L' || char_.ap[s] == 'T' || char_.ap[s] == 'O');
 }
 
 GridPoint zone_forward(int slot, double phi, double lam) {

@@ -4,7 +4,10 @@
 // table's column mapping and the k0 = 1 rule live in one place.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+
+#include "zones/zone_table.h"
 
 namespace korvan {
 
@@ -43,8 +46,19 @@ int find_slot(int code);
 // unavailable for a slot whose constants are not given (projection N).
 ZoneSlot lookup_zone(int code);
 
+// Whether a projection type letter is one the conversions have constants
+// for: L, T or O.
+inline bool usable_type(char type) {
+  return type == 'L' || type == 'T' || type == 'O';
+}
+
 // Whether slot (0-based) holds a real zone whose constants are available.
-bool usable_slot(int slot);
+// Inline, as every zone of every station asks.
+inline bool usable_slot(int slot) {
+  if (!(slot >= 0 && slot < kZoneSlots)) return false;
+  const auto s = static_cast<std::size_t>(slot);
+  return tab.izc[s] != 0 && usable_type(char_.ap[s]);
+}
 
 // Geodetic to grid in usable slot `slot`; latitude north and longitude west,
 // radians. Reads const_ and tab; keeps the zone's set-up in this thread's block.

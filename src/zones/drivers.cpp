@@ -1,7 +1,5 @@
 #include "zones/drivers.h"
 
-#include <optional>
-
 #include "projections/constants.h"
 #include "records/channels.h"
 #include "records/field_records.h"
@@ -36,35 +34,51 @@ double radians(double degrees) {
   return degrees / const_.rhodeg;
 }
 
-// The slot of a requested code; an improper code, or a zone whose constants
-// are not available, gets its message on the screen instead. Inline in the
-// drivers: it is asked for every zone of every station.
-[[gnu::always_inline]] inline std::optional<int> requested_slot(int code, std::size_t place,
-                                                                const Layout& improper,
-                                                                const Layout& unavailable) {
-  const int slot = slot_of_request(code, place);
-  if (slot == kNotFound) {
-    write(kScreen, improper, {code});
-    return std::nullopt;
+// The messages of a code that converts nothing, on the screen, for each
+// direction: apart from the loop over the zones, which seldom needs them, so
+// that the loop neither holds their layouts nor asks for them.
+struct ForwardMessages {
+  [[gnu::cold, gnu::noinline]] static void improper(int code) {
+    static const Layout kImproper("(' IMPROPER STATE ZONE CODE-',I4)");
+    write(kScreen, kImproper, {code});
   }
-  if (!usable_slot(slot)) {
-    write(kScreen, unavailable, {code});
-    return std::nullopt;
+  [[gnu::cold, gnu::noinline]] static void unavailable(int code) {
+    static const Layout kUnavailable("(' THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
+    write(kScreen, kUnavailable, {code});
   }
-  return slot;
-}
+};
+
+struct InverseMessages {
+  [[gnu::cold, gnu::noinline]] static void improper(int code) {
+    static const Layout kImproper("('0IMPROPER STATE ZONE CODE-',I4)");
+    write(kScreen, kImproper, {code});
+  }
+  [[gnu::cold, gnu::noinline]] static void unavailable(int code) {
+    static const Layout kUnavailable("('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
+    write(kScreen, kUnavailable, {code});
+  }
+};
 
 // Calls convert(slot, position) for each code of the list up to the first 0,
-// the position being the code's place in the list (1 to 3); improper and
-// unavailable codes get their messages instead.
-template <class Convert>
-void for_each_zone(const ZoneCodes& icode, const Layout& improper, const Layout& unavailable,
-                   Convert convert) {
+// the position being the code's place in the list (1 to 3); an improper code,
+// or a zone whose constants are not available, gets its Messages on the
+// screen instead. Every zone of every station comes this way.
+template <class Messages, class Convert>
+void for_each_zone(const ZoneCodes& icode, Convert convert) {
   for (std::size_t j = 0; j < icode.size(); ++j) {
-    if (icode[j] == 0) return;
-    if (const auto slot = requested_slot(icode[j], j, improper, unavailable)) {
-      convert(*slot, static_cast<int>(j) + 1);
+    const int code = icode[j];
+    if (code == 0) return;
+    const int slot = slot_of_request(code, j);
+    if (slot == kNotFound) {
+      Messages::improper(code);
+      continue;
     }
+    // The slot holds the code, which is not 0: a real zone, usable by its type.
+    if (!usable_type(char_.ap[static_cast<std::size_t>(slot)])) {
+      Messages::unavailable(code);
+      continue;
+    }
+    convert(slot, static_cast<int>(j) + 1);
   }
 }
 
@@ -82,14 +96,12 @@ void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int 
 
 void drgppc(std::string_view record, const GeodeticStation& station, const ZoneCodes& icode,
             int listing, int east) {
-  static const Layout kImproper("(' IMPROPER STATE ZONE CODE-',I4)");
-  static const Layout kUnavailable("(' THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
   // Latitude north, longitude west, radians; an east longitude becomes the
   // west longitude between 0 and 2 pi of the same meridian.
   const double phi = radians(latlon.latdeg + (latlon.latmin + latlon.latsec / 60.0) / 60.0);
   double lam = radians(latlon.londeg + (latlon.lonmin + latlon.lonsec / 60.0) / 60.0);
   if (east != 0) lam = kFullTurnDegrees / const_.rhodeg - lam;
-  for_each_zone(icode, kImproper, kUnavailable, [&](int slot, int position) {
+  for_each_zone<ForwardMessages>(icode, [&](int slot, int position) {
     const GridPoint g = zone_forward(slot, phi, lam);
     formgp(record, station, g.north, g.east, g.gamma, g.k, zone_name(slot), listing, position);
   });
@@ -103,9 +115,7 @@ void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int lis
 
 void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,
             int listing) {
-  static const Layout kImproper("('0IMPROPER STATE ZONE CODE-',I4)");
-  static const Layout kUnavailable("('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
-  for_each_zone(icode, kImproper, kUnavailable, [&](int slot, int position) {
+  for_each_zone<InverseMessages>(icode, [&](int slot, int position) {
     const GeoPoint p = zone_inverse(slot, xy.north, xy.east);
     formpc(record, station, p.phi, p.lam, recordfile, position, listing, zone_name(slot), p.gamma,
            p.k);

@@ -8,7 +8,8 @@
 #pragma once
 
 #include <array>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <optional>
 
 #include "zones/drivers.h"
@@ -17,19 +18,28 @@
 namespace korvan {
 
 // What a set-up is made from: the slot's constants and the ellipsoid.
-// Compared bit for bit, in one pass over the bytes: the same bits make the
-// same set-up (a NaN constant too), and every zone of every station asks.
 struct SetupInputs {
   std::array<double, 6> c{};
   double semaj = 0;
   double rflat = 0;
   double eccsq = 0;
   double rhodeg = 0;
-  bool operator==(const SetupInputs& other) const {
-    return std::memcmp(this, &other, sizeof *this) == 0;
-  }
 };
-static_assert(sizeof(SetupInputs) == 10 * sizeof(double), "no padding between the inputs");
+
+// Whether `kept` holds the bits of the constants `c` and of the ellipsoid
+// (semaj, rflat, eccsq, rhodeg) now: the same bits make the same set-up (a
+// NaN constant too). One pass of XORs over the values where they stand, with
+// no copy made and no call, as every zone of every station asks.
+inline bool same_inputs(const SetupInputs& kept, const std::array<double, 6>& c, double semaj,
+                        double rflat, double eccsq, double rhodeg) {
+  const auto differ = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) ^ std::bit_cast<std::uint64_t>(b);
+  };
+  std::uint64_t diff = differ(kept.semaj, semaj) | differ(kept.rflat, rflat) |
+                       differ(kept.eccsq, eccsq) | differ(kept.rhodeg, rhodeg);
+  for (std::size_t i = 0; i < c.size(); ++i) diff |= differ(kept.c[i], c[i]);
+  return diff == 0;
+}
 
 // Lambert conformal conic, both directions (lconst), with the eccentricity
 // squared e2 that lconst derives from the flattening.
