@@ -1340,16 +1340,23 @@ namespace {
 
 namespace {
 
-// A read from its first line, `text`; the lines after it come from `more`,
-// or there are none when it is null (an in-memory read). A line of ASCII
-// read by a prepared layout, the usual read, is walked as it stands, with
-// nothing of the general walk set up.
-ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
-                      std::span<const Target> targets) {
+// A read from its first line, `text`, which holds no byte of 0x80 or more;
+// the lines after it come from `more`, or there are none when it is null (an
+// in-memory read). A line of ASCII read by a prepared layout, the usual read,
+// is walked as it stands, with nothing of the general walk set up.
+ReadStatus parse_ascii(const Layout& layout, std::string_view text, LineSource* more,
+                       std::span<const Target> targets) {
   const FixedLine* fixed = layout.fixed_line();
-  if (!fixed || has_high_byte(text)) return parse_in_full(layout, text, more, targets, false);
+  if (!fixed) return parse_in_full(layout, text, more, targets, false);
   if (parse_fixed(*fixed, text, nullptr, targets)) return ReadStatus::ok;
   return parse_in_full(layout, text, more, targets, true);
+}
+
+// parse_ascii of a first line whose bytes are not yet known.
+ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
+                      std::span<const Target> targets) {
+  if (has_high_byte(text)) return parse_in_full(layout, text, more, targets, false);
+  return parse_ascii(layout, text, more, targets);
 }
 
 }  // namespace
@@ -1441,6 +1448,12 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
 ReadStatus read_text(std::string_view text, const Layout& layout,
                      std::initializer_list<Target> targets) {
   return parse_from(layout, text, nullptr, std::span<const Target>(targets.begin(), targets.size()));
+}
+
+ReadStatus read_ascii_text(AsciiText text, const Layout& layout,
+                           std::initializer_list<Target> targets) {
+  return parse_ascii(layout, text.text(), nullptr,
+                     std::span<const Target>(targets.begin(), targets.size()));
 }
 
 }  // namespace korvan
