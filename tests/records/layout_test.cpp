@@ -231,6 +231,10 @@ TEST(LayoutRead, NumericFields) {
       {"(I3)", "1 2", ok, {12}},
       {"(I4)", " -7 ", ok, {-7}},
       {"(I4,1X,I4,1X,I4)", "0404", ok, {404, 0, 0}},
+      // a line that reaches the last field's end is read with no test of
+      // its end; one a column short has the last field shortened
+      {"(I2,1X,I4)", "12 3456", ok, {12, 3456}},
+      {"(I2,1X,I4)", "12 345", ok, {12, 345}},
       {"(I4,1X,I4,1X,I4)", "0404 2702 2703", ok, {404, 2702, 2703}},
       {"(I4,1X,I4,1X,I4)", "0404,2702,2703", ok, {404, 2702, 2703}},
       {"(I4,1X,I4,1X,I4)", "404,2702,2703", ok, {404, 702, 703}},
