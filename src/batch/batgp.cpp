@@ -17,7 +17,7 @@ namespace {
 
 // One record of the second pass: an *80* record through the forward driver.
 // False for a record whose position cannot be read, which ends the pass.
-bool convert_position(std::string_view record, const ZoneCodes& icode) {
+bool convert_position(const RecordText& record, const ZoneCodes& icode) {
   static const Layout faulty("('  ERROR IN KESTRAN INPUT RECORD ',/,A80)");
   if (!has_code(record, "*80*")) return true;
   // One for each thread: the name keeps its room from station to station.
@@ -66,7 +66,7 @@ void run_batgp(const ZoneCodes& icode) {
   empty_geoid_table();
   start_run(1, hdgp);
   gather_geoid_heights();
-  convert_records([&icode](std::string_view record) { return convert_position(record, icode); },
+  convert_records([&icode](const RecordText& record) { return convert_position(record, icode); },
                   "*80*");
   report_long_records();
 }

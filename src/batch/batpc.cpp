@@ -30,7 +30,7 @@ void copy_record(std::string_view record, std::string& copy) {
 // One record of the second pass: every record to the output file, an *81*
 // record as its converted record. False for an *81* record whose grid fields
 // cannot be read, which ends the pass.
-bool convert_grid_record(std::string_view line_record, int listing) {
+bool convert_grid_record(const RecordText& line_record, int listing) {
   static const Layout faulty("('0 ERROR IN KESTRAN INPUT RECORD ',/,A80)");
   if (!has_code(line_record, "*81*")) {
     write_record(kRecords, line_record);
@@ -41,7 +41,9 @@ bool convert_grid_record(std::string_view line_record, int listing) {
   thread_local GridStation station;
   thread_local std::string record;
   copy_record(line_record, record);
-  if (read_grid_station(record, station) == ReadStatus::error) {
+  // Read from the line, whose bytes the copy holds until the conversion
+  // writes over it, and which may be known to be ASCII.
+  if (read_grid_station(line_record, station) == ReadStatus::error) {
     write(kScreen, faulty, {record});
     return false;
   }
@@ -96,7 +98,7 @@ void run_batpc(int listing) {
   start_run(listing, hdpc);
   gather_geoid_heights();
   convert_records(
-      [listing](std::string_view record) { return convert_grid_record(record, listing); }, "*81*");
+      [listing](const RecordText& record) { return convert_grid_record(record, listing); }, "*81*");
   report_long_records();
 }
 

@@ -64,7 +64,7 @@ constexpr int kMostThreadsByDefault = 5;
 // it can be, else made in `room`; false after the last. The columns past 80
 // of a long record are counted by the first pass, which reads the whole
 // file, so they are not counted here.
-bool next_record(LineCursor& lines, std::string& room, std::string_view& record) {
+bool next_record(LineCursor& lines, std::string& room, RecordText& record) {
   std::string_view line;
   if (!lines.next(line)) return false;
   record = record_view(line, room);
@@ -91,7 +91,7 @@ using Job = std::function<void(Run&)>;
 void convert_run(Run& run, const RecordConversion& convert, std::string_view station_code) {
   try {
     LineCursor lines(run.lines);
-    std::string_view record;
+    RecordText record;
     while (!run.stops && next_record(lines, run.record, record)) {
       if (has_code(record, station_code)) ++run.stations;
       run.stops = !convert(record);
@@ -295,7 +295,7 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job,
 void convert_in_turn(const RecordConversion& convert, std::string_view station_code) {
   ReadAhead piece;
   std::string room;
-  std::string_view record;
+  RecordText record;
   std::size_t stations = 0;
   while (read_lines(kInput, piece, kLinesBlock)) {
     LineCursor lines(piece);

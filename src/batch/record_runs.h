@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/field_records.h"
 #include "records/interruptions.h"
 
 namespace korvan {
@@ -28,7 +29,7 @@ namespace korvan {
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
 // zone table) stops the program with an internal error when asked for while
 // a run's effects are kept, on any thread.
-using RecordConversion = std::function<bool(std::string_view)>;
+using RecordConversion = std::function<bool(const RecordText&)>;
 void convert_records(const RecordConversion& convert, std::string_view station_code);
 
 // The first pass of a batch run: every record of the batch input file with

@@ -260,16 +260,28 @@ void read_station_fields(std::string_view record, GridStation& station) {
   station.serial_ok = false;
 }
 
+namespace {
+
+// read_text of a record, without a second test of its bytes when they are
+// known to be ASCII.
+ReadStatus read_record_text(const RecordText& record, const Layout& layout,
+                            std::initializer_list<Target> targets) {
+  if (record.ascii) return read_ascii_text(*record.ascii, layout, targets);
+  return read_text(record.text, layout, targets);
+}
+
+}  // namespace
+
 // One read of every field, in column order; a record with a field that
 // cannot be read is read again piece by piece, as the rare record it is: the
 // position alone says whether it can be converted, and the other fields are
 // read with each faulty one blanked.
-ReadStatus read_geodetic_station(std::string_view record, GeodeticStation& station) {
+ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
   static const Layout kStation(
       layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
   station.serial_ok = true;
   station.elevation_ok = true;
-  if (read_text(record, kStation,
+  if (read_record_text(record, kStation,
                 {&station.serial, &station.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec,
                  &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &station.direction,
                  &station.elevation, &station.code}) == ReadStatus::ok) {
@@ -281,12 +293,12 @@ ReadStatus read_geodetic_station(std::string_view record, GeodeticStation& stati
 }
 
 // As read_geodetic_station, for the grid.
-ReadStatus read_grid_station(std::string_view record, GridStation& station) {
+ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
   static const Layout kStation(
       layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
   station.serial_ok = true;
   station.elevation_ok = true;
-  if (read_text(record, kStation,
+  if (read_record_text(record, kStation,
                 {&station.serial, &station.name, &xy.east, &xy.north, &station.zone,
                  &station.metres, &station.hundredths, &station.code, &station.trailing}) ==
       ReadStatus::ok) {

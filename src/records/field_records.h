@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,17 +62,27 @@ bool take_record(std::string_view line, bool rest_blank, std::string& record);
 // 80 hold is not told.
 std::string_view record_made(std::string_view line, std::string& room);
 
+// A record of a second pass: its text, and the same text as ASCII when its
+// bytes were found to be so, which the station readers then do not test again.
+struct RecordText {
+  std::string_view text;
+  std::optional<AsciiText> ascii;
+  operator std::string_view() const { return text; }
+};
+
 // The record take_record makes of `line`, left where it lies when the line's
 // first 80 columns are 80 bytes of ASCII, the usual record; any other record
 // is made in `room`. What the columns past 80 hold is not told. Inline, as
 // every record of a second pass comes this way.
-inline std::string_view record_view(std::string_view line, std::string& room) {
+inline RecordText record_view(std::string_view line, std::string& room) {
   // Its first 80 bytes ASCII, a line's first 80 columns are those bytes,
   // whatever stands after them.
-  if (line.size() >= kRecordLength && !has_high_byte(line.substr(0, kRecordLength))) {
-    return line.substr(0, kRecordLength);
+  if (line.size() >= kRecordLength) {
+    if (const std::optional<AsciiText> ascii = AsciiText::of(line.substr(0, kRecordLength))) {
+      return {ascii->text(), ascii};
+    }
   }
-  return record_made(line, room);
+  return {record_made(line, room), std::nullopt};
 }
 
 // take_record_with_code of any line, the few that the inline test below does not settle.
@@ -155,7 +166,10 @@ struct GridStation : StationFields {
 // the other fields into `station`. Error when the position cannot be read or
 // is out of range; a faulty serial number or elevation is marked absent and
 // the other fields are still read.
-ReadStatus read_geodetic_station(std::string_view record, GeodeticStation& station);
+ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station);
+inline ReadStatus read_geodetic_station(std::string_view record, GeodeticStation& station) {
+  return read_geodetic_station(RecordText{record, std::nullopt}, station);
+}
 
 // The fields of an *80* record but its position, for a station whose
 // position is given apart from the record.
@@ -164,7 +178,10 @@ void read_station_fields(std::string_view record, GeodeticStation& station);
 // An *81* record read once: the grid into xy, as read_grid, and the other
 // fields into `station`. Error when the grid cannot be read; a faulty serial
 // number is marked absent and the other fields are still read.
-ReadStatus read_grid_station(std::string_view record, GridStation& station);
+ReadStatus read_grid_station(const RecordText& record, GridStation& station);
+inline ReadStatus read_grid_station(std::string_view record, GridStation& station) {
+  return read_grid_station(RecordText{record, std::nullopt}, station);
+}
 
 // The fields of an *81* record but its grid and zone.
 void read_station_fields(std::string_view record, GridStation& station);

@@ -690,10 +690,17 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
 // The next w columns from the current column, shortened by a comma (which is
 // consumed) or by the end of the line (which never is). `commas` tells
 // whether the line holds any: most lines hold none, and are not searched
-// field by field.
+// field by field. kWhole: the line is known to reach past the field, whose w
+// columns are then taken without a test of the line's end.
+template <bool kWhole>
 [[gnu::always_inline]] inline std::string_view numeric_field(std::string_view line,
                                                              std::size_t& column, int width,
                                                              bool commas) {
+  if (kWhole && !commas) {
+    const std::string_view field(line.data() + column, static_cast<std::size_t>(width));
+    column += field.size();
+    return field;
+  }
   if (column >= line.size()) return {};
   const std::string_view field = line.substr(column, static_cast<std::size_t>(width));
   if (commas) return numeric_field_to_comma(field, column);
@@ -1006,14 +1013,17 @@ double exact_quotient(std::uint64_t integer, int scale) {
 }
 
 // Aw into a text of length L: the last L characters of the field when w >= L,
-// else w characters padded with blanks. Columns past the line are blanks.
+// else w characters padded with blanks. Columns past the line are blanks;
+// kWhole: the line is known to reach past the field, which has none.
+template <bool kWhole>
 [[gnu::always_inline]] inline void read_text_field(std::string_view line, std::size_t& column,
                                                    int width, char* text, std::size_t length) {
   const auto w = static_cast<std::size_t>(width < 0 ? static_cast<int>(length) : width);
   const std::size_t skip = w >= length ? w - length : 0;
   const std::size_t first = column + skip;  // the line column of text[0]
   const std::size_t wanted = std::min(w, length);
-  const std::size_t present = first < line.size() ? std::min(wanted, line.size() - first) : 0;
+  const std::size_t present =
+      kWhole ? wanted : first < line.size() ? std::min(wanted, line.size() - first) : 0;
   if (present > 0) copy_columns(line.data() + first, present, text);
   std::fill(text + present, text + length, ' ');
   column += w;
@@ -1027,34 +1037,38 @@ double exact_quotient(std::uint64_t integer, int scale) {
 // wide line holds more bytes than columns, and is made narrow again first
 // (its content is read over in full). A text read from a wide line gets its
 // characters back from `wide`.
+template <bool kWhole>
 [[gnu::always_inline]] inline void read_text_variable(std::string_view line, std::size_t& column,
                                                       int width, std::string& text,
                                                       const WideCharacters* wide) {
   if (has_high_byte(text)) text.resize(column_count(text));
-  read_text_field(line, column, width, text.data(), text.size());
+  read_text_field<kWhole>(line, column, width, text.data(), text.size());
   if (wide) wide->widen(text);
 }
 
 // Inline in both walks of a read, the prepared and the general: it is the
-// whole of a field's cost but its dispatch.
+// whole of a field's cost but its dispatch. kWhole: the line is known to
+// reach past the field.
+template <bool kWhole = false>
 [[gnu::always_inline]] inline bool read_field(const FieldEdit& edit, std::string_view line,
                                               bool commas, std::size_t& column,
                                               const Target& target, const WideCharacters* wide) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int*>(target)) wrong_target(edit);
-      return read_integer(numeric_field(line, column, edit.width, commas), *std::get<int*>(target));
+      return read_integer(numeric_field<kWhole>(line, column, edit.width, commas),
+                          *std::get<int*>(target));
     case 'F':
       if (!std::holds_alternative<double*>(target)) wrong_target(edit);
-      return read_real(numeric_field(line, column, edit.width, commas), edit.digits,
+      return read_real(numeric_field<kWhole>(line, column, edit.width, commas), edit.digits,
                        *std::get<double*>(target));
     default:
       if (auto* text = std::get_if<std::string*>(&target)) {
-        read_text_variable(line, column, edit.width, **text, wide);
+        read_text_variable<kWhole>(line, column, edit.width, **text, wide);
       } else if (auto* c = std::get_if<char*>(&target)) {
-        read_text_field(line, column, edit.width, *c, 1);
+        read_text_field<kWhole>(line, column, edit.width, *c, 1);
       } else if (auto* span = std::get_if<std::span<char>>(&target)) {
-        read_text_field(line, column, edit.width, span->data(), span->size());
+        read_text_field<kWhole>(line, column, edit.width, span->data(), span->size());
       } else {
         wrong_target(edit);
       }
@@ -1269,15 +1283,24 @@ namespace {
 // field that cannot be read. A field that the end of the line shortens moves
 // the general walk's column less far, but only to columns past the end, where
 // any field reads as blank in either walk.
-bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharacters* wide,
-                 std::span<const Target> targets) {
+template <bool kWhole>
+bool walk_fixed(const FixedLine& fixed, std::string_view line, const WideCharacters* wide,
+                std::span<const Target> targets) {
   const std::span<const FixedLine::Field> fields(fixed.fields);
   const std::size_t count = std::min(fields.size(), targets.size());
   for (std::size_t i = 0; i < count; ++i) {
     std::size_t column = fields[i].column;
-    if (!read_field(fields[i].edit, line, false, column, targets[i], wide)) return false;
+    if (!read_field<kWhole>(fields[i].edit, line, false, column, targets[i], wide)) return false;
   }
   return true;
+}
+
+// The prepared text reaches the end of the last field: a line as long, the
+// usual one, holds every field whole, and is read with no test of its end.
+bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharacters* wide,
+                 std::span<const Target> targets) {
+  if (line.size() >= fixed.text.size()) return walk_fixed<true>(fixed, line, wide, targets);
+  return walk_fixed<false>(fixed, line, wide, targets);
 }
 
 }  // namespace
@@ -1340,16 +1363,23 @@ namespace {
 
 namespace {
 
-// A read from its first line, `text`; the lines after it come from `more`,
-// or there are none when it is null (an in-memory read). A line of ASCII
-// read by a prepared layout, the usual read, is walked as it stands, with
-// nothing of the general walk set up.
-ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
-                      std::span<const Target> targets) {
+// A read from its first line, `text`, which holds no byte of 0x80 or more;
+// the lines after it come from `more`, or there are none when it is null (an
+// in-memory read). A line of ASCII read by a prepared layout, the usual read,
+// is walked as it stands, with nothing of the general walk set up.
+ReadStatus parse_ascii(const Layout& layout, std::string_view text, LineSource* more,
+                       std::span<const Target> targets) {
   const FixedLine* fixed = layout.fixed_line();
-  if (!fixed || has_high_byte(text)) return parse_in_full(layout, text, more, targets, false);
+  if (!fixed) return parse_in_full(layout, text, more, targets, false);
   if (parse_fixed(*fixed, text, nullptr, targets)) return ReadStatus::ok;
   return parse_in_full(layout, text, more, targets, true);
+}
+
+// parse_ascii of a first line whose bytes are not yet known.
+ReadStatus parse_from(const Layout& layout, std::string_view text, LineSource* more,
+                      std::span<const Target> targets) {
+  if (has_high_byte(text)) return parse_in_full(layout, text, more, targets, false);
+  return parse_ascii(layout, text, more, targets);
 }
 
 }  // namespace
@@ -1441,6 +1471,12 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
 ReadStatus read_text(std::string_view text, const Layout& layout,
                      std::initializer_list<Target> targets) {
   return parse_from(layout, text, nullptr, std::span<const Target>(targets.begin(), targets.size()));
+}
+
+ReadStatus read_ascii_text(AsciiText text, const Layout& layout,
+                           std::initializer_list<Target> targets) {
+  return parse_ascii(layout, text.text(), nullptr,
+                     std::span<const Target>(targets.begin(), targets.size()));
 }
 
 }  // namespace korvan

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "records/text_columns.h"
+
 namespace korvan {
 
 // One edit descriptor of a layout.
@@ -131,5 +133,25 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
 // In-memory read of `text` as one line.
 ReadStatus read_text(std::string_view text, const Layout& layout,
                      std::initializer_list<Target> targets);
+
+// A text known to hold no byte of 0x80 or more: made only by `of`, which
+// tests its bytes, so that a read of it need not test them again.
+class AsciiText {
+ public:
+  // The text when its bytes are all ASCII, else nothing.
+  static std::optional<AsciiText> of(std::string_view text) {
+    if (has_high_byte(text)) return std::nullopt;
+    return AsciiText(text);
+  }
+  std::string_view text() const { return text_; }
+
+ private:
+  explicit AsciiText(std::string_view text) : text_(text) {}
+  std::string_view text_;
+};
+
+// read_text of a text already tested for bytes of 0x80 or more.
+ReadStatus read_ascii_text(AsciiText text, const Layout& layout,
+                           std::initializer_list<Target> targets);
 
 }  // namespace korvan

@@ -160,6 +160,14 @@ TEST(StationRecord, ReadOnceAsFieldByField) {
     latlon = LatLonBlock{};
     ASSERT_EQ(read_geodetic_station(r, once), c.status) << r;
     const LatLonBlock read_once = latlon;
+    // The record as the second pass hands it on, known to be ASCII when it is.
+    std::string room;
+    GeodeticStation viewed;
+    latlon = LatLonBlock{};
+    ASSERT_EQ(read_geodetic_station(record_view(r, room), viewed), c.status) << r;
+    EXPECT_EQ(latlon.latsec, read_once.latsec) << r;
+    EXPECT_EQ(latlon.lonsec, read_once.lonsec) << r;
+    if (c.status == ReadStatus::ok) expect_same_fields(viewed, once, r);
     latlon = LatLonBlock{};
     char direction = ' ';
     ASSERT_EQ(read_position(r, direction), c.status) << r;
@@ -230,6 +238,17 @@ TEST(StationRecord, GridReadOnceAsFieldByField) {
     xy = XyBlock{};
     ASSERT_EQ(read_grid_station(r, once), c.status) << r;
     const XyBlock read_once = xy;
+    std::string room;
+    GridStation viewed;
+    xy = XyBlock{};
+    ASSERT_EQ(read_grid_station(record_view(r, room), viewed), c.status) << r;
+    EXPECT_EQ(xy.east, read_once.east) << r;
+    EXPECT_EQ(xy.north, read_once.north) << r;
+    if (c.status == ReadStatus::ok) {
+      expect_same_fields(viewed, once, r);
+      EXPECT_EQ(viewed.zone, once.zone) << r;
+      EXPECT_EQ(viewed.metres, once.metres) << r;
+    }
     xy = XyBlock{};
     int zone = 0;
     ASSERT_EQ(read_grid(r, zone), c.status) << r;
@@ -367,9 +386,14 @@ TEST(WholeRecords, ViewOfALineIsTheRecordTakeRecordMakes) {
     std::string made;
     take_record(line, true, made);
     std::string room;
-    const std::string_view view = record_view(line, room);
-    EXPECT_EQ(view, made) << line;
-    EXPECT_EQ(view.data() == line.data(), in_place) << line;
+    const RecordText view = record_view(line, room);
+    EXPECT_EQ(view.text, made) << line;
+    EXPECT_EQ(view.text.data() == line.data(), in_place) << line;
+    // Only a record left in its line is known to be ASCII, as the same text.
+    EXPECT_EQ(view.ascii.has_value(), in_place) << line;
+    if (view.ascii) {
+      EXPECT_EQ(view.ascii->text().data(), view.text.data()) << line;
+    }
   }
 }
 

@@ -231,6 +231,10 @@ TEST(LayoutRead, NumericFields) {
       {"(I3)", "1 2", ok, {12}},
       {"(I4)", " -7 ", ok, {-7}},
       {"(I4,1X,I4,1X,I4)", "0404", ok, {404, 0, 0}},
+      // a line that reaches the last field's end is read with no test of
+      // its end; one a column short has the last field shortened
+      {"(I2,1X,I4)", "12 3456", ok, {12, 3456}},
+      {"(I2,1X,I4)", "12 345", ok, {12, 345}},
       {"(I4,1X,I4,1X,I4)", "0404 2702 2703", ok, {404, 2702, 2703}},
       {"(I4,1X,I4,1X,I4)", "0404,2702,2703", ok, {404, 2702, 2703}},
       {"(I4,1X,I4,1X,I4)", "404,2702,2703", ok, {404, 702, 703}},
@@ -345,6 +349,35 @@ TEST(LayoutRead, RealsAreCorrectlyRounded) {
     ASSERT_EQ(read_text(field, Layout(layout), {&got}), ReadStatus::ok) << field;
     ASSERT_EQ(got, want) << layout << " on " << field;
   }
+}
+
+// A text known to be ASCII reads as read_text reads it, through the prepared
+// walk, its fall back to the general walk (a comma, a faulty field) and a
+// layout that is no prepared line; a text with a byte of 0x80 or more is
+// never taken as ASCII.
+TEST(LayoutRead, AsciiTextReadsAsReadText) {
+  struct Case {
+    const char* layout;
+    std::string_view line;
+  };
+  static constexpr Case cases[]{
+      {"(I2,1X,I4)", "12 3456"},   {"(I2,1X,I4)", "1,2345"}, {"(I2,1X,I4)", "4a 1234"},
+      {"(I2,1X,I4)", ""},          {"(T5,I2,T1,I3)", "123456"}, {"(I2,/,I2)", "12"},
+      {"('AB',I2,I3)", "  1 , 22"},
+  };
+  for (const Case& c : cases) {
+    const Layout layout(c.layout);
+    int a = -1, b = -1, ascii_a = -1, ascii_b = -1;
+    const ReadStatus want = read_text(c.line, layout, {&a, &b});
+    const std::optional<AsciiText> ascii = AsciiText::of(c.line);
+    ASSERT_TRUE(ascii) << c.line;
+    EXPECT_EQ(ascii->text(), c.line);
+    EXPECT_EQ(read_ascii_text(*ascii, layout, {&ascii_a, &ascii_b}), want) << c.layout << c.line;
+    EXPECT_EQ(ascii_a, a) << c.layout << " on [" << c.line << "]";
+    EXPECT_EQ(ascii_b, b) << c.layout << " on [" << c.line << "]";
+  }
+  EXPECT_FALSE(AsciiText::of("12 \xC5"));
+  EXPECT_FALSE(AsciiText::of(std::string(79, ' ') + "\x80"));
 }
 
 TEST(LayoutRead, TextFields) {
