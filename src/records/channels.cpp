@@ -234,10 +234,11 @@ char* room_in_file(const Channel& c, const std::ostream& out, std::size_t size) 
   return c.file->room(size);
 }
 
-// The end of a write of `size` bytes made at room_in_file.
-void keep_in_file(Channel& c, const std::ostream& out, std::size_t size) {
+// The end of a write of `size` bytes made at room_in_file. That found the
+// stream good, and bytes made in its buffer leave its state as it was: there
+// is no failure to note.
+void keep_in_file(Channel& c, std::size_t size) {
   c.file->commit(size);
-  note_write(c, out);
   c.written = true;
 }
 
@@ -246,7 +247,7 @@ void keep_in_file(Channel& c, const std::ostream& out, std::size_t size) {
 void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
   if (char* at = room_in_file(c, out, lines.size())) {
     std::copy(lines.begin(), lines.end(), at);
-    return keep_in_file(c, out, lines.size());
+    return keep_in_file(c, lines.size());
   }
   const auto size = static_cast<std::streamsize>(lines.size());
   if (!out || out.rdbuf()->sputn(lines.data(), size) != size) out.setstate(std::ios::badbit);
@@ -267,7 +268,7 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
   // A prepared line into a file is made in the file's buffer, where it stays.
   if (const FixedLine* fixed = layout.fixed_line()) {
     char* at = room_in_file(c, out, fixed->line.size());
-    if (at && render_fixed_line(layout, list, at)) return keep_in_file(c, out, fixed->line.size());
+    if (at && render_fixed_line(layout, list, at)) return keep_in_file(c, fixed->line.size());
   }
   c.buffer.clear();
   render(layout, list, c.buffer);
@@ -292,7 +293,7 @@ void write_text_line(int unit, std::string_view text) {
   std::ostream& out = output_stream(c, unit);
   if (char* at = room_in_file(c, out, text.size() + 1)) {
     *std::copy(text.begin(), text.end(), at) = '\n';
-    return keep_in_file(c, out, text.size() + 1);
+    return keep_in_file(c, text.size() + 1);
   }
   c.buffer.assign(text);
   c.buffer += '\n';
