@@ -1086,11 +1086,8 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
   return fixed && values.size() >= fixed->fields.size() ? fixed : nullptr;
 }
 
-// Edits the values into their fields of `line`, which holds the prepared
-// text; true when a text had bytes of 0x80 or more. Returned, not set through
-// a reference: a flag in the caller's frame would be written and read again
-// around the call, behind a guard of that frame.
-bool edit_fields(const FixedLine& fixed, std::span<const Value> values, char* line) {
+// Edits the values into their fields of `line`, which holds the prepared text.
+void edit_fields(const FixedLine& fixed, std::span<const Value> values, char* line, bool& high) {
   // Held in locals: the writes through `line` could otherwise alias the
   // vectors' bounds, which the loop would then load again for every field.
   // Walked by pointers, the field's and the value's, with no index beside them.
@@ -1103,7 +1100,7 @@ bool edit_fields(const FixedLine& fixed, std::span<const Value> values, char* li
   // tested, which changes no line, since up to its first byte of 0x80 or
   // more each of its bytes is one column in either form of the text.
   const std::string_view texts(line + fixed.texts_first, fixed.texts_end - fixed.texts_first);
-  return has_high_byte(texts);
+  high = high || has_high_byte(texts);
 }
 
 // Applies a layout to values whose texts take one column per byte; `high`
@@ -1113,7 +1110,7 @@ void render_narrow(const Layout& layout, std::span<const Value> values, std::str
   if (const FixedLine* fixed = with_fixed_line(layout, values)) {
     const std::size_t start = out.size();
     out += fixed->line;
-    high = edit_fields(*fixed, values, out.data() + start) || high;
+    edit_fields(*fixed, values, out.data() + start, high);
     return;
   }
   LineBuilder line(out);
@@ -1208,7 +1205,9 @@ bool render_fixed_line(const Layout& layout, std::span<const Value> values, char
   const FixedLine* fixed = with_fixed_line(layout, values);
   if (!fixed) return false;
   std::copy(fixed->line.begin(), fixed->line.end(), at);
-  return !edit_fields(*fixed, values, at);
+  bool high = false;
+  edit_fields(*fixed, values, at, high);
+  return !high;
 }
 
 namespace {
@@ -1399,8 +1398,7 @@ void write_bytes(std::span<char> text, const Layout& layout, std::span<const Val
   if (const FixedLine* fixed = with_fixed_line(layout, list);
       fixed && fixed->text.size() <= text.size()) {
     std::fill(std::copy(fixed->text.begin(), fixed->text.end(), text.begin()), text.end(), ' ');
-    high = edit_fields(*fixed, list, text.data()) || high;
-    return;
+    return edit_fields(*fixed, list, text.data(), high);
   }
   std::string line;
   render_narrow(layout, list, line, high);
