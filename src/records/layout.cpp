@@ -351,28 +351,38 @@ std::size_t shown_digits(std::uint32_t v, std::size_t least) {
 
 // n bytes from `from` to `to`, as std::copy_n copies them, for the few
 // columns of a text field: up to sixteen by two loads that overlap where n is
-// no power of two, both made before either store, instead of a call.
-[[gnu::always_inline]] inline void copy_columns(const char* from, std::size_t n, char* to) {
+// no power of two, both made before either store, instead of a call. Returns
+// the loaded words ORed, so that a text's bytes of 0x80 or more are told by
+// its high bits (kHighBits) with no second pass over the columns.
+[[gnu::always_inline]] inline std::uint64_t copy_columns(const char* from, std::size_t n,
+                                                         char* to) {
   using text_columns_detail::load;
-  const auto two = [&](auto word) {
+  const auto two = [&](auto word) -> std::uint64_t {
     constexpr std::size_t size = sizeof word;
     const auto head = load<decltype(word)>(from);
     const auto tail = load<decltype(word)>(from + n - size);
     std::memcpy(to, &head, size);
     std::memcpy(to + n - size, &tail, size);
+    return head | tail;
   };
-  if (n > 16) return void(std::copy_n(from, n, to));
+  if (n > 16) {
+    std::copy_n(from, n, to);
+    return has_high_byte(std::string_view(from, n)) ? text_columns_detail::kHighBits : 0;
+  }
   if (n >= 8) return two(std::uint64_t{});
   if (n >= 4) return two(std::uint32_t{});
   if (n >= 2) return two(std::uint16_t{});
-  if (n == 1) *to = *from;
+  if (n == 1) return static_cast<unsigned char>(*to = *from);
+  return 0;
 }
 
-// The sign and the text at the right of the field.
-void right_aligned(char* field, std::size_t width, std::string_view sign, std::string_view text) {
+// The sign and the text at the right of the field; returns copy_columns' word for the text.
+std::uint64_t right_aligned(char* field, std::size_t width, std::string_view sign,
+                            std::string_view text) {
   char* at = field + width - text.size();
-  copy_columns(text.data(), text.size(), at);
+  const std::uint64_t copied = copy_columns(text.data(), text.size(), at);
   std::copy_backward(sign.begin(), sign.end(), at);
+  return copied;
 }
 
 // Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
@@ -404,7 +414,7 @@ void edit_non_finite(std::size_t width, double value, char* field) {
     word = width >= 8 ? "Infinity" : width >= 3 ? "Inf" : "";
   }
   if (word.empty()) return fill(field, width, '*');
-  right_aligned(field, width, "", word);
+  void(right_aligned(field, width, "", word));
 }
 
 constexpr int kShortPathDecimals = 10;
@@ -483,7 +493,7 @@ void place_fixed(std::string_view text, std::size_t width, char* field) {
     return void(std::copy(text.begin(), text.end(), field + width - text.size()));
   const std::size_t sign = text.front() == '-' ? 1 : 0;
   if (text.size() == width + 1 && text.substr(sign, 2) == "0.") {
-    return right_aligned(field, width, text.substr(0, sign), text.substr(sign + 1));
+    return void(right_aligned(field, width, text.substr(0, sign), text.substr(sign + 1)));
   }
   fill(field, width, '*');
 }
@@ -534,32 +544,34 @@ void edit_real(const FieldEdit& edit, double value, char* field) {
 }
 
 // Aw: right-aligned when w exceeds the text, else its first w characters.
-// `high`, unless null, is set for a text with bytes of 0x80 or more, which
-// may be UTF-8 whose columns are characters: the caller then writes the line
-// again. A prepared line tests the columns of its texts once instead.
-void edit_text(const FieldEdit& edit, std::string_view value, char* field, bool* high) {
-  if (high) *high = *high || has_high_byte(value);
+// Returns a word whose high bits (kHighBits) tell whether a byte written had
+// 0x80 or more: such a text may be UTF-8 whose columns are characters, and the
+// caller then writes the line again. A text's bytes past its field are not
+// tested, which changes no line, since up to its first byte of 0x80 or more
+// each of its bytes is one column in either form of the text.
+std::uint64_t edit_text(const FieldEdit& edit, std::string_view value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   if (width <= value.size()) return copy_columns(value.data(), width, field);
-  right_aligned(field, width, "", value);
+  return right_aligned(field, width, "", value);
 }
 
 [[noreturn]] void wrong_value(const FieldEdit& edit) {
   throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
 }
 
-// A value edited into its field of edit.width columns; `high` as edit_text sets it.
-void edit_value(const FieldEdit& edit, const Value& value, char* field, bool* high) {
+// A value edited into its field of edit.width columns; returns edit_text's
+// word for a text, 0 for a number.
+std::uint64_t edit_value(const FieldEdit& edit, const Value& value, char* field) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
-      return edit_integer(edit, std::get<int>(value), field);
+      return edit_integer(edit, std::get<int>(value), field), 0;
     case 'F':
       if (!std::holds_alternative<double>(value)) wrong_value(edit);
-      return edit_real(edit, std::get<double>(value), field);
+      return edit_real(edit, std::get<double>(value), field), 0;
     default:
       if (!std::holds_alternative<std::string_view>(value)) wrong_value(edit);
-      return edit_text(edit, std::get<std::string_view>(value), field, high);
+      return edit_text(edit, std::get<std::string_view>(value), field);
   }
 }
 
@@ -613,7 +625,9 @@ void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line, boo
     high = high || has_high_byte(std::get<std::string_view>(value));
     return line.put(std::get<std::string_view>(value));
   }
-  edit_value(edit, value, line.field(static_cast<std::size_t>(edit.width)), &high);
+  char* field = line.field(static_cast<std::size_t>(edit.width));
+  const std::uint64_t written = edit_value(edit, value, field);
+  high = high || (written & text_columns_detail::kHighBits) != 0;
 }
 
 // The column after an edit of a one-line layout that begins at `column`
@@ -649,10 +663,6 @@ std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) 
     const std::size_t end = column_after(edit, column);
     if (column > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
     if (edit.is_data()) fixed.fields.push_back({edit, static_cast<std::uint32_t>(column)});
-    if (edit.descriptor == 'A') {
-      fixed.texts_first = fixed.texts_end == 0 ? column : std::min(fixed.texts_first, column);
-      fixed.texts_end = std::max(fixed.texts_end, end);
-    }
     if (edit.is_data() || edit.descriptor == '\'') {
       written.push_back({i, column, end});
       length = std::max(length, end);
@@ -1087,20 +1097,21 @@ const FixedLine* with_fixed_line(const Layout& layout, std::span<const Value> va
 }
 
 // Edits the values into their fields of `line`, which holds the prepared text.
-void edit_fields(const FixedLine& fixed, std::span<const Value> values, char* line, bool& high) {
+// Kept out of line: inlined into its callers, it left the digit writers of
+// the numeric editors out of line instead, which cost more per station.
+[[gnu::noinline]] void edit_fields(const FixedLine& fixed, std::span<const Value> values,
+                                   char* line, bool& high) {
   // Held in locals: the writes through `line` could otherwise alias the
   // vectors' bounds, which the loop would then load again for every field.
   // Walked by pointers, the field's and the value's, with no index beside them.
   const std::span<const FixedLine::Field> fields(fixed.fields);
   const Value* value = values.data();
+  // The text fields' bytes as they are copied, ORed and tested once.
+  std::uint64_t written = 0;
   for (const FixedLine::Field& field : fields) {
-    edit_value(field.edit, *value++, line + field.column, nullptr);
+    written |= edit_value(field.edit, *value++, line + field.column);
   }
-  // The texts' columns as written: a text's bytes past its field are not
-  // tested, which changes no line, since up to its first byte of 0x80 or
-  // more each of its bytes is one column in either form of the text.
-  const std::string_view texts(line + fixed.texts_first, fixed.texts_end - fixed.texts_first);
-  high = high || has_high_byte(texts);
+  high = high || (written & text_columns_detail::kHighBits) != 0;
 }
 
 // Applies a layout to values whose texts take one column per byte; `high`

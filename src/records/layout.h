@@ -48,10 +48,6 @@ struct FixedLine {
   std::string text;  // the literal texts in their columns, blanks elsewhere
   std::string line;  // the text and the line end, which a write appends at once
   std::vector<Field> fields;
-  // The columns from the first text field to the end of the last, tested at
-  // once for bytes of 0x80 or more after a write; empty without text fields.
-  std::size_t texts_first = 0;
-  std::size_t texts_end = 0;
 };
 
 class Layout {
