@@ -265,9 +265,36 @@ namespace {
 // read_text of a record, without a second test of its bytes when they are
 // known to be ASCII.
 ReadStatus read_record_text(const RecordText& record, const Layout& layout,
-                            std::initializer_list<Target> targets) {
+                            std::span<const Target> targets) {
   if (record.ascii) return read_ascii_text(*record.ascii, layout, targets);
   return read_text(record.text, layout, targets);
+}
+
+// The targets of a station's one read, made again only when a thread reads
+// into another station than the last: a batch pass reads every station into
+// one, and the targets point into it and into this thread's latlon and xy,
+// whose places do not move.
+std::span<const Target> station_targets(GeodeticStation& s) {
+  thread_local const GeodeticStation* made_for = nullptr;
+  thread_local std::array<Target, 11> targets;
+  if (made_for != &s) {
+    targets = {&s.serial,      &s.name,        &latlon.latdeg, &latlon.latmin,
+               &latlon.latsec, &latlon.londeg, &latlon.lonmin, &latlon.lonsec,
+               &s.direction,   &s.elevation,   &s.code};
+    made_for = &s;
+  }
+  return targets;
+}
+
+std::span<const Target> station_targets(GridStation& s) {
+  thread_local const GridStation* made_for = nullptr;
+  thread_local std::array<Target, 9> targets;
+  if (made_for != &s) {
+    targets = {&s.serial, &s.name,       &xy.east, &xy.north,  &s.zone,
+               &s.metres, &s.hundredths, &s.code,  &s.trailing};
+    made_for = &s;
+  }
+  return targets;
 }
 
 }  // namespace
@@ -281,10 +308,7 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
       layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
   station.serial_ok = true;
   station.elevation_ok = true;
-  if (read_record_text(record, kStation,
-                {&station.serial, &station.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec,
-                 &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &station.direction,
-                 &station.elevation, &station.code}) == ReadStatus::ok) {
+  if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
   if (read_position(record, station.direction) == ReadStatus::error) return ReadStatus::error;
@@ -298,10 +322,7 @@ ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
       layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
   station.serial_ok = true;
   station.elevation_ok = true;
-  if (read_record_text(record, kStation,
-                {&station.serial, &station.name, &xy.east, &xy.north, &station.zone,
-                 &station.metres, &station.hundredths, &station.code, &station.trailing}) ==
-      ReadStatus::ok) {
+  if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
     return ReadStatus::ok;
   }
   if (read_grid(record, station.zone) == ReadStatus::error) return ReadStatus::error;

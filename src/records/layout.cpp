@@ -1490,4 +1490,12 @@ ReadStatus read_ascii_text(AsciiText text, const Layout& layout,
                      std::span<const Target>(targets.begin(), targets.size()));
 }
 
+ReadStatus read_text(std::string_view text, const Layout& layout, std::span<const Target> targets) {
+  return parse_from(layout, text, nullptr, targets);
+}
+
+ReadStatus read_ascii_text(AsciiText text, const Layout& layout, std::span<const Target> targets) {
+  return parse_ascii(layout, text.text(), nullptr, targets);
+}
+
 }  // namespace korvan

@@ -129,6 +129,8 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
 // In-memory read of `text` as one line.
 ReadStatus read_text(std::string_view text, const Layout& layout,
                      std::initializer_list<Target> targets);
+// As above, for a list of targets kept by the caller from read to read.
+ReadStatus read_text(std::string_view text, const Layout& layout, std::span<const Target> targets);
 
 // A text known to hold no byte of 0x80 or more: made only by `of`, which
 // tests its bytes, so that a read of it need not test them again.
@@ -149,5 +151,6 @@ class AsciiText {
 // read_text of a text already tested for bytes of 0x80 or more.
 ReadStatus read_ascii_text(AsciiText text, const Layout& layout,
                            std::initializer_list<Target> targets);
+ReadStatus read_ascii_text(AsciiText text, const Layout& layout, std::span<const Target> targets);
 
 }  // namespace korvan
