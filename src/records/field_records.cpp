@@ -79,12 +79,13 @@ std::string_view columns(std::string_view record, std::size_t first, std::size_t
   return record.substr(begin, column_offset(record, first - 1 + count) - begin);
 }
 
-}  // namespace
-
+// True when latlon holds a position: each part within its range.
 bool position_in_range() {
   return dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec) &&
          dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
 }
+
+}  // namespace
 
 std::string station_label(std::string_view record) {
   auto trimmed = [](std::string_view text) {

@@ -119,9 +119,6 @@ bool read_record_with_code(int unit, std::string_view code, std::string& record,
 // Writes all 80 columns of a record with (A80).
 void write_record(int unit, std::string_view record);
 
-// True when latlon holds a position: each part within its range.
-bool position_in_range();
-
 // "n name" of a record, its serial number and station name without the blanks
 // around them, for the messages that name a station.
 std::string station_label(std::string_view record);
