@@ -15,15 +15,21 @@ namespace korvan {
 
 namespace {
 
+// The message of a record whose position cannot be read, made apart from
+// the conversion, which then sets up no list of values for each station.
+[[gnu::noinline]] void report_faulty(std::string_view record) {
+  static const Layout faulty("('  ERROR IN KESTRAN INPUT RECORD ',/,A80)");
+  write(kScreen, faulty, {record});
+}
+
 // One record of the second pass: an *80* record through the forward driver.
 // False for a record whose position cannot be read, which ends the pass.
 bool convert_position(const RecordText& record, const ZoneCodes& icode) {
-  static const Layout faulty("('  ERROR IN KESTRAN INPUT RECORD ',/,A80)");
   if (!has_code(record, "*80*")) return true;
   // One for each thread: the name keeps its room from station to station.
   thread_local GeodeticStation station;
   if (read_geodetic_station(record, station) == ReadStatus::error) {
-    write(kScreen, faulty, {record});
+    report_faulty(record);
     return false;
   }
   const int east = station.direction == 'E' ? 1 : 0;
