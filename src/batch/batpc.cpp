@@ -27,11 +27,23 @@ void copy_record(std::string_view record, std::string& copy) {
   std::memcpy(copy.data(), record.data(), kRecordLength);
 }
 
+// The messages of a record that is not converted, made apart from the
+// conversion, which then sets up no list of values for each station.
+[[gnu::noinline]] void report_faulty(std::string_view record) {
+  static const Layout faulty("('0 ERROR IN KESTRAN INPUT RECORD ',/,A80)");
+  write(kScreen, faulty, {record});
+}
+
+[[gnu::noinline]] void report_no_zone(std::string_view record) {
+  static const Layout no_zone("('0 STATION ',A,': NO STATE ZONE CODE, RECORD KEPT UNCHANGED')");
+  const std::string label = station_label(record);
+  write(kScreen, no_zone, {std::string_view(label)});
+}
+
 // One record of the second pass: every record to the output file, an *81*
 // record as its converted record. False for an *81* record whose grid fields
 // cannot be read, which ends the pass.
 bool convert_grid_record(const RecordText& line_record, int listing) {
-  static const Layout faulty("('0 ERROR IN KESTRAN INPUT RECORD ',/,A80)");
   if (!has_code(line_record, "*81*")) {
     write_record(kRecords, line_record);
     return true;
@@ -44,15 +56,12 @@ bool convert_grid_record(const RecordText& line_record, int listing) {
   // Read from the line, whose bytes the copy holds until the conversion
   // writes over it, and which may be known to be ASCII.
   if (read_grid_station(line_record, station) == ReadStatus::error) {
-    write(kScreen, faulty, {record});
+    report_faulty(record);
     return false;
   }
   const ZoneCodes icode{station.zone, 0, 0};
-  if (icode[0] == 0) {  // a blank zone field reads as 0: no zone, nothing to convert
-    static const Layout no_zone("('0 STATION ',A,': NO STATE ZONE CODE, RECORD KEPT UNCHANGED')");
-    const std::string label = station_label(record);
-    write(kScreen, no_zone, {std::string_view(label)});
-  }
+  // A blank zone field reads as 0: no zone, nothing to convert.
+  if (icode[0] == 0) report_no_zone(record);
   drpcgp(record, station, icode, 1, listing);
   // A zone code that is improper or has no constants converts nothing: the
   // record keeps its place in the output unchanged, so no station is lost.
