@@ -22,10 +22,11 @@ namespace {
   write(kScreen, faulty, {record});
 }
 
-// One record of the second pass: an *80* record through the forward driver.
-// False for a record whose position cannot be read, which ends the pass.
-bool convert_position(const RecordText& record, const ZoneCodes& icode) {
-  if (!has_code(record, "*80*")) return true;
+// One record of the second pass: an *80* record (`station_record`) through
+// the forward driver. False for a record whose position cannot be read, which
+// ends the pass.
+bool convert_position(const RecordText& record, bool station_record, const ZoneCodes& icode) {
+  if (!station_record) return true;
   // One for each thread: the name keeps its room from station to station.
   thread_local GeodeticStation station;
   if (read_geodetic_station(record, station) == ReadStatus::error) {
@@ -72,7 +73,8 @@ void run_batgp(const ZoneCodes& icode) {
   empty_geoid_table();
   start_run(1, hdgp);
   gather_geoid_heights();
-  convert_records([&icode](const RecordText& record) { return convert_position(record, icode); },
+  convert_records([&icode](const RecordText& record,
+                           bool station) { return convert_position(record, station, icode); },
                   "*80*");
   report_long_records();
 }

@@ -41,10 +41,10 @@ void copy_record(std::string_view record, std::string& copy) {
 }
 
 // One record of the second pass: every record to the output file, an *81*
-// record as its converted record. False for an *81* record whose grid fields
-// cannot be read, which ends the pass.
-bool convert_grid_record(const RecordText& line_record, int listing) {
-  if (!has_code(line_record, "*81*")) {
+// record (`station_record`) as its converted record. False for an *81*
+// record whose grid fields cannot be read, which ends the pass.
+bool convert_grid_record(const RecordText& line_record, bool station_record, int listing) {
+  if (!station_record) {
     write_record(kRecords, line_record);
     return true;
   }
@@ -106,8 +106,9 @@ void run_batpc(int listing) {
   empty_geoid_table();
   start_run(listing, hdpc);
   gather_geoid_heights();
-  convert_records(
-      [listing](const RecordText& record) { return convert_grid_record(record, listing); }, "*81*");
+  convert_records([listing](const RecordText& record,
+                            bool station) { return convert_grid_record(record, station, listing); },
+                  "*81*");
   report_long_records();
 }
 

@@ -93,8 +93,9 @@ void convert_run(Run& run, const RecordConversion& convert, std::string_view sta
     LineCursor lines(run.lines);
     RecordText record;
     while (!run.stops && next_record(lines, run.record, record)) {
-      if (has_code(record, station_code)) ++run.stations;
-      run.stops = !convert(record);
+      const bool station = has_code(record, station_code);
+      if (station) ++run.stations;
+      run.stops = !convert(record, station);
     }
   } catch (...) {
     run.failure = std::current_exception();
@@ -300,8 +301,9 @@ void convert_in_turn(const RecordConversion& convert, std::string_view station_c
   while (read_lines(kInput, piece, kLinesBlock)) {
     LineCursor lines(piece);
     while (next_record(lines, room, record)) {
-      if (has_code(record, station_code)) ++stations;
-      if (!convert(record)) return;
+      const bool station = has_code(record, station_code);
+      if (station) ++stations;
+      if (!convert(record, station)) return;
       end_batch_if_interrupted(stations);
     }
   }

@@ -12,7 +12,7 @@
 
 namespace korvan {
 
-// Calls convert(record) for each record of the batch input file, in file
+// Calls convert(record, station) for each record of the batch input file, in file
 // order, up to the end of the file or the first call that returns false (the
 // run stops after that record). The record, its 80 columns, is a view that
 // holds until the call returns: most records are left in the lines read. An
@@ -29,7 +29,9 @@ namespace korvan {
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
 // zone table) stops the program with an internal error when asked for while
 // a run's effects are kept, on any thread.
-using RecordConversion = std::function<bool(const RecordText&)>;
+// `station` says whether the record has `station_code`, which the run tests
+// once for its count.
+using RecordConversion = std::function<bool(const RecordText&, bool station)>;
 void convert_records(const RecordConversion& convert, std::string_view station_code);
 
 // The first pass of a batch run: every record of the batch input file with

@@ -214,7 +214,7 @@ TEST(BatchThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
       {"loading the zone table", [] { tblspc(); }},
   };
   for (const auto& [operation, make] : cases) {
-    const auto convert = [&make = make](std::string_view record) {
+    const auto convert = [&make = make](std::string_view record, bool) {
       if (record.find("STATION 300 ") != std::string::npos) make();
       return true;
     };
@@ -234,7 +234,7 @@ TEST(BatchThreadContract, LinesWrittenOnAConversionThreadComeInFileOrder) {
   for (int i = 0; i < 2; ++i) {
     std::ostringstream screen;
     bind(kScreen, nullptr, &screen);
-    convert_file(threads[i], [](std::string_view record) {
+    convert_file(threads[i], [](std::string_view record, bool) {
       write_lines(kScreen, std::string(record.substr(14, 20)) + "\n");
       return true;
     });
