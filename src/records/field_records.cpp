@@ -331,17 +331,6 @@ ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
   return ReadStatus::ok;
 }
 
-namespace {
-
-// The `size` bytes of `record` from `at` on replaced by `text`: in place when
-// they are as many, as in a record of one byte a column, the usual one.
-void replace_bytes(std::string& record, std::size_t at, std::size_t size, std::string_view text) {
-  if (size == text.size()) return void(std::copy(text.begin(), text.end(), record.begin() + at));
-  record.replace(at, size, text);
-}
-
-}  // namespace
-
 bool convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
                     int lonm, double lons, int lonsign) {
   // Columns 45-69: latitude DDMMSSsssss and hemisphere, longitude DDDMMSSsssss
@@ -371,8 +360,8 @@ bool convert_record(std::string& record, int latd, int latm, double lats, int la
   const std::size_t code_size = code.size();
   const auto place_at = static_cast<std::size_t>(place.data() - record.data());
   const std::size_t place_size = place.size();
-  replace_bytes(record, place_at, place_size, text);
-  replace_bytes(record, code_at, code_size, "*80*");  // left of the position: its place stands
+  record.replace(place_at, place_size, text);
+  record.replace(code_at, code_size, "*80*");  // left of the position: its place stands
   return true;
 }
 

@@ -1314,10 +1314,6 @@ bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharac
   return walk_fixed<false>(fixed, line, wide, targets);
 }
 
-}  // namespace
-
-namespace {
-
 // parse_from in full: the line taken in its narrow form, the prepared walk
 // (unless `prepared_failed`: it was walked so already, as it stands, and a
 // field failed) and the general walk.
@@ -1369,10 +1365,6 @@ namespace {
   }
   return ReadStatus::ok;
 }
-
-}  // namespace
-
-namespace {
 
 // A read from its first line, `text`, which holds no byte of 0x80 or more;
 // the lines after it come from `more`, or there are none when it is null (an
@@ -1479,23 +1471,22 @@ void write_text(std::string& text, int first_col, int length, const Layout& layo
   text.replace(begin, end - begin, part);
 }
 
-ReadStatus read_text(std::string_view text, const Layout& layout,
-                     std::initializer_list<Target> targets) {
-  return parse_from(layout, text, nullptr, std::span<const Target>(targets.begin(), targets.size()));
-}
-
-ReadStatus read_ascii_text(AsciiText text, const Layout& layout,
-                           std::initializer_list<Target> targets) {
-  return parse_ascii(layout, text.text(), nullptr,
-                     std::span<const Target>(targets.begin(), targets.size()));
-}
-
 ReadStatus read_text(std::string_view text, const Layout& layout, std::span<const Target> targets) {
   return parse_from(layout, text, nullptr, targets);
 }
 
+ReadStatus read_text(std::string_view text, const Layout& layout,
+                     std::initializer_list<Target> targets) {
+  return read_text(text, layout, std::span<const Target>(targets.begin(), targets.size()));
+}
+
 ReadStatus read_ascii_text(AsciiText text, const Layout& layout, std::span<const Target> targets) {
   return parse_ascii(layout, text.text(), nullptr, targets);
+}
+
+ReadStatus read_ascii_text(AsciiText text, const Layout& layout,
+                           std::initializer_list<Target> targets) {
+  return read_ascii_text(text, layout, std::span<const Target>(targets.begin(), targets.size()));
 }
 
 }  // namespace korvan
