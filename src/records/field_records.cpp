@@ -204,12 +204,27 @@ ReadStatus read_grid(std::string_view record, int& zone) {
 
 namespace {
 
-void blank_fields(StationFields& s) {
-  s.serial = 0;
-  s.name.assign(kNameLength, ' ');  // keeps its room from station to station
-  s.code = ' ';
+// A station's marks set and its name given its 30 columns before a read
+// into it. A text target takes as many columns as it holds characters, and
+// a station is read into record after record: a name left by the last
+// record, whose field was not UTF-8 but held a valid UTF-8 pair, would
+// otherwise count a column less and lose the next name's first.
+void begin_read(StationFields& s) {
   s.serial_ok = true;
   s.elevation_ok = true;
+  s.name.assign(kNameLength, ' ');  // keeps its room from station to station
+}
+
+// The elevation text's 4 and 2 columns, for the same reason.
+void blank_elevation_text(GridStation& s) {
+  s.metres.assign(4, ' ');
+  s.hundredths.assign(2, ' ');
+}
+
+void blank_fields(StationFields& s) {
+  begin_read(s);
+  s.serial = 0;
+  s.code = ' ';
 }
 
 ReadStatus read_fields(std::string_view text, GeodeticStation& s) {
@@ -250,8 +265,7 @@ void read_station_fields(std::string_view record, GeodeticStation& station) {
 // other fields are still read.
 void read_station_fields(std::string_view record, GridStation& station) {
   blank_fields(station);
-  station.metres.assign(4, ' ');
-  station.hundredths.assign(2, ' ');
+  blank_elevation_text(station);
   station.trailing = ' ';
   if (read_fields(record, station) == ReadStatus::ok) return;
   std::string text(record);
@@ -307,8 +321,7 @@ std::span<const Target> station_targets(GridStation& s) {
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
   static const Layout kStation(
       layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
-  station.serial_ok = true;
-  station.elevation_ok = true;
+  begin_read(station);
   if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
@@ -321,8 +334,8 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
 ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
   static const Layout kStation(
       layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
-  station.serial_ok = true;
-  station.elevation_ok = true;
+  begin_read(station);
+  blank_elevation_text(station);
   if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
     return ReadStatus::ok;
   }

@@ -215,6 +215,46 @@ TEST(StationRecord, ReadOnceValues) {
   EXPECT_EQ(s.code, ' ');
 }
 
+// A station is read into the same object record after record. A text
+// field of a line that is not UTF-8 as a whole (a Latin-1 byte elsewhere)
+// may still hold a valid UTF-8 pair; the next station's text fields still
+// take all their columns, whatever the last station left in them.
+TEST(StationRecord, TextsOfTheLastStationChangeNoColumnOfTheNext) {
+  const std::string latin1_name = record({{7, "*80*"},
+                                          {11, " 41"},
+                                          {15, "ST\xdd\xbe" "ATION"},
+                                          {45, "35300000000N118450000000W"},
+                                          {70, "123456B"},
+                                          {79, "\xff"}});
+  const std::string plain = record({{7, "*80*"},
+                                    {11, " 42"},
+                                    {15, "CA FOUR"},
+                                    {45, "35300000000N118450000000W"},
+                                    {70, "123456B"}});
+  GeodeticStation s;
+  ASSERT_EQ(read_geodetic_station(latin1_name, s), ReadStatus::ok);
+  ASSERT_EQ(read_geodetic_station(plain, s), ReadStatus::ok);
+  EXPECT_EQ(s.name, "CA FOUR" + std::string(23, ' '));
+
+  const std::string latin1_grid = record({{7, "*81*"},
+                                          {11, " 41"},
+                                          {15, "N\xc3\xa9"},
+                                          {45, "0600000000001234567890404"},
+                                          {70, "\xc3\xa9" "45B"},
+                                          {79, "\xff"}});
+  const std::string plain_grid = record({{7, "*81*"},
+                                         {11, " 42"},
+                                         {15, "CA FOUR"},
+                                         {45, "0600000000001234567890404"},
+                                         {70, "012345B"}});
+  GridStation g;
+  ASSERT_EQ(read_grid_station(latin1_grid, g), ReadStatus::ok);
+  ASSERT_EQ(read_grid_station(plain_grid, g), ReadStatus::ok);
+  EXPECT_EQ(g.name, "CA FOUR" + std::string(23, ' '));
+  EXPECT_EQ(g.metres, "0123");
+  EXPECT_EQ(g.hundredths, "45");
+}
+
 // As above for an *81* record: the grid, then the serial number, name and
 // elevation text; only the grid and the serial number can be faulty.
 TEST(StationRecord, GridReadOnceAsFieldByField) {
