@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "records/layout.h"
 #include "records/listing_fields.h"
 #include "records/report.h"
+#include "records/rounded_units.h"
 #include "zones/drivers.h"
 
 namespace korvan {
@@ -32,6 +34,14 @@ constexpr double ten = 10.0;
 constexpr int kTextDecimals = 10;  // the text chgdec cuts its digits from
 constexpr int kTextPoint = 10;     // the column of that text's point
 constexpr int kTextColumns = 20;
+constexpr int kMaxCutDecimals = 9;  // the most the usual route cuts to
+// 10^(10 - d): the units of 10^-10 in one unit of the d-th decimal.
+constexpr auto kCut = [] {
+  std::array<std::uint64_t, kTextDecimals + 1> cut{};
+  std::uint64_t power = 1;
+  for (int k = kTextDecimals; k >= 0; --k, power *= 10) cut[static_cast<std::size_t>(k)] = power;
+  return cut;
+}();
 constexpr char blk1 = ' ';
 constexpr char dol = '$';
 
@@ -128,6 +138,78 @@ void put(std::array<char, 20>& buff, int position, char c) {
   }
 }
 
+// chgdec by its general route: the sum with ten decimals, its point in
+// column 10 of a 20-column text, cut by columns; asterisks where there is no
+// such text. `width` and `d` are chgdec's after their bounds, d2 the decimals
+// that fit.
+void cut_text(int width, int d, int d2, double rounded, std::array<char, 20>& buff) {
+  // Sign and whole digits end in column 9, so nine of them fit at most.
+  std::array<char, kFixedTextRoom> room;
+  const std::string_view text = fixed_text(rounded, kTextDecimals, room);
+  // Sign and whole digits: all but the point and the ten decimals.
+  const std::size_t before =
+      text.empty() ? std::string_view::npos : text.size() - kTextDecimals - 1;
+  if (before == std::string_view::npos || before > kTextPoint - 1) {
+    // No such text: asterisks, as wide as a text of nine whole digits for a
+    // number too large (NaN and the infinities take no columns).
+    if (std::isfinite(rounded)) width = std::max(width, kTextPoint + d2);
+    for (int j = 1; j <= width; ++j) put(buff, j, '*');
+    put(buff, width + 1, dol);
+    return;
+  }
+  const int first = kTextPoint - static_cast<int>(before);  // column of the text's first character
+  // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
+  width = std::max(width, kTextPoint + 1 - first + d2);
+  const int offset = std::max(kTextPoint - (width - d2), 0);
+  // The sum stands in columns 1-20: blanks, then the text from column
+  // `first` to column 20. The buffer takes columns 1 + offset on, one past
+  // the width, as far as it goes; column 20 stands for any column beyond.
+  // The columns before the text are among the blanks already there (the
+  // text begins by column 10).
+  const int reach = std::min(width + 1, static_cast<int>(buff.size()));
+  const int direct = std::min(reach, kTextColumns - offset);
+  const int from = std::max(offset + 1, first);  // the first column taken from the text
+  std::copy(text.begin() + (from - first), text.begin() + (offset + direct + 1 - first),
+            buff.begin() + (from - offset - 1));
+  std::fill(buff.begin() + direct, buff.begin() + reach, text.back());
+  // The end mark takes the place of the first decimal cut off.
+  put(buff, d + (kTextPoint - offset) + 1, dol);
+}
+
+// chgdec by its usual route, where all d decimals are among the ten of the
+// sum's text and its point keeps column 10 (width - d <= 10): the sum in
+// units of 10^-10, rounded as fixed_text rounds, is cut to d decimals by
+// integer division and only the digits kept are written, the end mark just
+// after the last. False, with nothing written, off that route.
+bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {
+  if (d > kMaxCutDecimals || d >= width || width - d > kTextPoint) return false;
+  std::uint64_t units = 0;
+  if (!units_of(std::fabs(rounded), kTextDecimals, units)) return false;
+  // The sign of the whole text, as fixed_text gives it: none on all zeros.
+  const bool sign = std::signbit(rounded) && units != 0;
+  std::uint64_t kept = units / kCut[static_cast<std::size_t>(d)];
+  // Below 2^52 units of 10^-10 the whole part has six digits at most, well
+  // within the nine columns before the point: never asterisks here.
+  int whole_digits = 1;
+  for (std::uint64_t whole = kept / kCut[static_cast<std::size_t>(kTextDecimals - d)]; whole >= 10;
+       whole /= 10) {
+    ++whole_digits;
+  }
+  // A text wider than the width moves the end mark right, as the general
+  // route moves its columns.
+  const int size = (sign ? 1 : 0) + whole_digits + 1 + d;
+  char* at = buff.data() + std::max(width, size);
+  *at = dol;
+  for (int i = 0; i < d; ++i, kept /= 10) *--at = static_cast<char>('0' + kept % 10);
+  *--at = '.';
+  do {
+    *--at = static_cast<char>('0' + kept % 10);
+    kept /= 10;
+  } while (kept != 0);
+  if (sign) *--at = '-';
+  return true;
+}
+
 }  // namespace
 
 void formgp(const std::string& record, double north, double east, double gamma, double k,
@@ -169,37 +251,7 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   const double r = 5.0 * (1.0 / power);
   const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
   std::fill_n(buff.begin(), 16, blk1);
-  // The sum with ten decimals, its point in column 10 of a 20-column text:
-  // sign and whole digits end in column 9, so nine of them fit at most.
-  std::array<char, kFixedTextRoom> room;
-  const std::string_view text = fixed_text(rounded, kTextDecimals, room);
-  // Sign and whole digits: all but the point and the ten decimals.
-  const std::size_t before = text.empty() ? std::string_view::npos : text.size() - kTextDecimals - 1;
-  if (before == std::string_view::npos || before > kTextPoint - 1) {
-    // No such text: asterisks, as wide as a text of nine whole digits for a
-    // number too large (NaN and the infinities take no columns).
-    if (std::isfinite(rounded)) width = std::max(width, kTextPoint + d2);
-    for (int j = 1; j <= width; ++j) put(buff, j, '*');
-    put(buff, width + 1, dol);
-    return;
-  }
-  const int first = kTextPoint - static_cast<int>(before);  // column of the text's first character
-  // Sign, whole digits, point and d2 decimals: a text too wide grows to the left.
-  width = std::max(width, kTextPoint + 1 - first + d2);
-  const int offset = std::max(kTextPoint - (width - d2), 0);
-  // The sum stands in columns 1-20: blanks, then the text from column
-  // `first` to column 20. The buffer takes columns 1 + offset on, one past
-  // the width, as far as it goes; column 20 stands for any column beyond.
-  // The columns before the text are among the blanks already there (the
-  // text begins by column 10).
-  const int reach = std::min(width + 1, static_cast<int>(buff.size()));
-  const int direct = std::min(reach, kTextColumns - offset);
-  const int from = std::max(offset + 1, first);  // the first column taken from the text
-  std::copy(text.begin() + (from - first), text.begin() + (offset + direct + 1 - first),
-            buff.begin() + (from - offset - 1));
-  std::fill(buff.begin() + direct, buff.begin() + reach, text.back());
-  // The end mark takes the place of the first decimal cut off.
-  put(buff, d + (kTextPoint - offset) + 1, dol);
+  if (!cut_digits(width, d, rounded, buff)) cut_text(width, d, d2, rounded, buff);
 }
 
 void hdgp() {

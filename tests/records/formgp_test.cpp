@@ -121,6 +121,46 @@ TEST(Chgdec, SameTextAsThroughTheFixedPointLayout) {
   }
 }
 
+// The elevation's usual widths and decimals, and others of the usual digit
+// cut, densely near the values where a digit changes: ties at the cut
+// (123.455, 9.995, -0.005), just below them (.xx49999999), values whose sum
+// ties at its tenth decimal, and a few units in the last place around each.
+TEST(Chgdec, SameTextNearEveryDigitChange) {
+  struct Shape {
+    int w, d;
+  };
+  static constexpr Shape shapes[]{{7, 2}, {6, 1}, {5, 0}, {8, 3}, {4, 3}, {12, 9}, {15, 5}};
+  std::vector<double> centres{9.995,  -0.005, 99.995, 0.045,        2.675,     1.005,
+                              -9.995, 0.0049, 0.0051, 1234.565,     -999.995,  450359.995,
+                              0.0,    -0.0,   1e-10,  -5.000001e-3, 99999.995, 9999.9949999999};
+  std::mt19937_64 random(1405);
+  for (int i = 0; i < 3000; ++i) {
+    // n + 1/2 units of the d-th decimal for d = 0 to 9, whole parts up to 10^5.
+    const int d = static_cast<int>(random() % 10);
+    const double unit = std::pow(10.0, -d);
+    const double n =
+        static_cast<double>(static_cast<std::int64_t>(random() % 200000001) - 100000000);
+    const double tie = (n + 0.5) * unit;
+    if (!(std::fabs(tie) < 1e5)) continue;
+    centres.push_back(tie);
+    centres.push_back(tie - 1e-8 * unit);                 // .xx49999999
+    centres.push_back(tie - 5.5e-10 - 5.0 * 0.1 * unit);  // the sum near a tie at 10^-10
+  }
+  for (const double centre : centres) {
+    double x = centre;
+    for (int step = 0; step < 3; ++step) x = std::nextafter(x, -INFINITY);
+    for (int step = 0; step < 7; ++step, x = std::nextafter(x, INFINITY)) {
+      for (const Shape& shape : shapes) {
+        std::array<char, 20> buff{};
+        chgdec(shape.w, shape.d, x, buff);
+        const auto want = chgdec_through_f20(shape.w, shape.d, x);
+        ASSERT_EQ(std::string(buff.begin(), buff.end()), std::string(want.begin(), want.end()))
+            << shape.w << "," << shape.d << " " << std::hexfloat << x;
+      }
+    }
+  }
+}
+
 class Formgp : public testing::ChannelsTest {
  protected:
   // One first-zone line of a station with the given record, the listing line returned.
