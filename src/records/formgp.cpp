@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -187,25 +188,24 @@ bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {
   if (!units_of(std::fabs(rounded), kTextDecimals, units)) return false;
   // The sign of the whole text, as fixed_text gives it: none on all zeros.
   const bool sign = std::signbit(rounded) && units != 0;
-  std::uint64_t kept = units / kCut[static_cast<std::size_t>(d)];
-  // Below 2^52 units of 10^-10 the whole part has six digits at most, well
-  // within the nine columns before the point: never asterisks here.
-  int whole_digits = 1;
-  for (std::uint64_t whole = kept / kCut[static_cast<std::size_t>(kTextDecimals - d)]; whole >= 10;
-       whole /= 10) {
-    ++whole_digits;
-  }
+  const std::uint64_t kept = units / kCut[static_cast<std::size_t>(d)];
+  // Below 2^52 units of 10^-10 the whole part is below 450360: six digits at
+  // most, well within the nine columns before the point, so never asterisks.
+  // The decimals, below 10^d <= 10^9, fit 32 bits as well.
+  const std::uint64_t per_whole = kCut[static_cast<std::size_t>(kTextDecimals - d)];  // 10^d
+  const auto whole = static_cast<std::uint32_t>(kept / per_whole);
+  auto fraction = static_cast<std::uint32_t>(kept - whole * per_whole);
+  const int whole_digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) +
+                           (whole >= 10000) + (whole >= 100000);
   // A text wider than the width moves the end mark right, as the general
   // route moves its columns.
   const int size = (sign ? 1 : 0) + whole_digits + 1 + d;
   char* at = buff.data() + std::max(width, size);
   *at = dol;
-  for (int i = 0; i < d; ++i, kept /= 10) *--at = static_cast<char>('0' + kept % 10);
+  for (int i = 0; i < d; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
   *--at = '.';
-  do {
-    *--at = static_cast<char>('0' + kept % 10);
-    kept /= 10;
-  } while (kept != 0);
+  at -= whole_digits;
+  std::to_chars(at, at + whole_digits, whole);  // exactly whole_digits digits
   if (sign) *--at = '-';
   return true;
 }
