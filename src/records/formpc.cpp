@@ -68,10 +68,9 @@ struct Dms {
   double s = 0;
 };
 
-Dms split(double angle) {
-  Dms dms;
+// Degrees, minutes and seconds of `angle` (radians), made where they stay.
+void split(double angle, Dms& dms) {
   todms(angle, dms.d, dms.m, dms.s);
-  return dms;
 }
 
 void screen_block(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
@@ -142,9 +141,12 @@ void formpc(std::string& record, double phi, double lam, int recordfile, int pos
 void formpc(std::string& record, const GridStation& station, double phi, double lam, int recordfile,
             int position, int listing, std::string_view zone, double gamma, double k) {
   const std::string_view sign = gamma < 0 ? "-" : " ";
-  const Dms conv = split(std::fabs(gamma));
-  const Dms lat = split(phi);
-  const Dms lon = split(lam);
+  Dms conv;
+  Dms lat;
+  Dms lon;
+  split(std::fabs(gamma), conv);
+  split(phi, lat);
+  split(lam, lon);
   if (listing == 0) {
     screen_block(lat, lon, zone, sign, conv, k);
   } else {
