@@ -43,6 +43,18 @@ constexpr auto kCut = [] {
   for (int k = kTextDecimals; k >= 0; --k, power *= 10) cut[static_cast<std::size_t>(k)] = power;
   return cut;
 }();
+// r = 5 * 10^-(d+1), the half unit of the d-th decimal, by the same
+// operations at compile time as at run time: the same double.
+constexpr double half_unit(int d) {
+  double power = 1.0;
+  for (int i = 0; i < d + 1; ++i) power *= ten;
+  return 5.0 * (1.0 / power);
+}
+constexpr auto kHalfUnits = [] {
+  std::array<double, kMaxCutDecimals + 1> half{};
+  for (std::size_t d = 0; d < half.size(); ++d) half[d] = half_unit(static_cast<int>(d));
+  return half;
+}();
 constexpr char blk1 = ' ';
 constexpr char dol = '$';
 
@@ -246,9 +258,7 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
   const int d2 = d >= width ? width - 1 : d;
   // Half away from zero at the d-th decimal: r = 5 * 10^-(d+1) is added to the
   // magnitude before the digits are cut.
-  double power = 1.0;
-  for (int i = 0; i < d + 1; ++i) power *= ten;
-  const double r = 5.0 * (1.0 / power);
+  const double r = d <= kMaxCutDecimals ? kHalfUnits[static_cast<std::size_t>(d)] : half_unit(d);
   const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
   std::fill_n(buff.begin(), 16, blk1);
   if (!cut_digits(width, d, rounded, buff)) cut_text(width, d, d2, rounded, buff);
