@@ -207,8 +207,8 @@ bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {
   const std::uint64_t per_whole = kCut[static_cast<std::size_t>(kTextDecimals - d)];  // 10^d
   const auto whole = static_cast<std::uint32_t>(kept / per_whole);
   auto fraction = static_cast<std::uint32_t>(kept - whole * per_whole);
-  const int whole_digits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) +
-                           (whole >= 10000) + (whole >= 100000);
+  const int whole_digits =
+      1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) + (whole >= 100000);
   // A text wider than the width moves the end mark right, as the general
   // route moves its columns.
   const int size = (sign ? 1 : 0) + whole_digits + 1 + d;

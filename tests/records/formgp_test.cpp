@@ -129,7 +129,9 @@ TEST(Chgdec, SameTextNearEveryDigitChange) {
   struct Shape {
     int w, d;
   };
-  static constexpr Shape shapes[]{{7, 2}, {6, 1}, {5, 0}, {8, 3}, {4, 3}, {12, 9}, {15, 5}};
+  // Every decimal count of the usual route, 0 to 9, among them.
+  static constexpr Shape shapes[]{{7, 2},  {6, 1}, {5, 0},  {8, 3},  {4, 3}, {12, 9},
+                                  {15, 5}, {9, 4}, {11, 6}, {13, 7}, {14, 8}};
   std::vector<double> centres{9.995,  -0.005, 99.995, 0.045,        2.675,     1.005,
                               -9.995, 0.0049, 0.0051, 1234.565,     -999.995,  450359.995,
                               0.0,    -0.0,   1e-10,  -5.000001e-3, 99999.995, 9999.9949999999};
