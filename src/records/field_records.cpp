@@ -8,6 +8,7 @@
 #include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
+#include "records/input_editors.h"
 #include "records/text_columns.h"
 #include "zones/drivers.h"
 
@@ -37,6 +38,19 @@ constexpr std::string_view kElevationFields = "T70,F6.2,A1";
 // *81*: easting, northing, zone code; elevation as text, its code, trailing code.
 constexpr std::string_view kGridFields = "T45,F10.3,T55,F11.3,T66,I4";
 constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
+
+// The same fields as typed reads, which the layouts are checked against when
+// the reads are made.
+using input_editors::FieldIn;
+using GeodeticRead =
+    input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'I', 2>, FieldIn<'I', 2>,
+                             FieldIn<'F', 7, 5>, FieldIn<'I', 3>, FieldIn<'I', 2>,
+                             FieldIn<'F', 7, 5>, FieldIn<'A', 1>, FieldIn<'F', 6, 2>,
+                             FieldIn<'A', 1>>;
+using GridRead =
+    input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'F', 10, 3>,
+                             FieldIn<'F', 11, 3>, FieldIn<'I', 4>, FieldIn<'A', 4>,
+                             FieldIn<'A', 2>, FieldIn<'A', 1>, FieldIn<'A', 1>>;
 
 std::string layout_text(std::initializer_list<std::string_view> pieces) {
   std::string text = "(";
@@ -275,45 +289,6 @@ void read_station_fields(std::string_view record, GridStation& station) {
   station.serial_ok = false;
 }
 
-namespace {
-
-// read_text of a record, without a second test of its bytes when they are
-// known to be ASCII.
-ReadStatus read_record_text(const RecordText& record, const Layout& layout,
-                            std::span<const Target> targets) {
-  if (record.ascii) return read_ascii_text(*record.ascii, layout, targets);
-  return read_text(record.text, layout, targets);
-}
-
-// The targets of a station's one read, made again only when a thread reads
-// into another station than the last: a batch pass reads every station into
-// one, and the targets point into it and into this thread's latlon and xy,
-// whose places do not move.
-std::span<const Target> station_targets(GeodeticStation& s) {
-  thread_local const GeodeticStation* made_for = nullptr;
-  thread_local std::array<Target, 11> targets;
-  if (made_for != &s) {
-    targets = {&s.serial,      &s.name,        &latlon.latdeg, &latlon.latmin,
-               &latlon.latsec, &latlon.londeg, &latlon.lonmin, &latlon.lonsec,
-               &s.direction,   &s.elevation,   &s.code};
-    made_for = &s;
-  }
-  return targets;
-}
-
-std::span<const Target> station_targets(GridStation& s) {
-  thread_local const GridStation* made_for = nullptr;
-  thread_local std::array<Target, 9> targets;
-  if (made_for != &s) {
-    targets = {&s.serial, &s.name,       &xy.east, &xy.north,  &s.zone,
-               &s.metres, &s.hundredths, &s.code,  &s.trailing};
-    made_for = &s;
-  }
-  return targets;
-}
-
-}  // namespace
-
 // One read of every field, in column order; a record with a field that
 // cannot be read is read again piece by piece, as the rare record it is: the
 // position alone says whether it can be converted, and the other fields are
@@ -321,8 +296,16 @@ std::span<const Target> station_targets(GridStation& s) {
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
   static const Layout kStation(
       layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
+  static const GeodeticRead kTyped(kStation);
   begin_read(station);
-  if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
+  GeodeticStation& s = station;
+  if ((record.ascii && kTyped.read(*record.ascii, s.serial, s.name, latlon.latdeg, latlon.latmin,
+                                   latlon.latsec, latlon.londeg, latlon.lonmin, latlon.lonsec,
+                                   s.direction, s.elevation, s.code)) ||
+      read_text(record.text, kStation,
+                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec,
+                 &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation,
+                 &s.code}) == ReadStatus::ok) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
   if (read_position(record, station.direction) == ReadStatus::error) return ReadStatus::error;
@@ -334,9 +317,15 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
 ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
   static const Layout kStation(
       layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
+  static const GridRead kTyped(kStation);
   begin_read(station);
   blank_elevation_text(station);
-  if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
+  GridStation& s = station;
+  if ((record.ascii && kTyped.read(*record.ascii, s.serial, s.name, xy.east, xy.north, s.zone,
+                                   s.metres, s.hundredths, s.code, s.trailing)) ||
+      read_text(record.text, kStation,
+                {&s.serial, &s.name, &xy.east, &xy.north, &s.zone, &s.metres, &s.hundredths,
+                 &s.code, &s.trailing}) == ReadStatus::ok) {
     return ReadStatus::ok;
   }
   if (read_grid(record, station.zone) == ReadStatus::error) return ReadStatus::error;
