@@ -42,15 +42,13 @@ constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
 // The same fields as typed reads, which the layouts are checked against when
 // the reads are made.
 using input_editors::FieldIn;
-using GeodeticRead =
-    input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'I', 2>, FieldIn<'I', 2>,
-                             FieldIn<'F', 7, 5>, FieldIn<'I', 3>, FieldIn<'I', 2>,
-                             FieldIn<'F', 7, 5>, FieldIn<'A', 1>, FieldIn<'F', 6, 2>,
-                             FieldIn<'A', 1>>;
-using GridRead =
-    input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'F', 10, 3>,
-                             FieldIn<'F', 11, 3>, FieldIn<'I', 4>, FieldIn<'A', 4>,
-                             FieldIn<'A', 2>, FieldIn<'A', 1>, FieldIn<'A', 1>>;
+using GeodeticRead = input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'I', 2>,
+                                              FieldIn<'I', 2>, FieldIn<'F', 7, 5>, FieldIn<'I', 3>,
+                                              FieldIn<'I', 2>, FieldIn<'F', 7, 5>, FieldIn<'A', 1>,
+                                              FieldIn<'F', 6, 2>, FieldIn<'A', 1>>;
+using GridRead = input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'F', 10, 3>,
+                                          FieldIn<'F', 11, 3>, FieldIn<'I', 4>, FieldIn<'A', 4>,
+                                          FieldIn<'A', 2>, FieldIn<'A', 1>, FieldIn<'A', 1>>;
 
 std::string layout_text(std::initializer_list<std::string_view> pieces) {
   std::string text = "(";
@@ -230,9 +228,20 @@ void begin_read(StationFields& s) {
 }
 
 // The elevation text's 4 and 2 columns, for the same reason.
+constexpr std::size_t kMetresLength = 4;
+constexpr std::size_t kHundredthsLength = 2;
+
 void blank_elevation_text(GridStation& s) {
-  s.metres.assign(4, ' ');
-  s.hundredths.assign(2, ' ');
+  s.metres.assign(kMetresLength, ' ');
+  s.hundredths.assign(kHundredthsLength, ' ');
+}
+
+// The bytes of a text of N blanks, as begin_read and blank_elevation_text
+// leave them, for a typed read: Aw into a text of a length known at compile
+// time, which is what a read into the text itself does with its N columns.
+template <std::size_t N>
+std::span<char, N> blank_columns_of(std::string& text) {
+  return std::span<char, N>(text.data(), N);
 }
 
 void blank_fields(StationFields& s) {
@@ -299,13 +308,14 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
   static const GeodeticRead kTyped(kStation);
   begin_read(station);
   GeodeticStation& s = station;
-  if ((record.ascii && kTyped.read(*record.ascii, s.serial, s.name, latlon.latdeg, latlon.latmin,
-                                   latlon.latsec, latlon.londeg, latlon.lonmin, latlon.lonsec,
-                                   s.direction, s.elevation, s.code)) ||
+  if ((record.ascii &&
+       kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name), latlon.latdeg,
+                   latlon.latmin, latlon.latsec, latlon.londeg, latlon.lonmin, latlon.lonsec,
+                   s.direction, s.elevation, s.code)) ||
       read_text(record.text, kStation,
-                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec,
-                 &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation,
-                 &s.code}) == ReadStatus::ok) {
+                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
+                 &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation, &s.code}) ==
+          ReadStatus::ok) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
   if (read_position(record, station.direction) == ReadStatus::error) return ReadStatus::error;
@@ -321,8 +331,10 @@ ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
   begin_read(station);
   blank_elevation_text(station);
   GridStation& s = station;
-  if ((record.ascii && kTyped.read(*record.ascii, s.serial, s.name, xy.east, xy.north, s.zone,
-                                   s.metres, s.hundredths, s.code, s.trailing)) ||
+  if ((record.ascii &&
+       kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name), xy.east,
+                   xy.north, s.zone, blank_columns_of<kMetresLength>(s.metres),
+                   blank_columns_of<kHundredthsLength>(s.hundredths), s.code, s.trailing)) ||
       read_text(record.text, kStation,
                 {&s.serial, &s.name, &xy.east, &xy.north, &s.zone, &s.metres, &s.hundredths,
                  &s.code, &s.trailing}) == ReadStatus::ok) {

@@ -341,8 +341,7 @@ class FixedRead {
     static_assert(sizeof...(Targets) == sizeof...(Fields), "a variable for each field");
     const std::string_view line = text.text();
     if (line.size() < length_) return false;
-    return read_each(line, std::index_sequence_for<Fields...>{},
-                     std::forward<Targets>(targets)...);
+    return read_each(line, std::index_sequence_for<Fields...>{}, std::forward<Targets>(targets)...);
   }
 
  private:
