@@ -298,51 +298,81 @@ void read_station_fields(std::string_view record, GridStation& station) {
   station.serial_ok = false;
 }
 
-// One read of every field, in column order; a record with a field that
-// cannot be read is read again piece by piece, as the rare record it is: the
-// position alone says whether it can be converted, and the other fields are
-// read with each faulty one blanked.
-ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
-  static const Layout kStation(
+namespace {
+
+// The layouts of a station record's one read of every field, in column order.
+const Layout& geodetic_station_layout() {
+  static const Layout layout(
       layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
-  static const GeodeticRead kTyped(kStation);
-  begin_read(station);
-  GeodeticStation& s = station;
-  if ((record.ascii &&
-       kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name), latlon.latdeg,
-                   latlon.latmin, latlon.latsec, latlon.londeg, latlon.lonmin, latlon.lonsec,
-                   s.direction, s.elevation, s.code)) ||
-      read_text(record.text, kStation,
+  return layout;
+}
+
+const Layout& grid_station_layout() {
+  static const Layout layout(
+      layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
+  return layout;
+}
+
+// A station record that the typed read does not take, read by its layout as
+// any read; a record with a field that cannot be read is read again piece
+// by piece, as the rare record it is: the position alone says whether it can
+// be converted, and the other fields are read with each faulty one blanked.
+// Out of line, so that the usual read sets up none of it.
+[[gnu::noinline]] ReadStatus read_by_layout(std::string_view record, GeodeticStation& s) {
+  begin_read(s);
+  if (read_text(record, geodetic_station_layout(),
                 {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
                  &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation, &s.code}) ==
-          ReadStatus::ok) {
+      ReadStatus::ok) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
-  if (read_position(record, station.direction) == ReadStatus::error) return ReadStatus::error;
-  read_station_fields(record, station);
+  if (read_position(record, s.direction) == ReadStatus::error) return ReadStatus::error;
+  read_station_fields(record, s);
   return ReadStatus::ok;
 }
 
-// As read_geodetic_station, for the grid.
-ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
-  static const Layout kStation(
-      layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
-  static const GridRead kTyped(kStation);
-  begin_read(station);
-  blank_elevation_text(station);
-  GridStation& s = station;
-  if ((record.ascii &&
-       kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name), xy.east,
-                   xy.north, s.zone, blank_columns_of<kMetresLength>(s.metres),
-                   blank_columns_of<kHundredthsLength>(s.hundredths), s.code, s.trailing)) ||
-      read_text(record.text, kStation,
+[[gnu::noinline]] ReadStatus read_by_layout(std::string_view record, GridStation& s) {
+  begin_read(s);
+  blank_elevation_text(s);
+  if (read_text(record, grid_station_layout(),
                 {&s.serial, &s.name, &xy.east, &xy.north, &s.zone, &s.metres, &s.hundredths,
                  &s.code, &s.trailing}) == ReadStatus::ok) {
     return ReadStatus::ok;
   }
-  if (read_grid(record, station.zone) == ReadStatus::error) return ReadStatus::error;
-  read_station_fields(record, station);
+  if (read_grid(record, s.zone) == ReadStatus::error) return ReadStatus::error;
+  read_station_fields(record, s);
   return ReadStatus::ok;
+}
+
+}  // namespace
+
+// A record of ASCII, the usual one, is read by the typed read of every field
+// in column order; any other, or one it does not take, by its layout.
+ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
+  static const GeodeticRead kTyped(geodetic_station_layout());
+  GeodeticStation& s = station;
+  begin_read(s);
+  if (record.ascii && kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name),
+                                  latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
+                                  latlon.lonmin, latlon.lonsec, s.direction, s.elevation, s.code)) {
+    return position_in_range() ? ReadStatus::ok : ReadStatus::error;
+  }
+  return read_by_layout(record.text, s);
+}
+
+// As read_geodetic_station, for the grid.
+ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
+  static const GridRead kTyped(grid_station_layout());
+  GridStation& s = station;
+  begin_read(s);
+  blank_elevation_text(s);
+  if (record.ascii &&
+      kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name), xy.east, xy.north,
+                  s.zone, blank_columns_of<kMetresLength>(s.metres),
+                  blank_columns_of<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
+    return ReadStatus::ok;
+  }
+  return read_by_layout(record.text, s);
 }
 
 bool convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,
