@@ -236,11 +236,13 @@ void blank_elevation_text(GridStation& s) {
   s.hundredths.assign(kHundredthsLength, ' ');
 }
 
-// The bytes of a text of N blanks, as begin_read and blank_elevation_text
-// leave them, for a typed read: Aw into a text of a length known at compile
-// time, which is what a read into the text itself does with its N columns.
+// A text of N bytes, for a typed read of Aw into all of them: a read into
+// a text of a length known at compile time writes each of its bytes (the
+// field's characters, blanks after them), so what the text held before, or
+// whether its bytes were its columns, is of no matter.
 template <std::size_t N>
-std::span<char, N> blank_columns_of(std::string& text) {
+std::span<char, N> text_read_over(std::string& text) {
+  if (text.size() != N) text.resize(N);
   return std::span<char, N>(text.data(), N);
 }
 
@@ -351,8 +353,9 @@ const Layout& grid_station_layout() {
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
   static const GeodeticRead kTyped(geodetic_station_layout());
   GeodeticStation& s = station;
-  begin_read(s);
-  if (record.ascii && kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name),
+  s.serial_ok = true;
+  s.elevation_ok = true;
+  if (record.ascii && kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name),
                                   latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
                                   latlon.lonmin, latlon.lonsec, s.direction, s.elevation, s.code)) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
@@ -364,12 +367,12 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
 ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
   static const GridRead kTyped(grid_station_layout());
   GridStation& s = station;
-  begin_read(s);
-  blank_elevation_text(s);
+  s.serial_ok = true;
+  s.elevation_ok = true;
   if (record.ascii &&
-      kTyped.read(*record.ascii, s.serial, blank_columns_of<kNameLength>(s.name), xy.east, xy.north,
-                  s.zone, blank_columns_of<kMetresLength>(s.metres),
-                  blank_columns_of<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
+      kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name), xy.east, xy.north,
+                  s.zone, text_read_over<kMetresLength>(s.metres),
+                  text_read_over<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
     return ReadStatus::ok;
   }
   return read_by_layout(record.text, s);
