@@ -41,14 +41,18 @@ constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
 
 // The same fields as typed reads, which the layouts are checked against when
 // the reads are made.
-using input_editors::FieldIn;
-using GeodeticRead = input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'I', 2>,
-                                              FieldIn<'I', 2>, FieldIn<'F', 7, 5>, FieldIn<'I', 3>,
-                                              FieldIn<'I', 2>, FieldIn<'F', 7, 5>, FieldIn<'A', 1>,
-                                              FieldIn<'F', 6, 2>, FieldIn<'A', 1>>;
-using GridRead = input_editors::FixedRead<FieldIn<'I', 3>, FieldIn<'A', 30>, FieldIn<'F', 10, 3>,
-                                          FieldIn<'F', 11, 3>, FieldIn<'I', 4>, FieldIn<'A', 4>,
-                                          FieldIn<'A', 2>, FieldIn<'A', 1>, FieldIn<'A', 1>>;
+using input_editors::FieldAt;
+using GeodeticRead =
+    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
+                             FieldAt<45, 'I', 2>, FieldAt<47, 'I', 2>, FieldAt<49, 'F', 7, 5>,
+                             FieldAt<57, 'I', 3>, FieldAt<60, 'I', 2>, FieldAt<62, 'F', 7, 5>,
+                             FieldAt<69, 'A', 1>,                           // direction
+                             FieldAt<70, 'F', 6, 2>, FieldAt<76, 'A', 1>>;  // elevation, code
+using GridRead =
+    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
+                             FieldAt<45, 'F', 10, 3>, FieldAt<55, 'F', 11, 3>, FieldAt<66, 'I', 4>,
+                             FieldAt<70, 'A', 4>, FieldAt<74, 'A', 2>, FieldAt<76, 'A', 1>,
+                             FieldAt<79, 'A', 1>>;
 
 std::string layout_text(std::initializer_list<std::string_view> pieces) {
   std::string text = "(";

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -258,10 +257,13 @@ template <bool kWhole>
 // ---------------------------------------------------------------------------
 // Typed reads
 
-// One field of a typed read: Iw, Fw.d or Aw, its numbers known where the read
-// is made, so that its editor is inlined with them as constants.
-template <char kDescriptor, int kWidth, int kDigits = -1>
-struct FieldIn {
+// One field of a typed read: its column (from 1, as Tc counts) and its edit,
+// Iw, Fw.d or Aw, known where the read is made, so that its editor is inlined
+// with them as constants. FixedRead checks them against the layout's own.
+template <int kColumn, char kDescriptor, int kWidth, int kDigits = -1>
+struct FieldAt {
+  static_assert(kColumn >= 1 && kWidth >= 0, "a column and a width");
+  static constexpr std::size_t column = kColumn - 1;  // counted from 0, as a prepared line's
   static constexpr FieldEdit edit{kDescriptor, kWidth, kDigits};
 };
 
@@ -271,38 +273,40 @@ struct FieldIn {
 // the line reaching past it, of one byte a column, with no comma: the
 // prepared walk's read of such a field.
 template <class F>
-[[gnu::always_inline]] inline bool read_typed(std::string_view line, std::size_t column, int& v) {
+[[gnu::always_inline]] inline bool read_typed(std::string_view line, int& v) {
   static_assert(F::edit.descriptor == 'I', "an int is read by Iw");
+  std::size_t column = F::column;
   return read_integer(numeric_field<true>(line, column, F::edit.width, false), v);
 }
 
 template <class F>
-[[gnu::always_inline]] inline bool read_typed(std::string_view line, std::size_t column,
-                                              double& v) {
+[[gnu::always_inline]] inline bool read_typed(std::string_view line, double& v) {
   static_assert(F::edit.descriptor == 'F', "a double is read by Fw.d");
+  std::size_t column = F::column;
   return read_real(numeric_field<true>(line, column, F::edit.width, false), F::edit.digits, v);
 }
 
 template <class F>
-[[gnu::always_inline]] inline bool read_typed(std::string_view line, std::size_t column, char& v) {
+[[gnu::always_inline]] inline bool read_typed(std::string_view line, char& v) {
   static_assert(F::edit.descriptor == 'A', "a text is read by Aw");
+  std::size_t column = F::column;
   read_text_field<true>(line, column, F::edit.width, &v, 1);
   return true;
 }
 
 template <class F>
-[[gnu::always_inline]] inline bool read_typed(std::string_view line, std::size_t column,
-                                              std::string& v) {
+[[gnu::always_inline]] inline bool read_typed(std::string_view line, std::string& v) {
   static_assert(F::edit.descriptor == 'A', "a text is read by Aw");
+  std::size_t column = F::column;
   read_text_variable<true>(line, column, F::edit.width, v, nullptr);
   return true;
 }
 
 template <class F, std::size_t kLength>
-[[gnu::always_inline]] inline bool read_typed(std::string_view line, std::size_t column,
-                                              std::span<char, kLength> v) {
+[[gnu::always_inline]] inline bool read_typed(std::string_view line, std::span<char, kLength> v) {
   static_assert(F::edit.descriptor == 'A', "a text is read by Aw");
   static_assert(kLength != std::dynamic_extent, "a span of a length known at compile time");
+  std::size_t column = F::column;
   read_text_field<true>(line, column, F::edit.width, v.data(), kLength);
   return true;
 }
@@ -310,28 +314,31 @@ template <class F, std::size_t kLength>
 // A read of a prepared layout (Layout::fixed_line) into variables whose types
 // and edits are known where it is made: each field is read at its column by
 // the rule of its descriptor, inlined with its numbers, with no variant to
-// test nor descriptor to switch on. It reads as the prepared walk does, and
-// only the line that walk reads with no test of its end (ASCII, reaching past
-// the last field); false for any other line and at the first field that
-// cannot be read (the variables before it keep what was read), so that the
-// caller reads it by its layout as any read does.
+// test nor descriptor to switch on, at columns known at compile time. It
+// reads as the prepared walk does, and only the line that walk reads with no
+// test of its end (ASCII, reaching past the last field); false for any other
+// line and at the first field that cannot be read (the variables before it
+// keep what was read), so that the caller reads it by its layout as any read
+// does.
 template <class... Fields>
 class FixedRead {
  public:
-  // Throws std::logic_error when the layout is no prepared line of these fields.
+  // Throws std::logic_error when the layout is no prepared line of these
+  // fields in these columns.
   explicit FixedRead(const Layout& layout) {
-    static constexpr FieldEdit kEdits[] = {Fields::edit...};
+    static constexpr FixedLine::Field kFields[] = {{Fields::edit, Fields::column}...};
     const FixedLine* fixed = layout.fixed_line();
     if (!fixed || fixed->fields.size() != sizeof...(Fields)) {
       throw std::logic_error("a typed read of another layout");
     }
     for (std::size_t i = 0; i < sizeof...(Fields); ++i) {
-      const FieldEdit& edit = fixed->fields[i].edit;
-      if (edit.descriptor != kEdits[i].descriptor || edit.width != kEdits[i].width ||
-          (edit.descriptor == 'F' && edit.digits != kEdits[i].digits)) {
+      const FixedLine::Field& field = fixed->fields[i];
+      const FieldEdit& edit = field.edit;
+      if (field.column != kFields[i].column || edit.descriptor != kFields[i].edit.descriptor ||
+          edit.width != kFields[i].edit.width ||
+          (edit.descriptor == 'F' && edit.digits != kFields[i].edit.digits)) {
         throw std::logic_error("a typed read of another layout");
       }
-      columns_[i] = fixed->fields[i].column;
     }
     length_ = fixed->text.size();
   }
@@ -341,17 +348,10 @@ class FixedRead {
     static_assert(sizeof...(Targets) == sizeof...(Fields), "a variable for each field");
     const std::string_view line = text.text();
     if (line.size() < length_) return false;
-    return read_each(line, std::index_sequence_for<Fields...>{}, std::forward<Targets>(targets)...);
+    return (read_typed<Fields>(line, std::forward<Targets>(targets)) && ...);
   }
 
  private:
-  template <std::size_t... I, class... Targets>
-  [[gnu::always_inline]] bool read_each(std::string_view line, std::index_sequence<I...>,
-                                        Targets&&... targets) const {
-    return (read_typed<Fields>(line, columns_[I], std::forward<Targets>(targets)) && ...);
-  }
-
-  std::array<std::size_t, sizeof...(Fields)> columns_{};
   std::size_t length_ = 0;
 };
 

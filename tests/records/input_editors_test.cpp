@@ -12,11 +12,11 @@
 namespace korvan {
 namespace {
 
-using input_editors::FieldIn;
+using input_editors::FieldAt;
 using input_editors::FixedRead;
 
-using Fields = FixedRead<FieldIn<'I', 2>, FieldIn<'F', 6, 2>, FieldIn<'A', 3>, FieldIn<'A', 1>,
-                         FieldIn<'A', 4>>;
+using Fields = FixedRead<FieldAt<3, 'I', 2>, FieldAt<6, 'F', 6, 2>, FieldAt<12, 'A', 3>,
+                         FieldAt<20, 'A', 1>, FieldAt<21, 'A', 4>>;
 constexpr std::string_view kLayout = "(T3,I2,1X,F6.2,A3,T20,A1,A4)";
 
 // A line the typed read takes is read as the layout reads it; it leaves any
@@ -57,8 +57,8 @@ TEST(TypedRead, ReadsAsTheLayoutOrLeavesTheLine) {
   }
 }
 
-// A typed read is made for its layout: fields of other descriptors or
-// numbers, or a layout that is no prepared line, are a fault of the caller.
+// A typed read is made for its layout: fields of other descriptors, numbers
+// or columns, or a layout that is no prepared line, are a fault of the caller.
 TEST(TypedRead, OtherLayoutIsACallerFault) {
   EXPECT_NO_THROW(Fields(Layout(kLayout)));
   for (const char* other :
