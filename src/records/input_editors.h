@@ -116,11 +116,19 @@ inline std::uint64_t zero_bytes(std::uint64_t w) {
   // Moved up so that the missing columns are leading zeros, then combined
   // by multiply and shift: 10 * first + second in each 16-bit lane, 100 *
   // first + second of those in each 32-bit lane, 10^4 * ... in the top half.
+  // Four columns or fewer fill the low half alone, whose two lanes the
+  // second step combines.
+  blanks = blank;
+  if (n <= 4) {
+    digits <<= 8 * (4 - n);
+    digits = (digits * (10 * 256 + 1)) >> 8 & 0x00FF00FFu;
+    value = (digits * (100 * 65536 + 1)) >> 16 & 0xFFFFu;
+    return true;
+  }
   digits <<= 8 * (8 - n);
   digits = (digits * (10 * 256 + 1)) >> 8 & 0x00FF00FF00FF00FFu;
   digits = (digits * (100 * 65536 + 1)) >> 16 & 0x0000FFFF0000FFFFu;
   value = (digits * (10000 * (std::uint64_t{1} << 32) + 1)) >> 32;
-  blanks = blank;
   return true;
 }
 
@@ -161,6 +169,8 @@ bool read_signed_integer(std::string_view field, std::size_t i, int& value);
   std::uint32_t digits =
       static_cast<std::uint32_t>(load_columns(field.data(), n) ^ kAsciiZeros) & columns;
   if (!all_digits(digits)) return false;
+  // Two columns, the most usual field (degrees, minutes): 10 * the first + the second.
+  if (n == 2) return value = static_cast<int>((digits & 0xFF) * 10 + (digits >> 8)), true;
   // The first column in the lowest byte: moved up, the missing columns are
   // leading zeros; then 10 * each digit + the next, and 100 * the first pair + the second.
   digits <<= 8 * (4 - n);
