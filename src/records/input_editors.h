@@ -1,7 +1,7 @@
 // The input editors of the layout engine: the reading rule of each
 // descriptor, applied to a field's columns of a line in the engine's narrow
 // form (one byte a column). Both walks of a read in layout.cpp apply them, and
-// so does a typed read (read_fixed below), whose variables' types are known
+// so does a typed read (FixedRead below), whose variables' types are known
 // where it is made and which is inlined there.
 #pragma once
 
