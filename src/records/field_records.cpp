@@ -8,6 +8,7 @@
 #include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
+#include "records/input_editors.h"
 #include "records/text_columns.h"
 #include "zones/drivers.h"
 
@@ -37,6 +38,21 @@ constexpr std::string_view kElevationFields = "T70,F6.2,A1";
 // *81*: easting, northing, zone code; elevation as text, its code, trailing code.
 constexpr std::string_view kGridFields = "T45,F10.3,T55,F11.3,T66,I4";
 constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
+
+// The same fields as typed reads, which the layouts are checked against when
+// the reads are made.
+using input_editors::FieldAt;
+using GeodeticRead =
+    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
+                             FieldAt<45, 'I', 2>, FieldAt<47, 'I', 2>, FieldAt<49, 'F', 7, 5>,
+                             FieldAt<57, 'I', 3>, FieldAt<60, 'I', 2>, FieldAt<62, 'F', 7, 5>,
+                             FieldAt<69, 'A', 1>,                           // direction
+                             FieldAt<70, 'F', 6, 2>, FieldAt<76, 'A', 1>>;  // elevation, code
+using GridRead =
+    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
+                             FieldAt<45, 'F', 10, 3>, FieldAt<55, 'F', 11, 3>, FieldAt<66, 'I', 4>,
+                             FieldAt<70, 'A', 4>, FieldAt<74, 'A', 2>, FieldAt<76, 'A', 1>,
+                             FieldAt<79, 'A', 1>>;
 
 std::string layout_text(std::initializer_list<std::string_view> pieces) {
   std::string text = "(";
@@ -216,9 +232,22 @@ void begin_read(StationFields& s) {
 }
 
 // The elevation text's 4 and 2 columns, for the same reason.
+constexpr std::size_t kMetresLength = 4;
+constexpr std::size_t kHundredthsLength = 2;
+
 void blank_elevation_text(GridStation& s) {
-  s.metres.assign(4, ' ');
-  s.hundredths.assign(2, ' ');
+  s.metres.assign(kMetresLength, ' ');
+  s.hundredths.assign(kHundredthsLength, ' ');
+}
+
+// A text of N bytes, for a typed read of Aw into all of them: a read into
+// a text of a length known at compile time writes each of its bytes (the
+// field's characters, blanks after them), so what the text held before, or
+// whether its bytes were its columns, is of no matter.
+template <std::size_t N>
+std::span<char, N> text_read_over(std::string& text) {
+  if (text.size() != N) text.resize(N);
+  return std::span<char, N>(text.data(), N);
 }
 
 void blank_fields(StationFields& s) {
@@ -277,71 +306,80 @@ void read_station_fields(std::string_view record, GridStation& station) {
 
 namespace {
 
-// read_text of a record, without a second test of its bytes when they are
-// known to be ASCII.
-ReadStatus read_record_text(const RecordText& record, const Layout& layout,
-                            std::span<const Target> targets) {
-  if (record.ascii) return read_ascii_text(*record.ascii, layout, targets);
-  return read_text(record.text, layout, targets);
+// The layouts of a station record's one read of every field, in column order.
+const Layout& geodetic_station_layout() {
+  static const Layout layout(
+      layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
+  return layout;
 }
 
-// The targets of a station's one read, made again only when a thread reads
-// into another station than the last: a batch pass reads every station into
-// one, and the targets point into it and into this thread's latlon and xy,
-// whose places do not move.
-std::span<const Target> station_targets(GeodeticStation& s) {
-  thread_local const GeodeticStation* made_for = nullptr;
-  thread_local std::array<Target, 11> targets;
-  if (made_for != &s) {
-    targets = {&s.serial,      &s.name,        &latlon.latdeg, &latlon.latmin,
-               &latlon.latsec, &latlon.londeg, &latlon.lonmin, &latlon.lonsec,
-               &s.direction,   &s.elevation,   &s.code};
-    made_for = &s;
-  }
-  return targets;
+const Layout& grid_station_layout() {
+  static const Layout layout(
+      layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
+  return layout;
 }
 
-std::span<const Target> station_targets(GridStation& s) {
-  thread_local const GridStation* made_for = nullptr;
-  thread_local std::array<Target, 9> targets;
-  if (made_for != &s) {
-    targets = {&s.serial, &s.name,       &xy.east, &xy.north,  &s.zone,
-               &s.metres, &s.hundredths, &s.code,  &s.trailing};
-    made_for = &s;
+// A station record that the typed read does not take, read by its layout as
+// any read; a record with a field that cannot be read is read again piece
+// by piece, as the rare record it is: the position alone says whether it can
+// be converted, and the other fields are read with each faulty one blanked.
+// Out of line, so that the usual read sets up none of it.
+[[gnu::noinline]] ReadStatus read_by_layout(std::string_view record, GeodeticStation& s) {
+  begin_read(s);
+  if (read_text(record, geodetic_station_layout(),
+                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
+                 &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation, &s.code}) ==
+      ReadStatus::ok) {
+    return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
-  return targets;
+  if (read_position(record, s.direction) == ReadStatus::error) return ReadStatus::error;
+  read_station_fields(record, s);
+  return ReadStatus::ok;
+}
+
+[[gnu::noinline]] ReadStatus read_by_layout(std::string_view record, GridStation& s) {
+  begin_read(s);
+  blank_elevation_text(s);
+  if (read_text(record, grid_station_layout(),
+                {&s.serial, &s.name, &xy.east, &xy.north, &s.zone, &s.metres, &s.hundredths,
+                 &s.code, &s.trailing}) == ReadStatus::ok) {
+    return ReadStatus::ok;
+  }
+  if (read_grid(record, s.zone) == ReadStatus::error) return ReadStatus::error;
+  read_station_fields(record, s);
+  return ReadStatus::ok;
 }
 
 }  // namespace
 
-// One read of every field, in column order; a record with a field that
-// cannot be read is read again piece by piece, as the rare record it is: the
-// position alone says whether it can be converted, and the other fields are
-// read with each faulty one blanked.
+// A record of ASCII, the usual one, is read by the typed read of every field
+// in column order; any other, or one it does not take, by its layout.
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
-  static const Layout kStation(
-      layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
-  begin_read(station);
-  if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
+  static const GeodeticRead kTyped(geodetic_station_layout());
+  GeodeticStation& s = station;
+  s.serial_ok = true;
+  s.elevation_ok = true;
+  if (record.ascii && kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name),
+                                  latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
+                                  latlon.lonmin, latlon.lonsec, s.direction, s.elevation, s.code)) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
-  if (read_position(record, station.direction) == ReadStatus::error) return ReadStatus::error;
-  read_station_fields(record, station);
-  return ReadStatus::ok;
+  return read_by_layout(record.text, s);
 }
 
 // As read_geodetic_station, for the grid.
 ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
-  static const Layout kStation(
-      layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
-  begin_read(station);
-  blank_elevation_text(station);
-  if (read_record_text(record, kStation, station_targets(station)) == ReadStatus::ok) {
+  static const GridRead kTyped(grid_station_layout());
+  GridStation& s = station;
+  s.serial_ok = true;
+  s.elevation_ok = true;
+  if (record.ascii &&
+      kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name), xy.east, xy.north,
+                  s.zone, text_read_over<kMetresLength>(s.metres),
+                  text_read_over<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
     return ReadStatus::ok;
   }
-  if (read_grid(record, station.zone) == ReadStatus::error) return ReadStatus::error;
-  read_station_fields(record, station);
-  return ReadStatus::ok;
+  return read_by_layout(record.text, s);
 }
 
 bool convert_record(std::string& record, int latd, int latm, double lats, int latsign, int lond,

@@ -317,6 +317,110 @@ TEST(StationRecord, GridReadOnceAsFieldByField) {
   EXPECT_EQ(s.trailing, '4');
 }
 
+// A record of 80 ASCII bytes, as the second pass hands it on, is read by a
+// typed read of its fields; the same record as a plain text by its layout.
+// Both read every field alike, for numeric fields in each form the rules
+// take (blanks anywhere, a sign, a typed point, an exponent, all blank) and
+// for one that sends the typed read to the layout (a comma). Each is read
+// into the stations of the last, the first after a record whose texts hold a
+// valid UTF-8 pair amid Latin-1 bytes, which leaves them fewer columns than bytes.
+TEST(StationRecord, TypedReadAsReadByLayout) {
+  static constexpr std::array<std::string_view, 4> kSeconds{"1512345", "15.1234", "1 2 3 4",
+                                                            "       "};
+  static constexpr std::string_view geodetic[][4]{
+      // serial, latitude, longitude, elevation and code
+      {" 42", "3530{}N", "11845{}E", "123456B"}, {"  7", " 5 3{}N", "  7 5{}W", "  12.5L"},
+      {"+12", "0000{}S", "000 0{}W", " -1.25M"}, {" -3", "3530{}N", "11845{}E", "-.50  R"},
+      {"007", "3530{}N", "11845{}E", "1.2E2 B"}, {"   ", "3530{}N", "11845{}E", "      B"},
+      {" 42", "3530{}N", "11845{}E", "1,3456B"},
+  };
+  GeodeticStation typed, by_layout;
+  const std::string latin1 = record({{7, "*80*"},
+                                     {11, " 41"},
+                                     {15,
+                                      "ST\xdd\xbe"
+                                      "ATION"},
+                                     {45, "35300000000N118450000000W"},
+                                     {70, "123456B"},
+                                     {79, "\xff"}});
+  ASSERT_EQ(read_geodetic_station(latin1, typed), ReadStatus::ok);
+  ASSERT_EQ(read_geodetic_station(latin1, by_layout), ReadStatus::ok);
+  for (const auto& row : geodetic) {
+    for (const std::string_view seconds : kSeconds) {
+      auto with_seconds = [&](std::string_view text) {
+        std::string t(text);
+        if (const std::size_t at = t.find("{}"); at != std::string::npos) t.replace(at, 2, seconds);
+        return t;
+      };
+      const std::string lat = with_seconds(row[1]), lon = with_seconds(row[2]);
+      const std::string r =
+          record({{7, "*80*"}, {11, row[0]}, {15, "A NAME"}, {45, lat}, {57, lon}, {70, row[3]}});
+      std::string room;
+      const RecordText view = record_view(r, room);
+      ASSERT_TRUE(view.ascii) << r;
+      latlon = LatLonBlock{};
+      const ReadStatus typed_status = read_geodetic_station(view, typed);
+      const LatLonBlock typed_position = latlon;
+      latlon = LatLonBlock{};
+      ASSERT_EQ(read_geodetic_station(std::string_view(r), by_layout), typed_status) << r;
+      expect_same_fields(typed, by_layout, r);
+      EXPECT_EQ(typed.elevation, by_layout.elevation) << r;
+      EXPECT_EQ(typed.direction, by_layout.direction) << r;
+      EXPECT_EQ(typed_position.latdeg, latlon.latdeg) << r;
+      EXPECT_EQ(typed_position.latmin, latlon.latmin) << r;
+      EXPECT_EQ(typed_position.latsec, latlon.latsec) << r;
+      EXPECT_EQ(typed_position.londeg, latlon.londeg) << r;
+      EXPECT_EQ(typed_position.lonmin, latlon.lonmin) << r;
+      EXPECT_EQ(typed_position.lonsec, latlon.lonsec) << r;
+    }
+  }
+  static constexpr std::string_view grid[][5]{
+      // serial, easting, northing, zone, elevation text and codes
+      {" 17", "0600000000", "01234567890", "0404", "012345B  4"},
+      {"  1", "  600000.5", " 1234567.89", " 404", "  12 5L  "},
+      {"+17", "-6000000  ", "    1.2E+03", "404 ", "    5 M  x"},
+      {"   ", "          ", "           ", "    ", "          "},
+      {" 17", "600,000.25", "01234567890", "0404", "012345B  4"},
+  };
+  GridStation typed_grid_station, grid_by_layout;
+  const std::string latin1_grid = record({{7, "*81*"},
+                                          {11, " 41"},
+                                          {15, "N\xc3\xa9"},
+                                          {45, "0600000000001234567890404"},
+                                          {70,
+                                           "\xc3\xa9"
+                                           "45B"},
+                                          {79, "\xff"}});
+  ASSERT_EQ(read_grid_station(latin1_grid, typed_grid_station), ReadStatus::ok);
+  ASSERT_EQ(read_grid_station(latin1_grid, grid_by_layout), ReadStatus::ok);
+  for (const auto& row : grid) {
+    const std::string r = record({{7, "*81*"},
+                                  {11, row[0]},
+                                  {15, "A NAME"},
+                                  {45, row[1]},
+                                  {55, row[2]},
+                                  {66, row[3]},
+                                  {70, row[4]}});
+    std::string room;
+    const RecordText view = record_view(r, room);
+    ASSERT_TRUE(view.ascii) << r;
+    GridStation& typed = typed_grid_station;
+    GridStation& by_layout = grid_by_layout;
+    xy = XyBlock{};
+    const ReadStatus typed_status = read_grid_station(view, typed);
+    const XyBlock typed_grid = xy;
+    xy = XyBlock{};
+    ASSERT_EQ(read_grid_station(std::string_view(r), by_layout), typed_status) << r;
+    expect_same_fields(typed, by_layout, r);
+    EXPECT_EQ(typed.zone, by_layout.zone) << r;
+    EXPECT_EQ(typed.metres, by_layout.metres) << r;
+    EXPECT_EQ(typed.hundredths, by_layout.hundredths) << r;
+    EXPECT_EQ(typed.trailing, by_layout.trailing) << r;
+    EXPECT_EQ(typed_grid.east, xy.east) << r;
+    EXPECT_EQ(typed_grid.north, xy.north) << r;
+  }
+}
+
 TEST(ConvertedRecord, WritesPositionAndKeepsOtherColumns) {
   std::string r = grid_record();
   const std::string before = r;

@@ -1,0 +1,72 @@
+// Typed reads: a read of a prepared layout into variables of known types,
+// against the same read by the layout.
+#include "records/input_editors.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korvan {
+namespace {
+
+using input_editors::FieldAt;
+using input_editors::FixedRead;
+
+using Fields = FixedRead<FieldAt<3, 'I', 2>, FieldAt<6, 'F', 6, 2>, FieldAt<12, 'A', 3>,
+                         FieldAt<20, 'A', 1>, FieldAt<21, 'A', 4>>;
+constexpr std::string_view kLayout = "(T3,I2,1X,F6.2,A3,T20,A1,A4)";
+
+// A line the typed read takes is read as the layout reads it; it leaves any
+// other (short, with a comma, with a field that cannot be read) to the
+// layout's read.
+TEST(TypedRead, ReadsAsTheLayoutOrLeavesTheLine) {
+  struct Case {
+    std::string_view line;
+    bool typed;  // the typed read takes it
+  };
+  static constexpr Case cases[]{
+      {"  12 123456ABCxxxxxZNAME", true},
+      {"   7  -1.5 A  xxxxx NAM ", true},
+      {"  +1 1.2E1 A  xxxxx NAM   ", true},
+      {"               ", false},           // short: the last fields are past its end
+      {"  12 12,456ABCxxxxxZNAME", false},  // a comma ends the real early
+      {"  1X 123456ABCxxxxxZNAME", false},  // cannot be read
+  };
+  const Layout layout(kLayout);
+  const Fields typed_read(layout);
+  for (const Case& c : cases) {
+    const AsciiText line = *AsciiText::of(c.line);
+    int i = -1, want_i = -1;
+    double f = -1, want_f = -1;
+    std::string a3(3, '?'), want_a3(3, '?');
+    char a1 = '?', want_a1 = '?';
+    std::array<char, 4> a4{}, want_a4{};
+    const ReadStatus want = read_ascii_text(
+        line, layout, {&want_i, &want_f, &want_a3, &want_a1, std::span<char>(want_a4)});
+    ASSERT_EQ(typed_read.read(line, i, f, a3, a1, std::span<char, 4>(a4)), c.typed) << c.line;
+    if (!c.typed) continue;
+    EXPECT_EQ(want, ReadStatus::ok) << c.line;
+    EXPECT_EQ(i, want_i) << c.line;
+    EXPECT_EQ(f, want_f) << c.line;
+    EXPECT_EQ(a3, want_a3) << c.line;
+    EXPECT_EQ(a1, want_a1) << c.line;
+    EXPECT_EQ(a4, want_a4) << c.line;
+  }
+}
+
+// A typed read is made for its layout: fields of other descriptors, numbers
+// or columns, or a layout that is no prepared line, are a fault of the caller.
+TEST(TypedRead, OtherLayoutIsACallerFault) {
+  EXPECT_NO_THROW(Fields(Layout(kLayout)));
+  for (const char* other :
+       {"(T3,I3,1X,F6.2,A3,T20,A1,A4)", "(T3,I2,1X,F6.1,A3,T20,A1,A4)", "(T3,I2,1X,F6.2,A3,T20,A1)",
+        "(T3,I2,1X,F6.2,A3,T20,I1,A4)", "(T3,I2,/,F6.2,A3,T20,A1,A4)"}) {
+    EXPECT_THROW(Fields(Layout(other)), std::logic_error) << other;
+  }
+}
+
+}  // namespace
+}  // namespace korvan
