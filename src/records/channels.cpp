@@ -275,6 +275,17 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
   put_lines(c, out, c.buffer);
 }
 
+char* line_room(int unit, std::size_t size) {
+  if (deferred) return nullptr;
+  Channel& c = channel(unit);
+  const std::ostream* out = output_of(c, unit);
+  return out ? room_in_file(c, *out, size) : nullptr;
+}
+
+void keep_line(int unit, std::size_t size) {
+  keep_in_file(channel(unit), size);
+}
+
 void write_lines(int unit, std::string_view lines) {
   if (DeferredEffects* later = deferred) {
     kept_text(*later, unit).append(lines);

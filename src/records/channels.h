@@ -163,6 +163,16 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values =
 // Writes lines already made, each ended by '\n', as they stand.
 void write_lines(int unit, std::string_view lines);
 
+// The room for a line of `size` bytes in the buffer of the file open on
+// `unit`, for a line made there in place and kept by keep_line; null where
+// write() must make it: on a thread that defers its writes, on a channel that
+// is not open or no file opened by name, a stream that has failed, a buffer
+// without the room.
+char* line_room(int unit, std::size_t size);
+
+// The end of a line of `size` bytes made at line_room(unit, size).
+void keep_line(int unit, std::size_t size);
+
 // The text as it stands and the end of its line.
 void write_text_line(int unit, std::string_view text);
 

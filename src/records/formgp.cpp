@@ -8,6 +8,7 @@
 
 #include "projections/angles.h"
 #include "records/channels.h"
+#include "records/compiled_line.h"
 #include "records/field_records.h"
 #include "records/layout.h"
 #include "records/listing_fields.h"
@@ -100,24 +101,23 @@ void screen_block(double north, double east, std::string_view zone, double gamma
 
 void first_zone_line(std::string_view record, const GeodeticStation& s, double north, double east,
                      std::string_view zone, double gamma, double k) {
-  static const Layout kLine(
-      "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
-      "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
   const auto [sign, cd, cm, cs] = convergence(gamma);
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
   std::array<char, 20> buff{};
   const std::string_view elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write(kListing, kLine,
-        {std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
-         latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k, elnum, geoid});
+  write_line<"(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,"
+             "T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
+      kListing, std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec,
+      latlon.londeg, latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k, elnum,
+      geoid);
 }
 
 void continuation_line(double north, double east, std::string_view zone, double gamma, double k) {
-  static const Layout kLine("(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)");
   const auto [sign, cd, cm, cs] = convergence(gamma);
-  write(kListing, kLine, {north, east, zone, sign, cd, cm, cs, k});
+  write_line<"(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)">(
+      kListing, north, east, zone, sign, cd, cm, cs, k);
 }
 
 // Characters of chgdec's output at positions counted from 1; positions past
