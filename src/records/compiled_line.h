@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -94,12 +95,13 @@ template <FieldEdit kEdit, class T>
   }
 }
 
-// The line of `Line` with the values in its fields, written at `at`; false
-// when a text had bytes of 0x80 or more, whose columns may be characters.
+// The text of `Line` (its line without the end) with the values in its
+// fields, written at `at`; false when a text had bytes of 0x80 or more,
+// whose columns may be characters.
 template <class Line, std::size_t... I, class... Values>
-[[gnu::always_inline]] inline bool edit_line(char* at, std::index_sequence<I...>,
-                                             const Values&... values) {
-  std::copy(Line::line.begin(), Line::line.end(), at);
+[[gnu::always_inline]] inline bool edit_text_line(char* at, std::index_sequence<I...>,
+                                                  const Values&... values) {
+  std::copy(Line::line.begin(), Line::line.end() - 1, at);
   const std::tuple<const Values&...> all(values...);
   std::uint64_t written = 0;
   ((written |= edit_constant<Line::fields[I].edit>(std::get<I>(all), at + Line::fields[I].column)),
@@ -107,7 +109,33 @@ template <class Line, std::size_t... I, class... Values>
   return (written & text_columns_detail::kHighBits) == 0;
 }
 
+// As edit_text_line, with the line end after the text.
+template <class Line, std::size_t... I, class... Values>
+[[gnu::always_inline]] inline bool edit_line(char* at, std::index_sequence<I...> fields,
+                                             const Values&... values) {
+  at[Line::kSize - 1] = '\n';
+  return edit_text_line<Line>(at, fields, values...);
+}
+
 }  // namespace layout_detail
+
+// In-memory write of kText into all the characters of `text`, as
+// write_text(text, layout, values) writes it: the prepared text, blanks after
+// it, and the values in their fields, one byte a column.
+template <LayoutText kText, class... Values>
+void write_text(std::span<char> text, const Values&... values) {
+  using Line = layout_detail::CompiledLine<kText>;
+  static_assert(sizeof...(Values) >= Line::kFieldCount, "a value for each field");
+  constexpr std::size_t kTextSize = Line::kSize - 1;  // the prepared line without its end
+  if (kTextSize <= text.size()) {
+    std::fill(text.begin() + kTextSize, text.end(), ' ');
+    layout_detail::edit_text_line<Line>(text.data(), std::make_index_sequence<Line::kFieldCount>{},
+                                        values...);
+    return;
+  }
+  static const Layout layout(kText.view());
+  write_text(text, layout, {Value(values)...});
+}
 
 // The line of kText with `values` in its fields, written on `unit` as
 // write() writes it: values past the last field are not written, so that

@@ -83,9 +83,20 @@ constexpr std::array<std::uint64_t, 7> kFractionScale = [] {
   return static_cast<std::uint64_t>(product >> 64);
 }
 
+// The pair is below 100 at every call. GCC 12 at -O3 warns of an index out
+// of bounds here when an Iw.m of a constant m is inlined (a compiled line):
+// its range analysis follows a value of more than m digits into the digit
+// counts that only a value of m digits or fewer takes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 [[gnu::always_inline]] inline void put_pair(char* at, std::uint64_t pair) {
   std::copy_n(kDigitPairs.data() + 2 * pair, 2, at);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
 // the first digit alone when the count is odd, then pairs. The count is a

@@ -129,6 +129,36 @@ TEST(CompiledLine, WritesTheBytesOfTheRuntimeLayout) {
   }
 }
 
+// The in-memory write of a record's position: the bytes of the runtime
+// layout, in a text as long as the layout's, a longer one (blanks after) and
+// a shorter one (cut, by the runtime layout).
+TEST(CompiledLine, WritesTheTextOfTheRuntimeLayout) {
+  struct Position {
+    int latd, latm, lats;
+    std::string_view ns;
+    int lond, lonm, lons;
+    std::string_view ew;
+  };
+  const Position cases[] = {
+      {38, 12, 3612345, "N", 77, 4, 550000, "W"},
+      {0, 0, 0, "S", 0, 0, 0, "E"},
+      {-5, 60, 12345678, "N", 1234, -1, -123456, "W"},  // asterisks
+      {1, 2, 3, "\xc9", 4, 5, 6, "\u00e9"},             // bytes beyond ASCII, one a column
+  };
+  static const Layout kRuntime("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
+  for (const Position& p : cases) {
+    for (const std::size_t size : {25, 30, 20}) {
+      std::string got(size, 'x');
+      std::string want(size, 'x');
+      write_text<"(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)">(
+          std::span<char>(got), p.latd, p.latm, p.lats, p.ns, p.lond, p.lonm, p.lons, p.ew);
+      write_text(std::span<char>(want), kRuntime,
+                 {p.latd, p.latm, p.lats, p.ns, p.lond, p.lonm, p.lons, p.ew});
+      EXPECT_EQ(got, want) << p.latd << " in " << size << " bytes";
+    }
+  }
+}
+
 // A line on a channel that is no file opened by name (a bound stream) goes
 // by write(), and is the same line.
 TEST(CompiledLine, WritesTheSameLineOnABoundStream) {
