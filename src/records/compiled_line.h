@@ -140,8 +140,11 @@ void write_text(std::span<char> text, const Values&... values) {
 // The line of kText with `values` in its fields, written on `unit` as
 // write() writes it: values past the last field are not written, so that
 // the forms of a line may take one list of values.
+// Flattened, so that the digit writers are inlined in each field, where
+// the field's constant width bounds the digit counts a value that fits can
+// take, and the counts beyond are no code at all.
 template <LayoutText kText, class... Values>
-void write_line(int unit, const Values&... values) {
+[[gnu::flatten]] void write_line(int unit, const Values&... values) {
   using Line = layout_detail::CompiledLine<kText>;
   static_assert(sizeof...(Values) >= Line::kFieldCount, "a value for each field");
   if (char* at = line_room(unit, Line::kSize);
