@@ -194,8 +194,8 @@ constexpr std::array<std::uint64_t, kMaxDigits + 1> kMoreThanDigits = [] {
 }
 
 // n bytes from `from` to `to`, as std::copy_n copies them, for the few
-// columns of a text field: up to sixteen by two loads that overlap where n is
-// no power of two, both made before either store, instead of a call. Returns
+// columns of a text field: up to thirty-two by words that overlap where n is
+// no power of two, all loaded before any is stored, instead of a call. Returns
 // the loaded words ORed, so that a text's bytes of 0x80 or more are told by
 // its high bits (kHighBits) with no second pass over the columns.
 [[gnu::always_inline]] inline std::uint64_t copy_columns(const char* from, std::size_t n,
@@ -209,7 +209,18 @@ constexpr std::array<std::uint64_t, kMaxDigits + 1> kMoreThanDigits = [] {
     std::memcpy(to + n - size, &tail, size);
     return head | tail;
   };
-  if (n > 16) {
+  if (n > 16 && n <= 32) {  // a name's columns: four words, the last two overlapping where n < 32
+    const auto w0 = load<std::uint64_t>(from);
+    const auto w1 = load<std::uint64_t>(from + 8);
+    const auto w2 = load<std::uint64_t>(from + n - 16);
+    const auto w3 = load<std::uint64_t>(from + n - 8);
+    std::memcpy(to, &w0, 8);
+    std::memcpy(to + 8, &w1, 8);
+    std::memcpy(to + n - 16, &w2, 8);
+    std::memcpy(to + n - 8, &w3, 8);
+    return w0 | w1 | w2 | w3;
+  }
+  if (n > 32) {
     std::copy_n(from, n, to);
     return has_high_byte(std::string_view(from, n)) ? text_columns_detail::kHighBits : 0;
   }
