@@ -109,10 +109,13 @@ template <class Line, std::size_t... I, class... Values>
   return (written & text_columns_detail::kHighBits) == 0;
 }
 
-// As edit_text_line, with the line end after the text.
+// As edit_text_line, with the line end after the text. Flattened, so that
+// the digit writers are inlined in each field, where the field's constant
+// width bounds the digit counts a value that fits can take, and the counts
+// beyond are no code at all.
 template <class Line, std::size_t... I, class... Values>
-[[gnu::always_inline]] inline bool edit_line(char* at, std::index_sequence<I...> fields,
-                                             const Values&... values) {
+[[gnu::flatten]] bool edit_line(char* at, std::index_sequence<I...> fields,
+                                const Values&... values) {
   at[Line::kSize - 1] = '\n';
   return edit_text_line<Line>(at, fields, values...);
 }
@@ -140,11 +143,8 @@ void write_text(std::span<char> text, const Values&... values) {
 // The line of kText with `values` in its fields, written on `unit` as
 // write() writes it: values past the last field are not written, so that
 // the forms of a line may take one list of values.
-// Flattened, so that the digit writers are inlined in each field, where
-// the field's constant width bounds the digit counts a value that fits can
-// take, and the counts beyond are no code at all.
 template <LayoutText kText, class... Values>
-[[gnu::flatten]] void write_line(int unit, const Values&... values) {
+void write_line(int unit, const Values&... values) {
   using Line = layout_detail::CompiledLine<kText>;
   static_assert(sizeof...(Values) >= Line::kFieldCount, "a value for each field");
   if (char* at = line_room(unit, Line::kSize);
