@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/deferred.h"
 #include "support/scratch.h"
 
 namespace korvan {
@@ -169,6 +170,22 @@ TEST(CompiledLine, WritesTheSameLineOnABoundStream) {
       0.99991234);
   bind(kScreen, nullptr, nullptr);
   EXPECT_EQ(screen.str(), "      -0.001  123456.789  0404  -1  2  3.46   0.99991234\n");
+}
+
+// On a thread that defers its writes, a line to a file opened by name is
+// kept with the thread's effects, as write() keeps it, not made in the file.
+TEST(CompiledLine, IsKeptOnAThreadThatDefersItsWrites) {
+  const testing::Scratch scratch;
+  ASSERT_TRUE(open(kListing, "OUT.LIS", OpenStatus::new_));
+  DeferredEffects later;
+  deferred = &later;
+  write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("NAME"), 7);
+  deferred = nullptr;
+  ASSERT_TRUE(close(kListing));
+  EXPECT_EQ(later.text[kListing], " NAME  007\n");
+  ASSERT_EQ(later.effects.size(), std::size_t{1});
+  EXPECT_EQ(later.effects[0].unit, kListing);
+  EXPECT_EQ(testing::read_file("OUT.LIS"), "");
 }
 
 }  // namespace
