@@ -122,8 +122,8 @@ template <class Line, std::size_t... I, class... Values>
 
 // edit_text_line, flattened as edit_line is, for a text in memory.
 template <class Line, std::size_t... I, class... Values>
-[[gnu::flatten]] void edit_text(char* at, std::index_sequence<I...> fields,
-                                const Values&... values) {
+[[gnu::flatten]] void edit_text_in_memory(char* at, std::index_sequence<I...> fields,
+                                          const Values&... values) {
   edit_text_line<Line>(at, fields, values...);
 }
 
@@ -139,8 +139,8 @@ void write_text(std::span<char> text, const Values&... values) {
   constexpr std::size_t kTextSize = Line::kSize - 1;  // the prepared line without its end
   if (kTextSize <= text.size()) {
     std::fill(text.begin() + kTextSize, text.end(), ' ');
-    layout_detail::edit_text<Line>(text.data(), std::make_index_sequence<Line::kFieldCount>{},
-                                   values...);
+    layout_detail::edit_text_in_memory<Line>(
+        text.data(), std::make_index_sequence<Line::kFieldCount>{}, values...);
     return;
   }
   static const Layout layout(kText.view());
