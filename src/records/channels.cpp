@@ -226,21 +226,8 @@ std::ostream& output_stream(Channel& c, int unit) {
   return *out;
 }
 
-// The room for `size` bytes in the buffer of the file that `out` writes,
-// for lines made in place; null for a stream that is no file opened by name,
-// a stream that has failed, or a buffer without the room.
-char* room_in_file(const Channel& c, const std::ostream& out, std::size_t size) {
-  if (!c.file || out.rdbuf() != c.file || !out) return nullptr;
-  return c.file->room(size);
-}
-
-// The end of a write of `size` bytes made at room_in_file. That found the
-// stream good, and bytes made in its buffer leave its state as it was: there
-// is no failure to note.
-void keep_in_file(Channel& c, std::size_t size) {
-  c.file->commit(size);
-  c.written = true;
-}
+using channels_detail::keep_in_file;
+using channels_detail::room_in_file;
 
 // Lines to the stream's buffer in one piece; a stream that takes fewer
 // characters than it is given has failed, as ostream::write would report.

@@ -20,7 +20,9 @@
 #include <string>
 #include <string_view>
 
+#include "records/deferred.h"
 #include "records/layout.h"
+#include "records/output_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -127,6 +129,42 @@ struct ChannelTable {
 // routine that reads or writes a line.
 inline ChannelTable channels;
 
+namespace channels_detail {
+
+// The room for `size` bytes in the buffer of the file that `out` writes,
+// for lines made in place; null for a stream that is no file opened by name,
+// a stream that has failed, or a buffer without the room.
+inline char* room_in_file(const Channel& c, const std::ostream& out, std::size_t size) {
+  if (!c.file || out.rdbuf() != c.file || !out) return nullptr;
+  return c.file->room(size);
+}
+
+// The end of a write of `size` bytes made at room_in_file. That found the
+// stream good, and bytes made in its buffer leave its state as it was: there
+// is no failure to note.
+inline void keep_in_file(Channel& c, std::size_t size) {
+  c.file->commit(size);
+  c.written = true;
+}
+
+}  // namespace channels_detail
+
+// The room for a line of `size` bytes in the buffer of the file open on
+// `unit`, for a line made there in place and kept by keep_line; null where
+// write() must make it: on a thread that defers its writes, on a channel that
+// is not open or no file opened by name, a stream that has failed, a buffer
+// without the room. Inline, as every compiled line asks for it.
+inline char* line_room(int unit, std::size_t size) {
+  if (deferred || unit < 0 || unit >= static_cast<int>(channels.unit.size())) return nullptr;
+  const Channel& c = channels.unit[static_cast<std::size_t>(unit)];
+  return c.out ? channels_detail::room_in_file(c, *c.out, size) : nullptr;
+}
+
+// The end of a line of `size` bytes made at line_room(unit, size).
+inline void keep_line(int unit, std::size_t size) {
+  channels_detail::keep_in_file(channels.unit[static_cast<std::size_t>(unit)], size);
+}
+
 // Binds channel `unit` to streams owned by the caller (keyboard, screen, tests).
 void bind(int unit, std::istream* in, std::ostream* out);
 
@@ -162,6 +200,7 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values =
 
 // Writes lines already made, each ended by '\n', as they stand.
 void write_lines(int unit, std::string_view lines);
+
 
 // The text as it stands and the end of its line.
 void write_text_line(int unit, std::string_view text);

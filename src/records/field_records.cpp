@@ -8,6 +8,7 @@
 #include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
+#include "records/compiled_line.h"
 #include "records/input_editors.h"
 #include "records/text_columns.h"
 #include "zones/drivers.h"
@@ -386,11 +387,10 @@ bool convert_record(std::string& record, int latd, int latm, double lats, int la
                     int lonm, double lons, int lonsign) {
   // Columns 45-69: latitude DDMMSSsssss and hemisphere, longitude DDDMMSSsssss
   // and direction, written as one range so that 1-6, 11-44 and 70-80 pass through.
-  static const Layout kPosition("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
   std::array<char, kPositionLength> position;  // on the stack: every converted record makes one
-  write_text(position, kPosition,
-             {latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond, lonm,
-              second_units(lons), std::string_view(lonsign > 0 ? "W" : "E")});
+  write_text<"(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)">(
+      position, latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond,
+      lonm, second_units(lons), std::string_view(lonsign > 0 ? "W" : "E"));
   const std::string_view text(position.data(), position.size());
   if (text.find('*') != std::string_view::npos) return false;
   // A record of 80 bytes is its 80 columns already, whatever its bytes, and

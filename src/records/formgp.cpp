@@ -10,11 +10,12 @@
 
 #include "projections/angles.h"
 #include "records/channels.h"
+#include "records/compiled_line.h"
 #include "records/field_records.h"
 #include "records/layout.h"
 #include "records/listing_fields.h"
 #include "records/report.h"
-#include "records/rounded_units.h"
+#include "records/layout_editors.h"
 #include "zones/drivers.h"
 
 namespace korvan {
@@ -123,24 +124,23 @@ void screen_block(double north, double east, std::string_view zone, double gamma
 
 void first_zone_line(std::string_view record, const GeodeticStation& s, double north, double east,
                      std::string_view zone, double gamma, double k) {
-  static const Layout kLine(
-      "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
-      "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
   const auto [sign, cd, cm, cs] = convergence(gamma);
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
   std::array<char, 20> buff{};
   const std::string_view elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write(kListing, kLine,
-        {std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
-         latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k, elnum, geoid});
+  write_line<"(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,"
+             "T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
+      kListing, std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec,
+      latlon.londeg, latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k, elnum,
+      geoid);
 }
 
 void continuation_line(double north, double east, std::string_view zone, double gamma, double k) {
-  static const Layout kLine("(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)");
   const auto [sign, cd, cm, cs] = convergence(gamma);
-  write(kListing, kLine, {north, east, zone, sign, cd, cm, cs, k});
+  write_line<"(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)">(
+      kListing, north, east, zone, sign, cd, cm, cs, k);
 }
 
 // Characters of chgdec's output at positions counted from 1; positions past
@@ -197,7 +197,7 @@ void cut_text(int width, int d, int d2, double rounded, std::array<char, 20>& bu
 bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {
   if (d > kMaxCutDecimals || d >= width || width - d > kTextPoint) return false;
   std::uint64_t units = 0;
-  if (!units_of(std::fabs(rounded), kTextDecimals, units)) return false;
+  if (!layout_detail::units_of(std::fabs(rounded), kTextDecimals, units)) return false;
   // The sign of the whole text, as fixed_text gives it: none on all zeros.
   const bool sign = std::signbit(rounded) && units != 0;
   const std::uint64_t kept = units / kCut[static_cast<std::size_t>(d)];

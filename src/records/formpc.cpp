@@ -9,6 +9,7 @@
 
 #include "projections/angles.h"
 #include "records/channels.h"
+#include "records/compiled_line.h"
 #include "records/field_records.h"
 #include "records/layout.h"
 #include "records/listing_fields.h"
@@ -23,42 +24,36 @@ namespace {
 // continuation lines together: a counter beyond this value starts a new page.
 constexpr int kLastCountOnPage = 47;
 
-// The forms of a first-zone line, parsed together once, so that a station
-// asks one guard, not six. The elevation's fields come last, after the geoid
-// column, so that every form takes its values in one order, the texts it
-// does not show left over at the end: geoid, metres, hundredths.
-struct FirstZoneLayouts {
-  static constexpr std::string_view kFields =
-      "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
-      "I1,1X,I2,1X,F5.2,T108,F10.8,T127,A6";
-  static Layout with(std::string_view end) { return Layout(std::string(kFields).append(end)); }
-  Layout blank = with(")");
-  Layout two_decimals = with(",T119,A4,'.',A2)");
-  Layout one_decimal = with(",T119,A4,'.',A1,' ')");
-  Layout whole_with_point = with(",T119,A4,'.  ')");
-  Layout survey_control = with(",T119,A4,' SC')");
-};
+// The fields of every form of a first-zone line. The elevation's fields come
+// last, after the geoid column, so that every form takes its values in one
+// order, the texts it does not show left over at the end: geoid, metres,
+// hundredths.
+constexpr LayoutText kFirstZoneFields =
+    "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
+    "I1,1X,I2,1X,F5.2,T108,F10.8,T127,A6";
 
-// The layout of a first-zone line by the form of its elevation column: the
-// record's digits around a point, by the elevation code; blank for a "4"
-// trailing code or blank metres.
-const Layout& first_zone_layout(const GridStation& s) {
-  static const FirstZoneLayouts layouts;
+// A first-zone line in the form of its elevation column: the record's digits
+// around a point, by the elevation code; blank for a "4" trailing code or
+// blank metres.
+template <class... Values>
+void write_first_zone_line(const GridStation& s, const Values&... values) {
   constexpr std::string_view kBlankMetres = "    ";
-  if (s.trailing == '4' || std::string_view(s.metres) == kBlankMetres) return layouts.blank;
+  if (s.trailing == '4' || std::string_view(s.metres) == kBlankMetres) {
+    return write_line<kFirstZoneFields + ")">(kListing, values...);
+  }
   switch (s.code) {
     case 'B':
     case 'L':
-      return layouts.two_decimals;
+      return write_line<kFirstZoneFields + ",T119,A4,'.',A2)">(kListing, values...);
     case 'R':
     case 'T':
-      return layouts.one_decimal;
+      return write_line<kFirstZoneFields + ",T119,A4,'.',A1,' ')">(kListing, values...);
     case 'P':
     case 'E':
     case 'V':
-      return layouts.whole_with_point;
+      return write_line<kFirstZoneFields + ",T119,A4,'.  ')">(kListing, values...);
     default:
-      return layouts.survey_control;
+      return write_line<kFirstZoneFields + ",T119,A4,' SC')">(kListing, values...);
   }
 }
 
@@ -90,19 +85,16 @@ void first_zone_line(std::string_view record, const GridStation& s, const Dms& l
                      std::string_view zone, std::string_view sign, const Dms& conv, double k) {
   report_unreadable(s.serial_ok, true, record);
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write(kListing, first_zone_layout(s),
-        {std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s,
-         zone, sign, conv.d, conv.m, conv.s, k, geoid, std::string_view(s.metres),
-         std::string_view(s.hundredths)});
+  write_first_zone_line(s, std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s,
+                        lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k, geoid,
+                        std::string_view(s.metres), std::string_view(s.hundredths));
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
                        const Dms& conv, double k) {
-  static const Layout kLine(
-      "(T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,"
-      "F10.8)");
-  write(kListing, kLine,
-        {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
+  write_line<"(T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,I1,1X,I2,1X,"
+             "F5.2,T108,F10.8)">(kListing, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign,
+                                 conv.d, conv.m, conv.s, k);
 }
 
 // The record becomes the station's *80* record; verdms brings the longitude

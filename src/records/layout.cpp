@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -13,257 +12,16 @@
 #include <stdexcept>
 
 #include "records/input_editors.h"
-#include "records/rounded_units.h"
+#include "records/layout_editors.h"
+#include "records/layout_parser.h"
 #include "records/text_columns.h"
 
 namespace korvan {
 
-namespace {
+// The parser and the editors, shared with the compiled lines.
+using namespace layout_detail;
 
-// Widths, columns and digit counts beyond these are no layout of this program;
-// the bounds keep every edit's buffers small and fixed.
-constexpr int kMaxWidth = 4096;
-constexpr int kMaxDigits = 255;
-static_assert(kFixedTextRoom > 1 + 309 + 1 + kMaxDigits, "sign, digits of 1e308, point, decimals");
-
-// ---------------------------------------------------------------------------
-// Parsing a layout text
-
-DataEdit make_edit(char descriptor, int width = -1, int digits = -1) {
-  return DataEdit{{descriptor, width, digits}, {}};
-}
-
-class LayoutParser {
- public:
-  explicit LayoutParser(std::string_view text) : text_(text) {}
-
-  std::vector<DataEdit> parse() {
-    skip_blanks();
-    expect('(');
-    while (true) {
-      skip_separators();
-      if (at_end()) fail("missing closing parenthesis");
-      if (peek() == ')') break;
-      item();
-    }
-    ++pos_;
-    skip_blanks();
-    if (!at_end()) fail("text after the closing parenthesis");
-    return std::move(edits_);
-  }
-
- private:
-  void item() {
-    if (peek() == '\'') return literal();
-    if (peek() == '/') return add(make_edit('/')), void(++pos_);
-    const int count = std::isdigit(static_cast<unsigned char>(peek())) ? number() : -1;
-    skip_blanks();
-    if (at_end()) fail("layout ends inside an item");
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text_[pos_++])));
-    switch (letter) {
-      case 'X':
-        return add(make_edit('X', count < 0 ? 1 : count));
-      case 'H':
-        return hollerith(count);
-      case 'T':
-        return add(make_edit('T', std::max(1, required_number())));
-      case '/':
-        return repeat(count, make_edit('/'));
-      case 'I':
-        return repeat(count, integer_edit());
-      case 'F':
-        return repeat(count, real_edit());
-      case 'A':
-        return repeat(count, text_edit());
-      default:
-        fail("unknown descriptor");
-    }
-  }
-
-  DataEdit integer_edit() {
-    DataEdit edit = make_edit('I', required_number(), 1);  // Iw writes a digit at least, as Iw.1
-    if (!at_end() && peek() == '.') ++pos_, edit.digits = required_number(kMaxDigits);
-    return edit;
-  }
-
-  DataEdit real_edit() {
-    DataEdit edit = make_edit('F', required_number());
-    expect('.');
-    edit.digits = required_number(kMaxDigits);
-    return edit;
-  }
-
-  DataEdit text_edit() {
-    DataEdit edit = make_edit('A');
-    if (!at_end() && std::isdigit(static_cast<unsigned char>(peek()))) edit.width = number();
-    return edit;
-  }
-
-  void literal() {
-    ++pos_;
-    std::string text;
-    while (true) {
-      if (at_end()) fail("unterminated literal");
-      const char c = text_[pos_++];
-      if (c != '\'') {
-        text += c;
-      } else if (!at_end() && peek() == '\'') {  // a doubled apostrophe stands for one
-        text += c;
-        ++pos_;
-      } else {
-        break;
-      }
-    }
-    add({{'\'', -1, -1}, std::move(text)});
-  }
-
-  void hollerith(int count) {
-    if (count < 1 || text_.size() - pos_ < static_cast<std::size_t>(count)) fail("bad nH text");
-    add({{'\'', -1, -1}, std::string(text_.substr(pos_, count))});
-    pos_ += count;
-  }
-
-  void repeat(int count, const DataEdit& edit) {
-    for (int i = 0; i < (count < 0 ? 1 : count); ++i) add(edit);
-  }
-
-  int required_number(int limit = kMaxWidth) {
-    skip_blanks();
-    if (at_end() || !std::isdigit(static_cast<unsigned char>(peek()))) fail("number expected");
-    return number(limit);
-  }
-
-  int number(int limit = kMaxWidth) {
-    int value = 0;
-    while (!at_end() && std::isdigit(static_cast<unsigned char>(peek()))) {
-      value = value * 10 + (text_[pos_++] - '0');
-      if (value > limit) fail("number too large");
-    }
-    return value;
-  }
-
-  void add(DataEdit edit) {
-    if (edits_.size() > 100000) fail("layout too long");
-    edits_.push_back(std::move(edit));
-  }
-  void skip_blanks() {
-    while (!at_end() && text_[pos_] == ' ') ++pos_;
-  }
-  void skip_separators() {
-    while (!at_end() && (text_[pos_] == ' ' || text_[pos_] == ',')) ++pos_;
-  }
-  void expect(char c) {
-    skip_blanks();
-    if (at_end() || text_[pos_] != c) fail(std::string("expected ") + c);
-    ++pos_;
-  }
-  char peek() const { return text_[pos_]; }
-  bool at_end() const { return pos_ >= text_.size(); }
-  [[noreturn]] void fail(const std::string& why) const {
-    throw std::invalid_argument("layout " + std::string(text_) + ": " + why);
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-  std::vector<DataEdit> edits_;
-};
-
-// ---------------------------------------------------------------------------
-// Output editors: each is handed its `width` columns already blank, and
-// writes only the characters that are not blanks.
-
-void fill(char* field, std::size_t count, char c) {
-  std::fill_n(field, count, c);
-}
-
-// "00" to "99": digits are written two at a time.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-constexpr std::uint64_t kPowersOfTen[] = {1ULL,
-                                          10ULL,
-                                          100ULL,
-                                          1000ULL,
-                                          10000ULL,
-                                          100000ULL,
-                                          1000000ULL,
-                                          10000000ULL,
-                                          100000000ULL,
-                                          1000000000ULL,
-                                          10000000000ULL,
-                                          100000000000ULL,
-                                          1000000000000ULL,
-                                          10000000000000ULL,
-                                          100000000000000ULL,
-                                          1000000000000000ULL,
-                                          10000000000000000ULL,
-                                          100000000000000000ULL,
-                                          1000000000000000000ULL,
-                                          10000000000000000000ULL};
-
-// Digits from the left by fixed point: v < 10^count read as the fraction
-// v / 10^k (k = count - 1 or count - 2) with 64 bits after the binary point,
-// rounded up; the leading digit or pair is the high word of the product of
-// v and the scale, and a multiplication by 100 brings the next pair into the
-// high word, both words from one multiplication. The rounding error, below
-// 10^8 / 2^64 of the first digit's unit, grows a hundredfold a pair and
-// stays below the 10^-(digits left) that could carry into a digit.
-__extension__ typedef unsigned __int128 Product;
-constexpr std::array<std::uint64_t, 7> kFractionScale = [] {
-  std::array<std::uint64_t, 7> scale{};  // scale[0], for k = 0, is never used
-  std::uint64_t power = 10;
-  for (std::size_t k = 1; k < scale.size(); ++k, power *= 10) {
-    scale[k] = ~std::uint64_t{0} / power + 1;  // 2^64 / 10^k, rounded up
-  }
-  return scale;
-}();
-
-// a * b as the part before the point (the high word) and the fraction.
-[[gnu::always_inline]] inline std::uint64_t multiply(std::uint64_t a, std::uint64_t b,
-                                                     std::uint64_t& fraction) {
-  const Product product = Product{a} * b;
-  fraction = static_cast<std::uint64_t>(product);
-  return static_cast<std::uint64_t>(product >> 64);
-}
-
-void put_pair(char* at, std::uint64_t pair) {
-  std::copy_n(kDigitPairs.data() + 2 * pair, 2, at);
-}
-
-// Exactly `count` digits (0 to 8) of v < 10^count, written from `at` on:
-// the first digit alone when the count is odd, then pairs. The count is a
-// constant, so that each count is straight code without tests.
-template <std::size_t count>
-[[gnu::always_inline]] inline void put_short_digits(char* at, std::uint64_t v) {
-  static_assert(count <= 8);
-  if constexpr (count == 1) {
-    *at = static_cast<char>('0' + v);
-  } else if constexpr (count == 2) {
-    put_pair(at, v);
-  } else if constexpr (count > 2) {
-    constexpr bool odd = count % 2 != 0;
-    std::uint64_t f = 0;
-    const std::uint64_t first = multiply(v, kFractionScale[odd ? count - 1 : count - 2], f);
-    if constexpr (odd) {
-      *at++ = static_cast<char>('0' + first);
-    } else {
-      put_pair(at, first);
-      at += 2;
-    }
-    for (std::size_t pair = odd ? 0 : 1; pair < count / 2; ++pair) {  // each pair in turn
-      put_pair(at, multiply(f, 100, f));
-      at += 2;
-    }
-  }
-}
-
-void put_digits(char* at, std::uint64_t v, std::size_t count);
+namespace layout_detail {
 
 // More than eight digits, the few that are not the usual: the digits above
 // the eight lowest first, then those eight. Of the digits above the sixteen
@@ -286,123 +44,9 @@ void put_digits(char* at, std::uint64_t v, std::size_t count);
   put_long_digits(at + above, v - top * kPowersOfTen[kLow], kLow);
 }
 
-// Exactly `count` digits of v, led by zeros where v has fewer, written from
-// `at` on; v has no more than `count` digits. One jump on the count to the
-// straight code for it.
-inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
-  switch (count) {
-    case 0:
-      return;
-    case 1:
-      return put_short_digits<1>(at, v);
-    case 2:
-      return put_short_digits<2>(at, v);
-    case 3:
-      return put_short_digits<3>(at, v);
-    case 4:
-      return put_short_digits<4>(at, v);
-    case 5:
-      return put_short_digits<5>(at, v);
-    case 6:
-      return put_short_digits<6>(at, v);
-    case 7:
-      return put_short_digits<7>(at, v);
-    case 8:
-      return put_short_digits<8>(at, v);
-    default:
-      return put_long_digits(at, v, count);
-  }
-}
+}  // namespace layout_detail
 
-// The number of decimal digits of v, at least one: from the bit length, as
-// bits * log10(2) (1233 / 4096), then one comparison with a power of ten.
-// The guess for each bit length is a table, indexed by the highest set bit.
-// v | 1 has the digit count of v, and of 0 counts one digit.
-constexpr std::array<std::uint8_t, 64> kDigitGuess = [] {
-  std::array<std::uint8_t, 64> guess{};
-  for (std::size_t bit = 0; bit < guess.size(); ++bit) {
-    guess[bit] = static_cast<std::uint8_t>(((bit + 1) * 1233) >> 12);
-  }
-  return guess;
-}();
-
-std::size_t digit_count(std::uint64_t v) {
-  const std::uint64_t w = v | 1;
-  const std::size_t guess = kDigitGuess[static_cast<std::size_t>(63 ^ std::countl_zero(w))];
-  return guess + (w >= kPowersOfTen[guess] ? 1 : 0);
-}
-
-// 10^m for each m a layout may give, or for an m beyond 19 a bound above
-// every 32-bit value: the least value with more than m digits, as far as an
-// integer field's magnitude (at most 2^31) is concerned.
-constexpr std::array<std::uint64_t, kMaxDigits + 1> kMoreThanDigits = [] {
-  std::array<std::uint64_t, kMaxDigits + 1> bound{};
-  for (std::size_t m = 0; m < bound.size(); ++m) {
-    bound[m] = m < std::size(kPowersOfTen) ? kPowersOfTen[m] : ~std::uint64_t{0};
-  }
-  return bound;
-}();
-
-// The digits an Iw.m field shows of v: all of them, and at least `least` (m),
-// led by zeros. A v below 10^m, as in the fields of I2.2, I7.7 or a one-digit
-// Iw, is told by one comparison, without counting its digits.
-std::size_t shown_digits(std::uint32_t v, std::size_t least) {
-  if (v < kMoreThanDigits[least]) return least;
-  return digit_count(v);
-}
-
-// n bytes from `from` to `to`, as std::copy_n copies them, for the few
-// columns of a text field: up to sixteen by two loads that overlap where n is
-// no power of two, both made before either store, instead of a call. Returns
-// the loaded words ORed, so that a text's bytes of 0x80 or more are told by
-// its high bits (kHighBits) with no second pass over the columns.
-[[gnu::always_inline]] inline std::uint64_t copy_columns(const char* from, std::size_t n,
-                                                         char* to) {
-  using text_columns_detail::load;
-  const auto two = [&](auto word) -> std::uint64_t {
-    constexpr std::size_t size = sizeof word;
-    const auto head = load<decltype(word)>(from);
-    const auto tail = load<decltype(word)>(from + n - size);
-    std::memcpy(to, &head, size);
-    std::memcpy(to + n - size, &tail, size);
-    return head | tail;
-  };
-  if (n > 16) {
-    std::copy_n(from, n, to);
-    return has_high_byte(std::string_view(from, n)) ? text_columns_detail::kHighBits : 0;
-  }
-  if (n >= 8) return two(std::uint64_t{});
-  if (n >= 4) return two(std::uint32_t{});
-  if (n >= 2) return two(std::uint16_t{});
-  if (n == 1) return static_cast<unsigned char>(*to = *from);
-  return 0;
-}
-
-// The sign and the text at the right of the field; returns copy_columns' word for the text.
-std::uint64_t right_aligned(char* field, std::size_t width, std::string_view sign,
-                            std::string_view text) {
-  char* at = field + width - text.size();
-  const std::uint64_t copied = copy_columns(text.data(), text.size(), at);
-  std::copy_backward(sign.begin(), sign.end(), at);
-  return copied;
-}
-
-// Iw and Iw.m: right-aligned, "-" before the first digit, at least m digits;
-// w asterisks when the field is too narrow.
-void edit_integer(const FieldEdit& edit, int value, char* field) {
-  const auto width = static_cast<std::size_t>(edit.width);
-  const std::int64_t wide = value;
-  const auto magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
-  const auto min_digits = static_cast<std::size_t>(edit.digits);
-  // A zero in Iw.0 shows no digits (below 10^0 = 1: shown is 0) and no
-  // sign: the field stays blank without a test of its own.
-  const std::size_t shown = shown_digits(static_cast<std::uint32_t>(magnitude), min_digits);
-  const std::size_t sign = value < 0 ? 1 : 0;
-  if (shown + sign > width) return fill(field, width, '*');
-  char* at = field + width - shown;
-  put_digits(at, magnitude, shown);
-  if (sign != 0) at[-1] = '-';
-}
+namespace {
 
 // NaN and infinities have no digits; they are spelled out as a Fortran
 // runtime spells them, or w asterisks where the word does not fit.
@@ -417,44 +61,6 @@ void edit_non_finite(std::size_t width, double value, char* field) {
   }
   if (word.empty()) return fill(field, width, '*');
   void(right_aligned(field, width, "", word));
-}
-
-// A number in units of 10^-d as the short path writes it: sign, whole part
-// and decimals, with the length of its text known before it is written.
-struct FixedUnits {
-  std::uint64_t whole = 0;
-  std::uint64_t fraction = 0;
-  std::size_t decimals = 0;
-  std::size_t whole_digits = 1;
-  bool sign = false;  // no sign on a text of zeros
-  std::size_t size() const { return (sign ? 1 : 0) + whole_digits + 1 + decimals; }
-};
-
-// x with d decimals for the short path; false where it does not apply (NaN,
-// an infinity, a magnitude or a d beyond it).
-[[gnu::always_inline]] inline bool fixed_units(double x, int d, FixedUnits& fixed) {
-  std::uint64_t units = 0;
-  if (!units_of(std::fabs(x), d, units)) return false;
-  fixed.decimals = static_cast<std::size_t>(d);
-  fixed.whole = units / kPowersOfTen[fixed.decimals];
-  fixed.fraction = units - fixed.whole * kPowersOfTen[fixed.decimals];
-  fixed.whole_digits = digit_count(fixed.whole);
-  // The sign bit, not x < 0: they differ only on a negative zero, which
-  // counts as zero, and the bit is one shift away.
-  fixed.sign = std::signbit(x) & (units != 0);
-  return true;
-}
-
-// The text of `fixed`, written to end just before `end`: sign, whole digits
-// (at least one), point, decimals. Returns where the text begins.
-[[gnu::always_inline]] inline char* fixed_units_text(char* end, const FixedUnits& fixed) {
-  char* at = end - fixed.decimals;
-  put_digits(at, fixed.fraction, fixed.decimals);
-  *--at = '.';
-  at -= fixed.whole_digits;
-  put_digits(at, fixed.whole, fixed.whole_digits);
-  if (fixed.sign) *--at = '-';
-  return at;
 }
 
 // Fw.d in its field, from the text of the number: right-aligned where it
@@ -490,7 +96,7 @@ std::string_view fixed_text(double x, int decimals, std::span<char, kFixedTextRo
   return {room.data(), end};
 }
 
-namespace {
+namespace layout_detail {
 
 // Fw.d from the text fixed_text makes, placed by place_fixed. Kept out of
 // line: its room would otherwise be set up on every edit of the usual field.
@@ -502,30 +108,9 @@ namespace {
   if (text.empty()) return fill(field, width, '*');
   place_fixed(text, width, field);
 }
+}  // namespace layout_detail
 
-// Fw.d: fixed point with d decimals rounded to nearest, at least one digit
-// before the point, placed in its field by the one rule of place_fixed. The
-// usual case, a text that fits, is written right-aligned in place, as
-// place_fixed would put it.
-void edit_real(const FieldEdit& edit, double value, char* field) {
-  const auto width = static_cast<std::size_t>(edit.width);
-  if (FixedUnits fixed; fixed_units(value, edit.digits, fixed) && fixed.size() <= width) {
-    return void(fixed_units_text(field + width, fixed));
-  }
-  edit_real_in_room(width, edit.digits, value, field);
-}
-
-// Aw: right-aligned when w exceeds the text, else its first w characters.
-// Returns a word whose high bits (kHighBits) tell whether a byte written had
-// 0x80 or more: such a text may be UTF-8 whose columns are characters, and the
-// caller then writes the line again. A text's bytes past its field are not
-// tested, which changes no line, since up to its first byte of 0x80 or more
-// each of its bytes is one column in either form of the text.
-std::uint64_t edit_text(const FieldEdit& edit, std::string_view value, char* field) {
-  const auto width = static_cast<std::size_t>(edit.width);
-  if (width <= value.size()) return copy_columns(value.data(), width, field);
-  return right_aligned(field, width, "", value);
-}
+namespace {
 
 [[noreturn]] void wrong_value(const FieldEdit& edit) {
   throw std::invalid_argument(std::string("value does not suit descriptor ") + edit.descriptor);
@@ -533,7 +118,8 @@ std::uint64_t edit_text(const FieldEdit& edit, std::string_view value, char* fie
 
 // A value edited into its field of edit.width columns; returns edit_text's
 // word for a text, 0 for a number.
-std::uint64_t edit_value(const FieldEdit& edit, const Value& value, char* field) {
+[[gnu::always_inline]] inline std::uint64_t edit_value(const FieldEdit& edit, const Value& value,
+                                                      char* field) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
@@ -602,60 +188,6 @@ void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line, boo
   high = high || (written & text_columns_detail::kHighBits) != 0;
 }
 
-// The column after an edit of a one-line layout that begins at `column`
-// (columns from 0): texts and fields advance by their widths, nX moves n
-// columns on, Tc moves to column c.
-std::size_t column_after(const DataEdit& edit, std::size_t column) {
-  switch (edit.descriptor) {
-    case 'T':
-      return static_cast<std::size_t>(edit.width - 1);
-    case '\'':
-      return column + edit.text.size();
-    default:
-      return column + static_cast<std::size_t>(edit.width);
-  }
-}
-
-// A power of two, so that the count of a prepared line's fields is a shift away.
-static_assert(sizeof(FixedLine::Field) == 16);
-
-// The prepared line of a layout, when every text and field has a column known
-// before any value is seen and no two of them share a column.
-std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) {
-  struct Written {
-    std::size_t edit, first, end;
-  };
-  std::vector<Written> written;
-  FixedLine fixed;
-  std::size_t column = 0;
-  std::size_t length = 0;  // an empty text still reaches its column
-  for (std::size_t i = 0; i < edits.size(); ++i) {
-    const DataEdit& edit = edits[i];
-    if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
-    const std::size_t end = column_after(edit, column);
-    if (column > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-    if (edit.is_data()) fixed.fields.push_back({edit, static_cast<std::uint32_t>(column)});
-    if (edit.is_data() || edit.descriptor == '\'') {
-      written.push_back({i, column, end});
-      length = std::max(length, end);
-    }
-    column = end;
-  }
-  std::sort(written.begin(), written.end(),
-            [](const Written& a, const Written& b) { return a.first < b.first; });
-  std::size_t reached = 0;
-  for (const Written& w : written) {
-    if (w.first != w.end && w.first < reached) return std::nullopt;  // shares a column
-    reached = std::max(reached, w.end);
-  }
-  fixed.text.assign(length, ' ');
-  for (const Written& w : written) {
-    const std::string& text = edits[w.edit].text;  // empty for a field
-    std::copy(text.begin(), text.end(), fixed.text.begin() + static_cast<std::ptrdiff_t>(w.first));
-  }
-  fixed.line = fixed.text + '\n';
-  return fixed;
-}
 
 // ---------------------------------------------------------------------------
 // Input editors: the rules are in records/input_editors.h, these are

@@ -30,7 +30,7 @@ struct FieldEdit {
   int width = -1;   // -1: none given
   int digits = -1;  // m of Iw.m (1 for Iw), d of Fw.d; -1: none given
 
-  bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
+  constexpr bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
 };
 
 struct DataEdit : FieldEdit {

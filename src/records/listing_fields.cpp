@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "records/channels.h"
+#include "records/compiled_line.h"
 #include "records/geoid.h"
 #include "records/layout.h"
 #include "records/report.h"
@@ -11,7 +12,6 @@ namespace korvan {
 
 GeoidColumn geoid_column(std::string_view height) {
   static const Layout kHeight("(F5.1)");
-  static const Layout kColumn("(F6.2)");
   GeoidColumn column;
   column.fill(' ');
   if (height.find_first_not_of(' ') == std::string_view::npos) return column;
@@ -20,7 +20,7 @@ GeoidColumn geoid_column(std::string_view height) {
   if (read_text(height, kHeight, {&g}) != ReadStatus::ok) return column;
   // The sign takes the first column, so a height of 100 m or more loses its
   // first digit; zero is marked "-" like a negative height.
-  write_text(column, kColumn, {std::fabs(g)});
+  write_text<"(F6.2)">(column, std::fabs(g));
   column[0] = g <= 0 ? '-' : ' ';
   return column;
 }

@@ -81,6 +81,13 @@ TEST(LayoutWrite, EditsEveryDescriptor) {
         std::string_view("ABCDEFGH"), std::string_view("ABCDEFGHIJKLMNOP"),
         std::string_view("ABCDEFGHIJKLMNOPQ")},
        " A  ABC  ABCDEFG  ABCDEFGH ABCDEFGHIJKLMNOP ABCDEFGHIJKLMNOPQ\n"},
+      {"(A24,A31,A32,A33)",
+       {std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+        std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"),
+        std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456"),
+        std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456")},
+       "ABCDEFGHIJKLMNOPQRSTUVWXABCDEFGHIJKLMNOPQRSTUVWXYZ01234ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456\n"},
       // moves, literals, nH, lines
       {"(T5,'X',T2,'YZ')", {}, " YZ X\n"},
       // a later text or field replaces what stands in its columns; an empty
@@ -468,6 +475,11 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
       {"(A3,'|')", {std::string_view("\u00D1AND\u00DA")}, "\u00D1AN|\n"},  // the first 3 characters
       {"(A,T8,'|',2X,'|')", {std::string_view("\u00C9\u20AC")}, "\u00C9\u20AC     |  |\n"},
       {"(A4,1X,I2)", {std::string_view("JOS\u00C9"), 12}, "JOS\u00C9 12\n"},  // the prepared line
+      // a character in the last columns of a name copied by words: told as one
+      {"(A30,'|')", {std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C9")},
+       "   ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C9|\n"},
+      {"(A20,'|')", {std::string_view("ABCDEFGHIJKLMNOPQRS\u00C9")},
+       "ABCDEFGHIJKLMNOPQRS\u00C9|\n"},
       // a prepared line tests the columns of all its texts, the lowest
       // written last; a character past a field's width changes nothing
       {"(T6,A2,T1,A3,'|')", {std::string_view("AB"), std::string_view("\u00C9BC")},
