@@ -150,19 +150,28 @@ inline void keep_in_file(Channel& c, std::size_t size) {
 }  // namespace channels_detail
 
 // The room for a line of `size` bytes in the buffer of the file open on
-// `unit`, for a line made there in place and kept by keep_line; null where
-// write() must make it: on a thread that defers its writes, on a channel that
-// is not open or no file opened by name, a stream that has failed, a buffer
-// without the room. Inline, as every compiled line asks for it.
+// `unit`, or among the writes a converting thread keeps, for a line made
+// there in place and then kept by keep_line or given back by drop_line; null
+// where write() must make it: on a channel that is not open or no file opened
+// by name, a stream that has failed, a buffer without the room. Inline, as
+// every compiled line asks for it.
 inline char* line_room(int unit, std::size_t size) {
-  if (deferred || unit < 0 || unit >= static_cast<int>(channels.unit.size())) return nullptr;
+  if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) return nullptr;
+  if (DeferredEffects* later = deferred) return later->line_room(unit, size);
   const Channel& c = channels.unit[static_cast<std::size_t>(unit)];
   return c.out ? channels_detail::room_in_file(c, *c.out, size) : nullptr;
 }
 
 // The end of a line of `size` bytes made at line_room(unit, size).
 inline void keep_line(int unit, std::size_t size) {
+  if (DeferredEffects* later = deferred) return later->add_write(unit);
   channels_detail::keep_in_file(channels.unit[static_cast<std::size_t>(unit)], size);
+}
+
+// A line made at line_room(unit, size) that write() is to make instead: a
+// file's buffer keeps no byte not committed; the kept writes give them back.
+inline void drop_line(int unit, std::size_t size) {
+  if (DeferredEffects* later = deferred) later->drop_line(unit, size);
 }
 
 // Binds channel `unit` to streams owned by the caller (keyboard, screen, tests).

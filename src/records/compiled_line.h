@@ -127,6 +127,14 @@ template <class Line, std::size_t... I, class... Values>
   edit_text_line<Line>(at, fields, values...);
 }
 
+// The line of kText written by its layout parsed at run time, once: kept
+// out of line, so that the compiled write stays small enough to inline.
+template <LayoutText kText, class... Values>
+[[gnu::noinline]] void write_by_layout(int unit, const Values&... values) {
+  static const Layout layout(kText.view());
+  write(unit, layout, {Value(values)...});
+}
+
 }  // namespace layout_detail
 
 // In-memory write of kText into all the characters of `text`, as
@@ -154,13 +162,14 @@ template <LayoutText kText, class... Values>
 void write_line(int unit, const Values&... values) {
   using Line = layout_detail::CompiledLine<kText>;
   static_assert(sizeof...(Values) >= Line::kFieldCount, "a value for each field");
-  if (char* at = line_room(unit, Line::kSize);
-      at && layout_detail::edit_line<Line>(at, std::make_index_sequence<Line::kFieldCount>{},
-                                           values...)) {
-    return keep_line(unit, Line::kSize);
+  if (char* at = line_room(unit, Line::kSize)) {
+    if (layout_detail::edit_line<Line>(at, std::make_index_sequence<Line::kFieldCount>{},
+                                       values...)) {
+      return keep_line(unit, Line::kSize);
+    }
+    drop_line(unit, Line::kSize);
   }
-  static const Layout layout(kText.view());
-  write(unit, layout, {Value(values)...});
+  layout_detail::write_by_layout<kText>(unit, values...);
 }
 
 }  // namespace korvan

@@ -15,6 +15,18 @@ void forbidden_on_conversion_thread(const char* operation) {
   std::abort();
 }
 
+char* DeferredEffects::line_room(int unit, std::size_t size) {
+  std::string& lines = text[static_cast<std::size_t>(unit)];
+  const std::size_t at = lines.size();
+  lines.resize(at + size);
+  return lines.data() + at;
+}
+
+void DeferredEffects::drop_line(int unit, std::size_t size) {
+  std::string& lines = text[static_cast<std::size_t>(unit)];
+  lines.resize(lines.size() - size);
+}
+
 namespace {
 
 // The lines of each channel that are kept but not yet written, to be

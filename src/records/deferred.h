@@ -42,6 +42,11 @@ struct DeferredEffects {
     }
     effects.push_back({Kind::write, unit, end, 0, nullptr});
   }
+  // Room for a line of `size` bytes at the end of text[unit], made there in
+  // place, then kept by add_write or given back by drop_line. Out of line:
+  // the thread that writes the files at once asks only whether to defer.
+  char* line_room(int unit, std::size_t size);
+  void drop_line(int unit, std::size_t size);
   void add_new_page_if_full(int last_count, void (*header)()) {
     effects.push_back({Kind::new_page_if_full, 0, 0, last_count, header});
   }

@@ -173,16 +173,20 @@ TEST(CompiledLine, WritesTheSameLineOnABoundStream) {
 }
 
 // On a thread that defers its writes, a line to a file opened by name is
-// kept with the thread's effects, as write() keeps it, not made in the file.
+// kept with the thread's effects, as write() keeps it, not made in the file;
+// a line with a text beyond ASCII, made again by characters, leaves no byte
+// of the first try behind.
 TEST(CompiledLine, IsKeptOnAThreadThatDefersItsWrites) {
   const testing::Scratch scratch;
   ASSERT_TRUE(open(kListing, "OUT.LIS", OpenStatus::new_));
   DeferredEffects later;
   deferred = &later;
   write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("NAME"), 7);
+  write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("JOS\xc3\x89"), 8);
+  write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("ANNA"), 9);
   deferred = nullptr;
   ASSERT_TRUE(close(kListing));
-  EXPECT_EQ(later.text[kListing], " NAME  007\n");
+  EXPECT_EQ(later.text[kListing], " NAME  007\n JOS\xc3\x89  008\n ANNA  009\n");
   ASSERT_EQ(later.effects.size(), std::size_t{1});
   EXPECT_EQ(later.effects[0].unit, kListing);
   EXPECT_EQ(testing::read_file("OUT.LIS"), "");
