@@ -383,6 +383,12 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
     return true;
   };
   const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
+  // The program thread makes the effects of every run: the files take their
+  // lines on threads of their own, so that it is free for the next.
+  if (threads > 1) {
+    write_behind(kListing);
+    write_behind(kRecords);
+  }
   if (threads == 1 || !in_runs(threads, kConversionRuns, job, finish)) {
     convert_in_turn(convert, station_code);
   }

@@ -205,6 +205,11 @@ void close_all() {
   if (std::ostream* screen = output_of(kScreen)) screen->flush();
 }
 
+void write_behind(int unit) {
+  only_on_program_thread("changing how a file is written");
+  if (OutputFile* file = channel(unit).file) file->write_behind();
+}
+
 bool names_open_file(std::string_view name, int unit) {
   const Channel& c = channel(unit);
   if (c.path.empty()) return false;

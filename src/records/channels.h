@@ -151,6 +151,11 @@ void close_all();
 // told when the channel is closed.
 void save(int unit);
 
+// The file opened by name on `unit`, if any, writes its lines on a thread of
+// its own from now until it is closed (OutputFile::write_behind): for a
+// batch run on several threads, whose program thread makes the writes of all.
+void write_behind(int unit);
+
 // True when `name` names the file open on `unit`, also through another path or a link.
 bool names_open_file(std::string_view name, int unit);
 

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace korvan {
 
@@ -53,7 +57,81 @@ std::filesystem::path hidden_pattern(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
+// All `size` bytes at `data` to `fd`; errno's value of a failure, 0 if none.
+int write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 }  // namespace
+
+// The thread of a write-behind: one write at a time, handed over by start
+// and waited for by wait, which also tells its failure.
+class OutputFile::Writer {
+ public:
+  explicit Writer(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  // The write handed over is made before the thread ends.
+  ~Writer() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    handed_.notify_one();
+    thread_.join();
+  }
+
+  // Once the write handed over is done: errno's value of the first failed write, 0 if none.
+  int wait() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return size_ == 0; });
+    return error_;
+  }
+
+  // Writes `size` bytes at `data`, which stay until wait returns; after a wait.
+  void start(const char* data, std::size_t size) {
+    {
+      const std::lock_guard lock(mutex_);
+      data_ = data;
+      size_ = size;
+    }
+    handed_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      handed_.wait(lock, [this] { return closing_ || size_ != 0; });
+      if (size_ == 0) return;  // closing, nothing left
+      const char* data = data_;
+      const std::size_t size = size_;
+      lock.unlock();
+      const int error = write_all(fd_, data, size);
+      lock.lock();
+      if (error_ == 0) error_ = error;
+      size_ = 0;
+      done_.notify_one();
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable handed_;  // for a write, or the end
+  std::condition_variable done_;    // for the write to be done
+  const char* data_ = nullptr;
+  std::size_t size_ = 0;  // of the write handed over, 0 once done
+  bool closing_ = false;
+  int error_ = 0;
+  std::thread thread_;  // last: started once the rest is there
+};
 
 OutputFile::OutputFile(int fd, bool plain) : fd_(fd), plain_(plain), buffer_(kBufferSize) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -62,11 +140,21 @@ OutputFile::OutputFile(int fd, bool plain) : fd_(fd), plain_(plain), buffer_(kBu
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;
   if (target_.empty()) {
-    drain();  // a file written in place keeps what was written
+    drain_all();  // a file written in place keeps what was written
   } else {
     drop();
   }
+  writer_.reset();  // its last write made before the file closes
   ::close(fd_);
+}
+
+void OutputFile::write_behind() {
+  if (writer_ || fd_ < 0) return;
+  try {
+    written_.resize(kBufferSize);
+    writer_ = std::make_unique<Writer>(fd_);
+  } catch (const std::system_error&) {
+  }
 }
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::filesystem::path& path, int& error) {
@@ -142,21 +230,42 @@ std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& 
 }
 
 bool OutputFile::drain() {
-  const char* data = pbase();
-  auto size = static_cast<std::size_t>(pptr() - pbase());
+  const auto size = static_cast<std::size_t>(pptr() - pbase());
+  if (writer_) return hand_over(size);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (error_ != 0) return false;
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error_ = errno;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
+  error_ = write_all(fd_, buffer_.data(), size);
+  return error_ == 0;
+}
+
+// The buffer's `size` bytes to the writer, once its write before is done,
+// and the other buffer to fill. A failure leaves errno as the failed write
+// set it, as a write made here would.
+bool OutputFile::hand_over(std::size_t size) {
+  const int error = writer_->wait();
+  if (error_ == 0) error_ = error;
+  if (error_ != 0) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    errno = error_;
+    return false;
   }
+  if (size == 0) return true;
+  buffer_.swap(written_);
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  writer_->start(written_.data(), size);
   return true;
+}
+
+// Every byte written so far handed to the system, with a write-behind's
+// last write done.
+bool OutputFile::drain_all() {
+  if (!drain()) return false;
+  if (!writer_) return true;
+  const int error = writer_->wait();
+  if (error_ == 0) error_ = error;
+  if (error_ == 0) return true;
+  errno = error_;
+  return false;
 }
 
 OutputFile::int_type OutputFile::overflow(int_type ch) {
@@ -168,7 +277,7 @@ OutputFile::int_type OutputFile::overflow(int_type ch) {
 }
 
 int OutputFile::sync() {
-  return drain() ? 0 : -1;
+  return drain_all() ? 0 : -1;
 }
 
 std::streamsize OutputFile::xsputn(const char* data, std::streamsize size) {
@@ -184,7 +293,7 @@ std::streamsize OutputFile::xsputn(const char* data, std::streamsize size) {
 }
 
 int OutputFile::save() {
-  if (!drain()) return error_;
+  if (!drain_all()) return error_;
   if (plain_ && ::fdatasync(fd_) != 0 && errno != EINVAL) return errno;
   return 0;
 }
@@ -221,7 +330,8 @@ void OutputFile::drop() {
 }
 
 int OutputFile::finish(bool replace) {
-  drain();
+  drain_all();
+  writer_.reset();
   int error = error_;
   if (!target_.empty()) {
     if (replace && error == 0) error = put_in_place();

@@ -40,6 +40,13 @@ class OutputFile : public std::streambuf {
   // dropped. Returns errno's value of a failure, 0 if none.
   int finish(bool replace);
 
+  // From now until the file is finished, a full buffer is written on a
+  // thread of its own while the next one fills, so that the system's copy of
+  // the bytes costs the thread that makes them nothing. A failed write is
+  // told by the next one or by the finish. Left as it was when no thread can
+  // start.
+  void write_behind();
+
   // The buffer's room for `size` more bytes, for a text made in place and
   // kept by commit; null when the buffer holds less room, and the text then
   // goes by sputn, which drains the buffer as it fills.
@@ -55,8 +62,12 @@ class OutputFile : public std::streambuf {
   std::streamsize xsputn(const char* data, std::streamsize size) override;
 
  private:
+  class Writer;
+
   OutputFile(int fd, bool plain);
   bool drain();
+  bool hand_over(std::size_t size);
+  bool drain_all();
   int put_in_place();
   void drop();
 
@@ -68,6 +79,8 @@ class OutputFile : public std::streambuf {
   std::filesystem::path hidden_;  // a replacement with a name: its hidden name
   bool unnamed_ = false;          // a replacement without a name (O_TMPFILE)
   std::vector<char> buffer_;
+  std::vector<char> written_;       // write-behind: the buffer being written
+  std::unique_ptr<Writer> writer_;  // write-behind: the thread that writes
 };
 
 // An output stream over an OutputFile it owns.
