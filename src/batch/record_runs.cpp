@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -121,8 +122,8 @@ void gather_run(Run& run, std::string_view code) {
   }
 }
 
-// The next `bytes` of lines of the input file into `run`; false when there are none.
-bool read_run(Run& run, std::size_t bytes) {
+// `run` made ready to be filled again.
+void empty_run(Run& run) {
   run.stations = 0;
   run.effects.clear();
   run.found.clear();
@@ -130,8 +131,102 @@ bool read_run(Run& run, std::size_t bytes) {
   run.stops = false;
   run.failure = nullptr;
   run.done = false;
+}
+
+// The next `bytes` of lines of the input file into `run`; false when there are none.
+bool read_run(Run& run, std::size_t bytes) {
+  empty_run(run);
   return read_lines(kInput, run.lines, bytes);
 }
+
+// Reads the pieces of the input file ahead, on a thread of its own, while
+// the program thread hands out and finishes the runs: the system's copy of
+// the file's bytes then costs it nothing, and a piece read is handed over by
+// a swap. Only this thread reads the input channel while it runs; the
+// program thread touches the channel again once it has ended, which its
+// destructor waits for.
+class Reader {
+ public:
+  // At most kPieces pieces read ahead, each of about `bytes` bytes of the
+  // file, or as next last asked for.
+  explicit Reader(std::size_t bytes) : bytes_(bytes), free_(kPieces), thread_([this] { run(); }) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    room_.notify_one();
+    thread_.join();
+  }
+
+  // The next piece of whole lines into `piece`, whose room the reader takes
+  // for a later piece; false at the end of the file. A failure of the read
+  // is thrown here. Pieces of about `bytes` bytes are read from now on.
+  bool next(ReadAhead& piece, std::size_t bytes) {
+    bool wake = false;
+    {
+      std::unique_lock lock(mutex_);
+      bytes_ = bytes;
+      read_.wait(lock, [this] { return !ready_.empty() || ended_; });
+      if (ready_.empty()) {
+        if (failure_) std::rethrow_exception(failure_);
+        return false;
+      }
+      std::swap(piece, ready_.front());
+      free_.push_back(std::move(ready_.front()));
+      ready_.pop_front();
+      // The reader is woken once half the pieces are free: a wake for each
+      // would cost this thread more than the read it saves.
+      wake = free_.size() == kPieces / 2 || ready_.empty();
+    }
+    if (wake) room_.notify_one();
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kPieces = 8;
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      room_.wait(lock, [this] { return closing_ || !free_.empty(); });
+      if (closing_) return;
+      ReadAhead piece = std::move(free_.back());
+      free_.pop_back();
+      const std::size_t bytes = bytes_;
+      lock.unlock();
+      bool more = false;
+      std::exception_ptr failure;
+      try {
+        more = read_lines(kInput, piece, bytes);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      if (more) {
+        ready_.push_back(std::move(piece));
+      } else {
+        ended_ = true;
+        failure_ = failure;
+      }
+      read_.notify_one();
+      if (!more) return;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable room_;  // for a free piece, or the end
+  std::condition_variable read_;  // for a piece read, or the end of the file
+  std::size_t bytes_;
+  std::deque<ReadAhead> ready_;  // read, in file order
+  std::vector<ReadAhead> free_;  // handed back, to be read into
+  bool ended_ = false;
+  bool closing_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: started once the rest is there
+};
 
 // Worker threads that work on the runs handed to them, each as soon as one
 // is free; the thread that hands them over helps while it waits.
@@ -265,6 +360,12 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job,
   // Until a run is done, its effects are taken to write twice its lines.
   std::size_t bytes = run_bytes(limits, most_in_flight, 1, 2);
   DeferredEffects::Room room;  // for the effects of a run, as the last one done
+  // Read here when the reader's thread cannot start.
+  std::optional<Reader> reader;
+  try {
+    reader.emplace(bytes);
+  } catch (const std::system_error&) {
+  }
   bool more = true;
   while (true) {
     while (more && runs.size() < most_in_flight) {
@@ -275,7 +376,8 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job,
         run = std::move(spare.back());
         spare.pop_back();
       }
-      more = read_run(*run, bytes);
+      empty_run(*run);
+      more = reader ? reader->next(run->lines, bytes) : read_lines(kInput, run->lines, bytes);
       if (!more) break;
       run->effects.make_room(room);
       workers.hand_over(*run);
