@@ -58,6 +58,23 @@ std::size_t run_bytes(const RunLimits& limits, std::size_t runs, std::size_t lin
   const std::size_t share = limits.in_flight / runs;
   return std::clamp(share * lines / (lines + kept), limits.least, limits.most);
 }
+// The processors this process may run on (its affinity mask, as taskset sets
+// it), which may be fewer than the machine has.
+int processors_allowed() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+// Whether a run on `threads` threads leaves processors to spare for the
+// threads that read the input and write the files for the program thread.
+// Where it leaves none, those threads would only take turns with the ones
+// that convert, and the program thread reads and writes itself.
+bool processors_to_spare(int threads) {
+  return processors_allowed() > threads;
+}
+
 constexpr int kMostThreads = 64;
 constexpr int kMostThreadsByDefault = 5;
 
@@ -360,10 +377,10 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job,
   // Until a run is done, its effects are taken to write twice its lines.
   std::size_t bytes = run_bytes(limits, most_in_flight, 1, 2);
   DeferredEffects::Room room;  // for the effects of a run, as the last one done
-  // Read here when the reader's thread cannot start.
+  // Read here when there is no processor to spare or the reader's thread cannot start.
   std::optional<Reader> reader;
   try {
-    reader.emplace(bytes);
+    if (processors_to_spare(threads)) reader.emplace(bytes);
   } catch (const std::system_error&) {
   }
   bool more = true;
@@ -429,19 +446,6 @@ int gather_in_turn(std::string_view code) {
 
 namespace {
 
-// The processors this process may run on (its affinity mask, as taskset sets
-// it), which may be fewer than the machine has.
-int processors_allowed() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-}  // namespace
-
-namespace {
-
 // The thread count of conversion_threads; `tell` names a setting that is not
 // used, which the first pass leaves to the second, so that it is named once.
 int thread_count(bool tell) {
@@ -487,7 +491,7 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
   const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
   // The program thread makes the effects of every run: the files take their
   // lines on threads of their own, so that it is free for the next.
-  if (threads > 1) {
+  if (threads > 1 && processors_to_spare(threads)) {
     write_behind(kListing);
     write_behind(kRecords);
   }

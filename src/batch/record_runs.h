@@ -23,9 +23,10 @@ namespace korvan {
 // The records are handed out in runs to worker threads, and to this thread
 // while it waits for a run to be done, which keep the effects of each record
 // (its writes and listing page steps) instead of making them; this thread
-// makes them, run after run, in file order, while the input file is read
-// ahead on a thread of its own and the files that take the most lines write
-// them on threads of theirs. So the files, the screen and the
+// makes them, run after run, in file order; where the process has more
+// processors than threads, the input file is read ahead on a thread of its
+// own and the files that take the most lines write them on threads of
+// theirs. So the files, the screen and the
 // listing are those of one thread converting record after record: `convert`
 // may use the thread's own blocks (latlon, xy) and read the shared ones.
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
