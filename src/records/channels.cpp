@@ -289,6 +289,24 @@ void write_lines(int unit, std::string_view lines) {
   put_lines(c, output_stream(c, unit), lines);
 }
 
+bool writes_behind(int unit) {
+  const OutputFile* file = channel(unit).file;
+  return file && file->writes_behind();
+}
+
+void write_owned_lines(int unit, const std::shared_ptr<const std::string>& text, std::size_t from,
+                       std::size_t size) {
+  only_on_program_thread("writing lines kept apart");
+  Channel& c = channel(unit);
+  std::ostream& out = output_stream(c, unit);
+  if (c.file && c.file->writes_behind() && out.rdbuf() == c.file && out) {
+    c.file->put_owned(text, from, size);
+    c.written = true;
+    return;
+  }
+  put_lines(c, out, std::string_view(*text).substr(from, size));
+}
+
 void write_text_line(int unit, std::string_view text) {
   if (DeferredEffects* later = deferred) {
     kept_text(*later, unit).append(text).append(1, '\n');

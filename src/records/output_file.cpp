@@ -2,12 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <climits>
 #include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -57,28 +61,48 @@ std::filesystem::path hidden_pattern(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
-// All `size` bytes at `data` to `fd`; errno's value of a failure, 0 if none.
-int write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
+// Every byte of `pieces` to `fd`, in their order, with as few calls as
+// the system allows; errno's value of a failure, 0 if none.
+int write_all(int fd, std::vector<iovec>& pieces) {
+  std::size_t first = 0;
+  while (first < pieces.size()) {
+    const std::size_t count = std::min<std::size_t>(pieces.size() - first, IOV_MAX);
+    ssize_t n = ::writev(fd, pieces.data() + first, static_cast<int>(count));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
-    data += n;
-    size -= static_cast<std::size_t>(n);
+    // A short write: the pieces written whole are passed, the one written in part cut.
+    while (first < pieces.size() && static_cast<std::size_t>(n) >= pieces[first].iov_len) {
+      n -= static_cast<ssize_t>(pieces[first].iov_len);
+      ++first;
+    }
+    if (n > 0) {
+      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + n;
+      pieces[first].iov_len -= static_cast<std::size_t>(n);
+    }
   }
   return 0;
 }
 
 }  // namespace
 
-// The thread of a write-behind: one write at a time, handed over by start
-// and waited for by wait, which also tells its failure.
+// The thread of a write-behind: the pieces handed over by start are written
+// in their order, each numbered by its ticket, many at once; wait tells when
+// a piece and those before it are written, and the first failure. After a
+// failure nothing more is written, as of a stream that has failed.
 class OutputFile::Writer {
  public:
+  // Bytes to write, which stay as they are until the piece's ticket is
+  // waited for, or which `owner` keeps until they are written.
+  struct Piece {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::shared_ptr<const std::string> owner;
+  };
+
   explicit Writer(int fd) : fd_(fd), thread_([this] { run(); }) {}
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
-  // The write handed over is made before the thread ends.
+  // The pieces handed over are written before the thread ends.
   ~Writer() {
     {
       const std::lock_guard lock(mutex_);
@@ -88,46 +112,80 @@ class OutputFile::Writer {
     thread_.join();
   }
 
-  // Once the write handed over is done: errno's value of the first failed write, 0 if none.
-  int wait() {
+  // Queues `piece` and returns its ticket. The writer is woken once kWake
+  // bytes wait, or a wait asks for them: a wake for each short piece would
+  // cost more than its write. Once more than kMostWaiting bytes wait, the
+  // caller waits until half of them are written, which bounds the memory
+  // the pieces hold.
+  std::uint64_t start(Piece piece) {
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return size_ == 0; });
-    return error_;
+    waiting_bytes_ += piece.size;
+    queue_.push_back(std::move(piece));
+    const std::uint64_t ticket = ++handed_over_;
+    if (waiting_bytes_ > kMostWaiting) {
+      handed_.notify_one();
+      done_.wait(lock, [this] { return waiting_bytes_ <= kMostWaiting / 2; });
+    } else if (idle_ && waiting_bytes_ >= kWake) {
+      idle_ = false;  // one wake is enough
+      handed_.notify_one();
+    }
+    return ticket;
   }
 
-  // Writes `size` bytes at `data`, which stay until wait returns; after a wait.
-  void start(const char* data, std::size_t size) {
-    {
-      const std::lock_guard lock(mutex_);
-      data_ = data;
-      size_ = size;
-    }
-    handed_.notify_one();
+  // Once the piece of `ticket` and those before it are written: errno's
+  // value of the first failed write, 0 if none.
+  int wait(std::uint64_t ticket) {
+    std::unique_lock lock(mutex_);
+    ticket = std::min(ticket, handed_over_);  // none is waited for that was not handed over
+    if (written_ < ticket) handed_.notify_one();
+    done_.wait(lock, [this, ticket] { return written_ >= ticket; });
+    return error_;
   }
+  int wait_all() { return wait(std::numeric_limits<std::uint64_t>::max()); }
 
  private:
   void run() {
+    std::vector<Piece> batch;
+    std::vector<iovec> pieces;
     std::unique_lock lock(mutex_);
     while (true) {
-      handed_.wait(lock, [this] { return closing_ || size_ != 0; });
-      if (size_ == 0) return;  // closing, nothing left
-      const char* data = data_;
-      const std::size_t size = size_;
+      idle_ = true;
+      handed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      idle_ = false;
+      if (queue_.empty()) return;  // closing, nothing left
+      batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+      queue_.clear();
+      const bool failed = error_ != 0;
       lock.unlock();
-      const int error = write_all(fd_, data, size);
+      pieces.clear();
+      std::size_t bytes = 0;
+      for (const Piece& piece : batch) {
+        pieces.push_back({const_cast<char*>(piece.data), piece.size});
+        bytes += piece.size;
+      }
+      const int error = failed ? 0 : write_all(fd_, pieces);
+      const std::size_t count = batch.size();
+      batch.clear();  // the owners' bytes go here, not under the lock
       lock.lock();
       if (error_ == 0) error_ = error;
-      size_ = 0;
-      done_.notify_one();
+      written_ += count;
+      waiting_bytes_ -= bytes;
+      done_.notify_all();
     }
   }
 
+  static constexpr std::size_t kWake = 64 * 1024;
+  static constexpr std::size_t kMostWaiting = 256 * 1024;
+
   const int fd_;
   std::mutex mutex_;
-  std::condition_variable handed_;  // for a write, or the end
-  std::condition_variable done_;    // for the write to be done
-  const char* data_ = nullptr;
-  std::size_t size_ = 0;  // of the write handed over, 0 once done
+  std::condition_variable handed_;  // for a piece, or the end
+  std::condition_variable done_;    // for pieces to be written
+  std::deque<Piece> queue_;         // handed over, not yet taken
+  std::size_t waiting_bytes_ = 0;   // of the pieces handed over, not yet written
+  std::uint64_t handed_over_ = 0;   // the ticket of the last piece handed over
+  std::uint64_t written_ = 0;       // the ticket of the last piece written
+  bool idle_ = false;               // the writer waits for pieces
   bool closing_ = false;
   int error_ = 0;
   std::thread thread_;  // last: started once the rest is there
@@ -151,7 +209,7 @@ OutputFile::~OutputFile() {
 void OutputFile::write_behind() {
   if (writer_ || fd_ < 0) return;
   try {
-    written_.resize(kBufferSize);
+    other_.resize(kBufferSize);
     writer_ = std::make_unique<Writer>(fd_);
   } catch (const std::system_error&) {
   }
@@ -230,42 +288,61 @@ std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& 
 }
 
 bool OutputFile::drain() {
+  if (writer_) return hand_over();
   const auto size = static_cast<std::size_t>(pptr() - pbase());
-  if (writer_) return hand_over(size);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (error_ != 0) return false;
-  error_ = write_all(fd_, buffer_.data(), size);
+  std::vector<iovec> piece{{buffer_.data(), size}};
+  error_ = write_all(fd_, piece);
   return error_ == 0;
 }
 
-// The buffer's `size` bytes to the writer, once its write before is done,
-// and the other buffer to fill. A failure leaves errno as the failed write
-// set it, as a write made here would.
-bool OutputFile::hand_over(std::size_t size) {
-  const int error = writer_->wait();
+// The bytes of the buffer not yet handed to the writer, handed over; the
+// rest of the buffer fills after them.
+void OutputFile::hand_over_filled() {
+  if (pptr() == pbase()) return;
+  filled_ticket_ = writer_->start({pbase(), static_cast<std::size_t>(pptr() - pbase()), nullptr});
+  setp(pptr(), epptr());
+}
+
+// Keeps the first failure the writer told.
+bool OutputFile::note(int error) {
   if (error_ == 0) error_ = error;
-  if (error_ != 0) {
+  if (error_ == 0) return true;
+  errno = error_;  // as a failed write made here would leave it
+  return false;
+}
+
+// The buffer's bytes to the writer, and the other buffer to fill, once
+// the writer has written what it held.
+bool OutputFile::hand_over() {
+  hand_over_filled();
+  if (!note(writer_->wait(other_ticket_))) {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
-    errno = error_;
     return false;
   }
-  if (size == 0) return true;
-  buffer_.swap(written_);
+  buffer_.swap(other_);
+  std::swap(filled_ticket_, other_ticket_);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
-  writer_->start(written_.data(), size);
   return true;
 }
 
+void OutputFile::put_owned(std::shared_ptr<const std::string> text, std::size_t from,
+                           std::size_t size) {
+  hand_over_filled();
+  if (error_ != 0 || size == 0) return;
+  const char* data = text->data() + from;
+  writer_->start({data, size, std::move(text)});
+}
+
 // Every byte written so far handed to the system, with a write-behind's
-// last write done.
+// pieces all written, and its buffer then filled from the start.
 bool OutputFile::drain_all() {
-  if (!drain()) return false;
-  if (!writer_) return true;
-  const int error = writer_->wait();
-  if (error_ == 0) error_ = error;
-  if (error_ == 0) return true;
-  errno = error_;
-  return false;
+  if (!writer_) return drain();
+  hand_over_filled();
+  const bool written = note(writer_->wait_all());
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return written;
 }
 
 OutputFile::int_type OutputFile::overflow(int_type ch) {
