@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -57,6 +58,23 @@ std::size_t run_bytes(const RunLimits& limits, std::size_t runs, std::size_t lin
   const std::size_t share = limits.in_flight / runs;
   return std::clamp(share * lines / (lines + kept), limits.least, limits.most);
 }
+// The processors this process may run on (its affinity mask, as taskset sets
+// it), which may be fewer than the machine has.
+int processors_allowed() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+// Whether a run on `threads` threads leaves processors to spare for the
+// threads that read the input and write the files for the program thread.
+// Where it leaves none, those threads would only take turns with the ones
+// that convert, and the program thread reads and writes itself.
+bool processors_to_spare(int threads) {
+  return processors_allowed() > threads;
+}
+
 constexpr int kMostThreads = 64;
 constexpr int kMostThreadsByDefault = 5;
 
@@ -121,8 +139,8 @@ void gather_run(Run& run, std::string_view code) {
   }
 }
 
-// The next `bytes` of lines of the input file into `run`; false when there are none.
-bool read_run(Run& run, std::size_t bytes) {
+// `run` made ready to be filled again.
+void empty_run(Run& run) {
   run.stations = 0;
   run.effects.clear();
   run.found.clear();
@@ -130,8 +148,102 @@ bool read_run(Run& run, std::size_t bytes) {
   run.stops = false;
   run.failure = nullptr;
   run.done = false;
+}
+
+// The next `bytes` of lines of the input file into `run`; false when there are none.
+bool read_run(Run& run, std::size_t bytes) {
+  empty_run(run);
   return read_lines(kInput, run.lines, bytes);
 }
+
+// Reads the pieces of the input file ahead, on a thread of its own, while
+// the program thread hands out and finishes the runs: the system's copy of
+// the file's bytes then costs it nothing, and a piece read is handed over by
+// a swap. Only this thread reads the input channel while it runs; the
+// program thread touches the channel again once it has ended, which its
+// destructor waits for.
+class Reader {
+ public:
+  // At most kPieces pieces read ahead, each of about `bytes` bytes of the
+  // file, or as next last asked for.
+  explicit Reader(std::size_t bytes) : bytes_(bytes), free_(kPieces), thread_([this] { run(); }) {}
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+  ~Reader() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    room_.notify_one();
+    thread_.join();
+  }
+
+  // The next piece of whole lines into `piece`, whose room the reader takes
+  // for a later piece; false at the end of the file. A failure of the read
+  // is thrown here. Pieces of about `bytes` bytes are read from now on.
+  bool next(ReadAhead& piece, std::size_t bytes) {
+    bool wake = false;
+    {
+      std::unique_lock lock(mutex_);
+      bytes_ = bytes;
+      read_.wait(lock, [this] { return !ready_.empty() || ended_; });
+      if (ready_.empty()) {
+        if (failure_) std::rethrow_exception(failure_);
+        return false;
+      }
+      std::swap(piece, ready_.front());
+      free_.push_back(std::move(ready_.front()));
+      ready_.pop_front();
+      // The reader is woken once half the pieces are free: a wake for each
+      // would cost this thread more than the read it saves.
+      wake = free_.size() == kPieces / 2 || ready_.empty();
+    }
+    if (wake) room_.notify_one();
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kPieces = 8;
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      room_.wait(lock, [this] { return closing_ || !free_.empty(); });
+      if (closing_) return;
+      ReadAhead piece = std::move(free_.back());
+      free_.pop_back();
+      const std::size_t bytes = bytes_;
+      lock.unlock();
+      bool more = false;
+      std::exception_ptr failure;
+      try {
+        more = read_lines(kInput, piece, bytes);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      if (more) {
+        ready_.push_back(std::move(piece));
+      } else {
+        ended_ = true;
+        failure_ = failure;
+      }
+      read_.notify_one();
+      if (!more) return;
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable room_;  // for a free piece, or the end
+  std::condition_variable read_;  // for a piece read, or the end of the file
+  std::size_t bytes_;
+  std::deque<ReadAhead> ready_;  // read, in file order
+  std::vector<ReadAhead> free_;  // handed back, to be read into
+  bool ended_ = false;
+  bool closing_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;  // last: started once the rest is there
+};
 
 // Worker threads that work on the runs handed to them, each as soon as one
 // is free; the thread that hands them over helps while it waits.
@@ -265,6 +377,12 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job,
   // Until a run is done, its effects are taken to write twice its lines.
   std::size_t bytes = run_bytes(limits, most_in_flight, 1, 2);
   DeferredEffects::Room room;  // for the effects of a run, as the last one done
+  // Read here when there is no processor to spare or the reader's thread cannot start.
+  std::optional<Reader> reader;
+  try {
+    if (processors_to_spare(threads)) reader.emplace(bytes);
+  } catch (const std::system_error&) {
+  }
   bool more = true;
   while (true) {
     while (more && runs.size() < most_in_flight) {
@@ -275,7 +393,8 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job,
         run = std::move(spare.back());
         spare.pop_back();
       }
-      more = read_run(*run, bytes);
+      empty_run(*run);
+      more = reader ? reader->next(run->lines, bytes) : read_lines(kInput, run->lines, bytes);
       if (!more) break;
       run->effects.make_room(room);
       workers.hand_over(*run);
@@ -327,19 +446,6 @@ int gather_in_turn(std::string_view code) {
 
 namespace {
 
-// The processors this process may run on (its affinity mask, as taskset sets
-// it), which may be fewer than the machine has.
-int processors_allowed() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) return CPU_COUNT(&allowed);
-  return static_cast<int>(std::thread::hardware_concurrency());
-}
-
-}  // namespace
-
-namespace {
-
 // The thread count of conversion_threads; `tell` names a setting that is not
 // used, which the first pass leaves to the second, so that it is named once.
 int thread_count(bool tell) {
@@ -383,6 +489,12 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
     return true;
   };
   const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
+  // The program thread makes the effects of every run: the files take their
+  // lines on threads of their own, so that it is free for the next.
+  if (threads > 1 && processors_to_spare(threads)) {
+    write_behind(kListing);
+    write_behind(kRecords);
+  }
   if (threads == 1 || !in_runs(threads, kConversionRuns, job, finish)) {
     convert_in_turn(convert, station_code);
   }

@@ -23,7 +23,10 @@ namespace korvan {
 // The records are handed out in runs to worker threads, and to this thread
 // while it waits for a run to be done, which keep the effects of each record
 // (its writes and listing page steps) instead of making them; this thread
-// makes them, run after run, in file order. So the files, the screen and the
+// makes them, run after run, in file order; where the process has more
+// processors than threads, the input file is read ahead on a thread of its
+// own and the files that take the most lines write them on threads of
+// theirs. So the files, the screen and the
 // listing are those of one thread converting record after record: `convert`
 // may use the thread's own blocks (latlon, xy) and read the shared ones.
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
@@ -56,7 +59,7 @@ inline void end_batch_if_interrupted(std::size_t stations) {
 // The number of threads that convert_records uses, this one among them:
 // KORVAN_THREADS when it is set to a number from 1 to 64, else the
 // processors this process may run on, at most 5 (beyond that this thread,
-// which also reads the file and makes the effects, is the bottleneck).
+// which hands out the runs and makes their effects, is the bottleneck).
 // Any other setting is named in one line on standard error and the default is
 // used. With 1 the records are converted on this thread, each effect made at once.
 int conversion_threads();

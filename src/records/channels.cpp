@@ -205,6 +205,11 @@ void close_all() {
   if (std::ostream* screen = output_of(kScreen)) screen->flush();
 }
 
+void write_behind(int unit) {
+  only_on_program_thread("changing how a file is written");
+  if (OutputFile* file = channel(unit).file) file->write_behind();
+}
+
 bool names_open_file(std::string_view name, int unit) {
   const Channel& c = channel(unit);
   if (c.path.empty()) return false;
@@ -288,6 +293,24 @@ namespace {
 }
 
 }  // namespace
+
+bool writes_behind(int unit) {
+  const OutputFile* file = channel(unit).file;
+  return file && file->writes_behind();
+}
+
+void write_owned_lines(int unit, const std::shared_ptr<const std::string>& text, std::size_t from,
+                       std::size_t size) {
+  only_on_program_thread("writing lines kept apart");
+  Channel& c = channel(unit);
+  std::ostream& out = output_stream(c, unit);
+  if (c.file && c.file->writes_behind() && out.rdbuf() == c.file && out) {
+    c.file->put_owned(text, from, size);
+    c.written = true;
+    return;
+  }
+  put_lines(c, out, std::string_view(*text).substr(from, size));
+}
 
 void write_text_line(int unit, std::string_view text) {
   if (DeferredEffects* later = deferred) return keep_text_line(*later, unit, text);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
 #include "records/channels.h"
@@ -34,28 +35,44 @@ namespace {
 // a single line.
 class PendingWrites {
  public:
-  explicit PendingWrites(const DeferredEffects& later) : later_(later) {}
+  // The text of each channel whose file writes behind is taken from
+  // `later` whole, for the file to keep until it has written it.
+  explicit PendingWrites(DeferredEffects& later) : later_(later) {
+    for (std::size_t unit = 0; unit < DeferredEffects::kUnits; ++unit) {
+      std::string& text = later.text[unit];
+      if (text.empty() || !writes_behind(static_cast<int>(unit))) continue;
+      later.given[unit] = text.size();
+      given_[unit] = std::make_shared<const std::string>(std::move(text));
+      text = std::string();
+    }
+  }
 
   void add(int unit, std::size_t end) { upto_[static_cast<std::size_t>(unit)] = end; }
 
   void flush() {
     for (std::size_t unit = 0; unit < DeferredEffects::kUnits; ++unit) {
       if (upto_[unit] == done_[unit]) continue;
-      write_lines(static_cast<int>(unit),
-                  std::string_view(later_.text[unit]).substr(done_[unit], upto_[unit] - done_[unit]));
+      const std::size_t size = upto_[unit] - done_[unit];
+      if (given_[unit]) {
+        write_owned_lines(static_cast<int>(unit), given_[unit], done_[unit], size);
+      } else {
+        write_lines(static_cast<int>(unit),
+                    std::string_view(later_.text[unit]).substr(done_[unit], size));
+      }
       done_[unit] = upto_[unit];
     }
   }
 
  private:
   const DeferredEffects& later_;
+  std::array<std::shared_ptr<const std::string>, DeferredEffects::kUnits> given_;
   std::array<std::size_t, DeferredEffects::kUnits> done_{};  // written
   std::array<std::size_t, DeferredEffects::kUnits> upto_{};  // kept
 };
 
 }  // namespace
 
-void make_effects(const DeferredEffects& later) {
+void make_effects(DeferredEffects& later) {
   PendingWrites pending(later);
   for (const DeferredEffects::Effect& e : later.effects) {
     switch (e.kind) {

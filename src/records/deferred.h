@@ -29,6 +29,9 @@ struct DeferredEffects {
   // one channel go out together, in as few pieces as its page headers allow.
   std::array<std::string, kUnits> text;
   std::vector<Effect> effects;
+  // The bytes of text[unit] given to a file that writes behind by
+  // make_effects, which takes the text away whole.
+  std::array<std::size_t, kUnits> given{};
 
   // A write of the lines that have been appended to text[unit] since the
   // write before. Writes on one channel that follow each other are one
@@ -66,7 +69,8 @@ struct DeferredEffects {
   Room room_for_the_like() const {
     Room room;
     for (std::size_t unit = 0; unit < kUnits; ++unit) {
-      room.text[unit] = text[unit].size() + text[unit].size() / 4;
+      const std::size_t kept = text[unit].size() + given[unit];
+      room.text[unit] = kept + kept / 4;
     }
     room.effects = effects.size() + effects.size() / 4;
     return room;
@@ -83,11 +87,13 @@ struct DeferredEffects {
   std::size_t size() const {
     std::size_t bytes = effects.size() * sizeof(Effect);
     for (const std::string& lines : text) bytes += lines.size();
+    for (const std::size_t lines : given) bytes += lines;
     return bytes;
   }
   void clear() {
     for (std::string& lines : text) lines.clear();
     effects.clear();
+    given = {};
   }
 };
 
@@ -107,7 +113,9 @@ inline void only_on_program_thread(const char* operation) {
   if (deferred != nullptr) forbidden_on_conversion_thread(operation);
 }
 
-// Makes the effects in their order, on the current thread.
-void make_effects(const DeferredEffects& later);
+// Makes the effects in their order, on the current thread. The text of a
+// channel whose file writes behind is given to the file whole, so that its
+// lines are written where they lie: `later` is left without it.
+void make_effects(DeferredEffects& later);
 
 }  // namespace korvan

@@ -2,12 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <limits>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace korvan {
 
@@ -53,7 +61,135 @@ std::filesystem::path hidden_pattern(const std::filesystem::path& target) {
   return target.parent_path() / name;
 }
 
+// Every byte of `pieces` to `fd`, in their order, with as few calls as
+// the system allows; errno's value of a failure, 0 if none.
+int write_all(int fd, std::vector<iovec>& pieces) {
+  std::size_t first = 0;
+  while (first < pieces.size()) {
+    const std::size_t count = std::min<std::size_t>(pieces.size() - first, IOV_MAX);
+    ssize_t n = ::writev(fd, pieces.data() + first, static_cast<int>(count));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    // A short write: the pieces written whole are passed, the one written in part cut.
+    while (first < pieces.size() && static_cast<std::size_t>(n) >= pieces[first].iov_len) {
+      n -= static_cast<ssize_t>(pieces[first].iov_len);
+      ++first;
+    }
+    if (n > 0) {
+      pieces[first].iov_base = static_cast<char*>(pieces[first].iov_base) + n;
+      pieces[first].iov_len -= static_cast<std::size_t>(n);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
+
+// The thread of a write-behind: the pieces handed over by start are written
+// in their order, each numbered by its ticket, many at once; wait tells when
+// a piece and those before it are written, and the first failure. After a
+// failure nothing more is written, as of a stream that has failed.
+class OutputFile::Writer {
+ public:
+  // Bytes to write, which stay as they are until the piece's ticket is
+  // waited for, or which `owner` keeps until they are written.
+  struct Piece {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    std::shared_ptr<const std::string> owner;
+  };
+
+  explicit Writer(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  // The pieces handed over are written before the thread ends.
+  ~Writer() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    handed_.notify_one();
+    thread_.join();
+  }
+
+  // Queues `piece` and returns its ticket. The writer is woken once kWake
+  // bytes wait, or a wait asks for them: a wake for each short piece would
+  // cost more than its write. Once more than kMostWaiting bytes wait, the
+  // caller waits until half of them are written, which bounds the memory
+  // the pieces hold.
+  std::uint64_t start(Piece piece) {
+    std::unique_lock lock(mutex_);
+    waiting_bytes_ += piece.size;
+    queue_.push_back(std::move(piece));
+    const std::uint64_t ticket = ++handed_over_;
+    if (waiting_bytes_ > kMostWaiting) {
+      handed_.notify_one();
+      done_.wait(lock, [this] { return waiting_bytes_ <= kMostWaiting / 2; });
+    } else if (idle_ && waiting_bytes_ >= kWake) {
+      idle_ = false;  // one wake is enough
+      handed_.notify_one();
+    }
+    return ticket;
+  }
+
+  // Once the piece of `ticket` and those before it are written: errno's
+  // value of the first failed write, 0 if none.
+  int wait(std::uint64_t ticket) {
+    std::unique_lock lock(mutex_);
+    ticket = std::min(ticket, handed_over_);  // none is waited for that was not handed over
+    if (written_ < ticket) handed_.notify_one();
+    done_.wait(lock, [this, ticket] { return written_ >= ticket; });
+    return error_;
+  }
+  int wait_all() { return wait(std::numeric_limits<std::uint64_t>::max()); }
+
+ private:
+  void run() {
+    std::vector<Piece> batch;
+    std::vector<iovec> pieces;
+    std::unique_lock lock(mutex_);
+    while (true) {
+      idle_ = true;
+      handed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      idle_ = false;
+      if (queue_.empty()) return;  // closing, nothing left
+      batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+      queue_.clear();
+      const bool failed = error_ != 0;
+      lock.unlock();
+      pieces.clear();
+      std::size_t bytes = 0;
+      for (const Piece& piece : batch) {
+        pieces.push_back({const_cast<char*>(piece.data), piece.size});
+        bytes += piece.size;
+      }
+      const int error = failed ? 0 : write_all(fd_, pieces);
+      const std::size_t count = batch.size();
+      batch.clear();  // the owners' bytes go here, not under the lock
+      lock.lock();
+      if (error_ == 0) error_ = error;
+      written_ += count;
+      waiting_bytes_ -= bytes;
+      done_.notify_all();
+    }
+  }
+
+  static constexpr std::size_t kWake = 64 * 1024;
+  static constexpr std::size_t kMostWaiting = 256 * 1024;
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable handed_;  // for a piece, or the end
+  std::condition_variable done_;    // for pieces to be written
+  std::deque<Piece> queue_;         // handed over, not yet taken
+  std::size_t waiting_bytes_ = 0;   // of the pieces handed over, not yet written
+  std::uint64_t handed_over_ = 0;   // the ticket of the last piece handed over
+  std::uint64_t written_ = 0;       // the ticket of the last piece written
+  bool idle_ = false;               // the writer waits for pieces
+  bool closing_ = false;
+  int error_ = 0;
+  std::thread thread_;  // last: started once the rest is there
+};
 
 OutputFile::OutputFile(int fd, bool plain) : fd_(fd), plain_(plain), buffer_(kBufferSize) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -62,11 +198,21 @@ OutputFile::OutputFile(int fd, bool plain) : fd_(fd), plain_(plain), buffer_(kBu
 OutputFile::~OutputFile() {
   if (fd_ < 0) return;
   if (target_.empty()) {
-    drain();  // a file written in place keeps what was written
+    drain_all();  // a file written in place keeps what was written
   } else {
     drop();
   }
+  writer_.reset();  // its last write made before the file closes
   ::close(fd_);
+}
+
+void OutputFile::write_behind() {
+  if (writer_ || fd_ < 0) return;
+  try {
+    other_.resize(kBufferSize);
+    writer_ = std::make_unique<Writer>(fd_);
+  } catch (const std::system_error&) {
+  }
 }
 
 std::unique_ptr<OutputFile> OutputFile::create(const std::filesystem::path& path, int& error) {
@@ -142,21 +288,61 @@ std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& 
 }
 
 bool OutputFile::drain() {
-  const char* data = pbase();
-  auto size = static_cast<std::size_t>(pptr() - pbase());
+  if (writer_) return hand_over();
+  const auto size = static_cast<std::size_t>(pptr() - pbase());
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (error_ != 0) return false;
-  while (size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error_ = errno;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
+  std::vector<iovec> piece{{buffer_.data(), size}};
+  error_ = write_all(fd_, piece);
+  return error_ == 0;
+}
+
+// The bytes of the buffer not yet handed to the writer, handed over; the
+// rest of the buffer fills after them.
+void OutputFile::hand_over_filled() {
+  if (pptr() == pbase()) return;
+  filled_ticket_ = writer_->start({pbase(), static_cast<std::size_t>(pptr() - pbase()), nullptr});
+  setp(pptr(), epptr());
+}
+
+// Keeps the first failure the writer told.
+bool OutputFile::note(int error) {
+  if (error_ == 0) error_ = error;
+  if (error_ == 0) return true;
+  errno = error_;  // as a failed write made here would leave it
+  return false;
+}
+
+// The buffer's bytes to the writer, and the other buffer to fill, once
+// the writer has written what it held.
+bool OutputFile::hand_over() {
+  hand_over_filled();
+  if (!note(writer_->wait(other_ticket_))) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return false;
   }
+  buffer_.swap(other_);
+  std::swap(filled_ticket_, other_ticket_);
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
   return true;
+}
+
+void OutputFile::put_owned(std::shared_ptr<const std::string> text, std::size_t from,
+                           std::size_t size) {
+  hand_over_filled();
+  if (error_ != 0 || size == 0) return;
+  const char* data = text->data() + from;
+  writer_->start({data, size, std::move(text)});
+}
+
+// Every byte written so far handed to the system, with a write-behind's
+// pieces all written, and its buffer then filled from the start.
+bool OutputFile::drain_all() {
+  if (!writer_) return drain();
+  hand_over_filled();
+  const bool written = note(writer_->wait_all());
+  setp(buffer_.data(), buffer_.data() + buffer_.size());
+  return written;
 }
 
 OutputFile::int_type OutputFile::overflow(int_type ch) {
@@ -168,7 +354,7 @@ OutputFile::int_type OutputFile::overflow(int_type ch) {
 }
 
 int OutputFile::sync() {
-  return drain() ? 0 : -1;
+  return drain_all() ? 0 : -1;
 }
 
 std::streamsize OutputFile::xsputn(const char* data, std::streamsize size) {
@@ -184,7 +370,7 @@ std::streamsize OutputFile::xsputn(const char* data, std::streamsize size) {
 }
 
 int OutputFile::save() {
-  if (!drain()) return error_;
+  if (!drain_all()) return error_;
   if (plain_ && ::fdatasync(fd_) != 0 && errno != EINVAL) return errno;
   return 0;
 }
@@ -221,7 +407,8 @@ void OutputFile::drop() {
 }
 
 int OutputFile::finish(bool replace) {
-  drain();
+  drain_all();
+  writer_.reset();
   int error = error_;
   if (!target_.empty()) {
     if (replace && error == 0) error = put_in_place();

@@ -5,6 +5,7 @@
 // the user's name.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -40,6 +41,19 @@ class OutputFile : public std::streambuf {
   // dropped. Returns errno's value of a failure, 0 if none.
   int finish(bool replace);
 
+  // From now until the file is finished, a full buffer is written on a
+  // thread of its own while the next one fills, so that the system's copy of
+  // the bytes costs the thread that makes them nothing. A failed write is
+  // told by the next one or by the finish. Left as it was when no thread can
+  // start.
+  void write_behind();
+  bool writes_behind() const { return writer_ != nullptr; }
+
+  // With a write-behind: the `size` bytes of `text` from `from`, written
+  // after every byte written before, where they lie; `text` is kept until
+  // they are written. A failure is kept as a write's is.
+  void put_owned(std::shared_ptr<const std::string> text, std::size_t from, std::size_t size);
+
   // The buffer's room for `size` more bytes, for a text made in place and
   // kept by commit; null when the buffer holds less room, and the text then
   // goes by sputn, which drains the buffer as it fills.
@@ -55,8 +69,14 @@ class OutputFile : public std::streambuf {
   std::streamsize xsputn(const char* data, std::streamsize size) override;
 
  private:
+  class Writer;
+
   OutputFile(int fd, bool plain);
   bool drain();
+  void hand_over_filled();
+  bool note(int error);
+  bool hand_over();
+  bool drain_all();
   int put_in_place();
   void drop();
 
@@ -68,6 +88,11 @@ class OutputFile : public std::streambuf {
   std::filesystem::path hidden_;  // a replacement with a name: its hidden name
   bool unnamed_ = false;          // a replacement without a name (O_TMPFILE)
   std::vector<char> buffer_;
+  // A write-behind fills one buffer while the writer writes the other.
+  std::vector<char> other_;
+  std::uint64_t filled_ticket_ = 0;  // the last piece of buffer_ handed to the writer
+  std::uint64_t other_ticket_ = 0;   // the last piece of other_ handed to the writer
+  std::unique_ptr<Writer> writer_;   // write-behind: the thread that writes
 };
 
 // An output stream over an OutputFile it owns.

@@ -7,6 +7,7 @@
 // Regression: these runs used to end as if the listing had been written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -35,6 +36,23 @@ class FullDisk : public ::testing::Test {
 TEST_F(FullDisk, BatchForwardListing) {
   const ProcessResult r = run("1\nN\nIN.DAT\n/dev/full\nY\n0404\n1\nT\nN\n");
   EXPECT_NE(r.screen.find(kLost + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos) << r.screen;
+}
+
+// A listing of many buffers, made on several threads: the file writes each
+// full buffer behind the thread that fills it, and the failure of those
+// writes is told at the close all the same.
+TEST_F(FullDisk, BatchForwardListingOfManyBuffersOnThreads) {
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += lines({kStation1, kStation2});
+  folder_.make("MANY.DAT", many);
+  ProcessOptions options;
+  options.environment = {{"KORVAN_THREADS", "3"}};
+  const ProcessResult r =
+      run_korvan("1\nN\nMANY.DAT\n/dev/full\nY\n0404,0405,0403\n1\nT\nN\n", options);
+  EXPECT_TRUE(ended_in_order(r));
+  EXPECT_TRUE(folder_.unchanged());
+  EXPECT_NE(r.screen.find(kLost + "0END OF ROUTINE GPs TO SPCs\n"), std::string::npos)
+      << r.screen.substr(r.screen.size() - std::min<std::size_t>(r.screen.size(), 2000));
 }
 
 TEST_F(FullDisk, BatchInverseOutputAndListing) {
