@@ -5,6 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
@@ -94,6 +98,23 @@ std::string_view columns(std::string_view record, std::size_t first, std::size_t
   }
   const std::size_t begin = column_offset(record, first - 1);
   return record.substr(begin, column_offset(record, first - 1 + count) - begin);
+}
+
+// True when the position's columns hold an asterisk, the mark of a field too
+// narrow for its value. Every converted record is searched: its 25 columns
+// are two overlapping blocks of 16, compared with '*' at once.
+bool has_asterisk(const std::array<char, kPositionLength>& text) {
+#if defined(__SSE2__)
+  static_assert(kPositionLength >= 16 && kPositionLength <= 32, "two blocks of 16 cover it");
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+  const __m128i tail =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + kPositionLength - 16));
+  const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(head, star), _mm_cmpeq_epi8(tail, star));
+  return _mm_movemask_epi8(found) != 0;
+#else
+  return std::find(text.begin(), text.end(), '*') != text.end();
+#endif
 }
 
 // True when latlon holds a position: each part within its range.
@@ -391,8 +412,8 @@ bool convert_record(std::string& record, int latd, int latm, double lats, int la
   write_text<"(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)">(
       position, latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond,
       lonm, second_units(lons), std::string_view(lonsign > 0 ? "W" : "E"));
+  if (has_asterisk(position)) return false;
   const std::string_view text(position.data(), position.size());
-  if (text.find('*') != std::string_view::npos) return false;
   // A record of 80 bytes is its 80 columns already, whatever its bytes, and
   // is written by bytes in place: the usual record.
   if (record.size() == kRecordLength) {
