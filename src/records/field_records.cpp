@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <initializer_list>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,7 +12,7 @@
 #include "projections/to_int32.h"
 #include "records/channels.h"
 #include "records/compiled_line.h"
-#include "records/input_editors.h"
+#include "records/compiled_read.h"
 #include "records/text_columns.h"
 #include "zones/drivers.h"
 
@@ -35,38 +34,21 @@ constexpr std::size_t kElevationLength = 6;
 // The fields of the station records, as pieces of layouts that the reads
 // join. Each piece opens with a tab to its first column, so it reads the same
 // columns whatever piece stands before it, on a line with commas too.
-constexpr std::string_view kSerialField = "T11,I3";
-constexpr std::string_view kNameField = "T15,A30";
+constexpr char kSerialField[] = "T11,I3";
+constexpr char kNameField[] = "T15,A30";
 // *80*: latitude, hemisphere, longitude, direction; elevation and its code.
-constexpr std::string_view kPositionFields = "T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1";
-constexpr std::string_view kElevationFields = "T70,F6.2,A1";
+constexpr char kPositionFields[] = "T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1";
+constexpr char kElevationFields[] = "T70,F6.2,A1";
 // *81*: easting, northing, zone code; elevation as text, its code, trailing code.
-constexpr std::string_view kGridFields = "T45,F10.3,T55,F11.3,T66,I4";
-constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
+constexpr char kGridFields[] = "T45,F10.3,T55,F11.3,T66,I4";
+constexpr char kElevationTextFields[] = "T70,A4,A2,A1,T79,A1";
 
-// The same fields as typed reads, which the layouts are checked against when
-// the reads are made.
-using input_editors::FieldAt;
-using GeodeticRead =
-    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
-                             FieldAt<45, 'I', 2>, FieldAt<47, 'I', 2>, FieldAt<49, 'F', 7, 5>,
-                             FieldAt<57, 'I', 3>, FieldAt<60, 'I', 2>, FieldAt<62, 'F', 7, 5>,
-                             FieldAt<69, 'A', 1>,                           // direction
-                             FieldAt<70, 'F', 6, 2>, FieldAt<76, 'A', 1>>;  // elevation, code
-using GridRead =
-    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
-                             FieldAt<45, 'F', 10, 3>, FieldAt<55, 'F', 11, 3>, FieldAt<66, 'I', 4>,
-                             FieldAt<70, 'A', 4>, FieldAt<74, 'A', 2>, FieldAt<76, 'A', 1>,
-                             FieldAt<79, 'A', 1>>;
-
-std::string layout_text(std::initializer_list<std::string_view> pieces) {
-  std::string text = "(";
-  for (const std::string_view piece : pieces) {
-    if (text.size() > 1) text += ',';
-    text += piece;
-  }
-  return text += ')';
-}
+// A station record's one read of every field, in column order: by the typed
+// read of its layout, or by the layout made at run time from the same text.
+constexpr auto kGeodeticStation =
+    layout_of(kSerialField, kNameField, kPositionFields, kElevationFields);
+constexpr auto kGridStation =
+    layout_of(kSerialField, kNameField, kGridFields, kElevationTextFields);
 
 // Seconds are stored in units of 0.00001". The addend that rounds them is
 // 0.499999 rounded to single precision, not one half: seconds a hair above
@@ -234,7 +216,7 @@ void write_record(int unit, std::string_view record) {
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {
-  static const Layout kPosition(layout_text({kPositionFields}));
+  static const Layout kPosition(layout_of(kPositionFields).view());
   const ReadStatus read = read_text(record, kPosition,
                                     {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
                                      &latlon.lonmin, &latlon.lonsec, &direction});
@@ -245,7 +227,7 @@ ReadStatus read_position(std::string_view record, char& direction) {
 }
 
 ReadStatus read_grid(std::string_view record, int& zone) {
-  static const Layout kGrid(layout_text({kGridFields}));
+  static const Layout kGrid(layout_of(kGridFields).view());
   return read_text(record, kGrid, {&xy.east, &xy.north, &zone});
 }
 
@@ -288,12 +270,12 @@ void blank_fields(StationFields& s) {
 }
 
 ReadStatus read_fields(std::string_view text, GeodeticStation& s) {
-  static const Layout kFields(layout_text({kSerialField, kNameField, kElevationFields}));
+  static const Layout kFields(layout_of(kSerialField, kNameField, kElevationFields).view());
   return read_text(text, kFields, {&s.serial, &s.name, &s.elevation, &s.code});
 }
 
 ReadStatus read_fields(std::string_view text, GridStation& s) {
-  static const Layout kFields(layout_text({kSerialField, kNameField, kElevationTextFields}));
+  static const Layout kFields(layout_of(kSerialField, kNameField, kElevationTextFields).view());
   return read_text(text, kFields,
                    {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
@@ -303,7 +285,7 @@ ReadStatus read_fields(std::string_view text, GridStation& s) {
 // The read stops at the first field it cannot read; such a field is then
 // blanked so that the fields after it are still read.
 void read_station_fields(std::string_view record, GeodeticStation& station) {
-  static const Layout kSerial(layout_text({kSerialField}));
+  static const Layout kSerial(layout_of(kSerialField).view());
   blank_fields(station);
   station.elevation = 0;
   if (read_fields(record, station) == ReadStatus::ok) return;
@@ -337,16 +319,14 @@ void read_station_fields(std::string_view record, GridStation& station) {
 
 namespace {
 
-// The layouts of a station record's one read of every field, in column order.
+// The layouts of a station record's one read of every field.
 const Layout& geodetic_station_layout() {
-  static const Layout layout(
-      layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
+  static const Layout layout(kGeodeticStation.view());
   return layout;
 }
 
 const Layout& grid_station_layout() {
-  static const Layout layout(
-      layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
+  static const Layout layout(kGridStation.view());
   return layout;
 }
 
@@ -386,13 +366,13 @@ const Layout& grid_station_layout() {
 // A record of ASCII, the usual one, is read by the typed read of every field
 // in column order; any other, or one it does not take, by its layout.
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
-  static const GeodeticRead kTyped(geodetic_station_layout());
   GeodeticStation& s = station;
   s.serial_ok = true;
   s.elevation_ok = true;
-  if (record.ascii && kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name),
-                                  latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
-                                  latlon.lonmin, latlon.lonsec, s.direction, s.elevation, s.code)) {
+  if (record.ascii && CompiledRead<kGeodeticStation>::read(
+                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name),
+                          latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg, latlon.lonmin,
+                          latlon.lonsec, s.direction, s.elevation, s.code)) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
   return read_by_layout(record.text, s);
@@ -400,14 +380,13 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
 
 // As read_geodetic_station, for the grid.
 ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
-  static const GridRead kTyped(grid_station_layout());
   GridStation& s = station;
   s.serial_ok = true;
   s.elevation_ok = true;
-  if (record.ascii &&
-      kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name), xy.east, xy.north,
-                  s.zone, text_read_over<kMetresLength>(s.metres),
-                  text_read_over<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
+  if (record.ascii && CompiledRead<kGridStation>::read(
+                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name), xy.east,
+                          xy.north, s.zone, text_read_over<kMetresLength>(s.metres),
+                          text_read_over<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
     return ReadStatus::ok;
   }
   return read_by_layout(record.text, s);
