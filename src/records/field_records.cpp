@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <initializer_list>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "projections/angles.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
 #include "records/compiled_line.h"
-#include "records/input_editors.h"
+#include "records/compiled_read.h"
 #include "records/text_columns.h"
 #include "zones/drivers.h"
 
@@ -31,38 +34,21 @@ constexpr std::size_t kElevationLength = 6;
 // The fields of the station records, as pieces of layouts that the reads
 // join. Each piece opens with a tab to its first column, so it reads the same
 // columns whatever piece stands before it, on a line with commas too.
-constexpr std::string_view kSerialField = "T11,I3";
-constexpr std::string_view kNameField = "T15,A30";
+constexpr char kSerialField[] = "T11,I3";
+constexpr char kNameField[] = "T15,A30";
 // *80*: latitude, hemisphere, longitude, direction; elevation and its code.
-constexpr std::string_view kPositionFields = "T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1";
-constexpr std::string_view kElevationFields = "T70,F6.2,A1";
+constexpr char kPositionFields[] = "T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1";
+constexpr char kElevationFields[] = "T70,F6.2,A1";
 // *81*: easting, northing, zone code; elevation as text, its code, trailing code.
-constexpr std::string_view kGridFields = "T45,F10.3,T55,F11.3,T66,I4";
-constexpr std::string_view kElevationTextFields = "T70,A4,A2,A1,T79,A1";
+constexpr char kGridFields[] = "T45,F10.3,T55,F11.3,T66,I4";
+constexpr char kElevationTextFields[] = "T70,A4,A2,A1,T79,A1";
 
-// The same fields as typed reads, which the layouts are checked against when
-// the reads are made.
-using input_editors::FieldAt;
-using GeodeticRead =
-    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
-                             FieldAt<45, 'I', 2>, FieldAt<47, 'I', 2>, FieldAt<49, 'F', 7, 5>,
-                             FieldAt<57, 'I', 3>, FieldAt<60, 'I', 2>, FieldAt<62, 'F', 7, 5>,
-                             FieldAt<69, 'A', 1>,                           // direction
-                             FieldAt<70, 'F', 6, 2>, FieldAt<76, 'A', 1>>;  // elevation, code
-using GridRead =
-    input_editors::FixedRead<FieldAt<11, 'I', 3>, FieldAt<15, 'A', 30>,  // serial, name
-                             FieldAt<45, 'F', 10, 3>, FieldAt<55, 'F', 11, 3>, FieldAt<66, 'I', 4>,
-                             FieldAt<70, 'A', 4>, FieldAt<74, 'A', 2>, FieldAt<76, 'A', 1>,
-                             FieldAt<79, 'A', 1>>;
-
-std::string layout_text(std::initializer_list<std::string_view> pieces) {
-  std::string text = "(";
-  for (const std::string_view piece : pieces) {
-    if (text.size() > 1) text += ',';
-    text += piece;
-  }
-  return text += ')';
-}
+// A station record's one read of every field, in column order: by the typed
+// read of its layout, or by the layout made at run time from the same text.
+constexpr auto kGeodeticStation =
+    layout_of(kSerialField, kNameField, kPositionFields, kElevationFields);
+constexpr auto kGridStation =
+    layout_of(kSerialField, kNameField, kGridFields, kElevationTextFields);
 
 // Seconds are stored in units of 0.00001". The addend that rounds them is
 // 0.499999 rounded to single precision, not one half: seconds a hair above
@@ -94,6 +80,23 @@ std::string_view columns(std::string_view record, std::size_t first, std::size_t
   }
   const std::size_t begin = column_offset(record, first - 1);
   return record.substr(begin, column_offset(record, first - 1 + count) - begin);
+}
+
+// True when the position's columns hold an asterisk, the mark of a field too
+// narrow for its value. Every converted record is searched: its 25 columns
+// are two overlapping blocks of 16, compared with '*' at once.
+bool has_asterisk(const std::array<char, kPositionLength>& text) {
+#if defined(__SSE2__)
+  static_assert(kPositionLength >= 16 && kPositionLength <= 32, "two blocks of 16 cover it");
+  const __m128i star = _mm_set1_epi8('*');
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+  const __m128i tail =
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + kPositionLength - 16));
+  const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(head, star), _mm_cmpeq_epi8(tail, star));
+  return _mm_movemask_epi8(found) != 0;
+#else
+  return std::find(text.begin(), text.end(), '*') != text.end();
+#endif
 }
 
 // True when latlon holds a position: each part within its range.
@@ -195,16 +198,33 @@ bool read_record_with_code(int unit, std::string_view code, std::string& record,
   return true;
 }
 
-void write_record(int unit, std::string_view record) {
-  // 80 columns, whatever the bytes, written as they stand: (A80) would count
-  // the columns again, by the bytes as they are now. A record of 80 bytes is
-  // its 80 columns already (no column takes less than a byte).
-  if (record.size() == kRecordLength) return write_text_line(unit, record);
+namespace {
+
+// A record of any other size, made full first. Out of line, so that the
+// usual write sets up no room for the text it makes.
+[[gnu::noinline]] void write_full_record(int unit, std::string_view record) {
   write_text_line(unit, full_record(record));
 }
 
+}  // namespace
+
+void write_record(int unit, std::string_view record) {
+  // 80 columns, whatever the bytes, written as they stand: (A80) would count
+  // the columns again, by the bytes as they are now. A record of 80 bytes is
+  // its 80 columns already (no column takes less than a byte), and is made
+  // in the file's buffer as a compiled line is, by a copy of a size known
+  // here: the record of every station converted.
+  if (record.size() != kRecordLength) return write_full_record(unit, record);
+  if (char* at = line_room(unit, kRecordLength + 1)) {
+    std::memcpy(at, record.data(), kRecordLength);
+    at[kRecordLength] = '\n';
+    return keep_line(unit, kRecordLength + 1);
+  }
+  write_text_line(unit, record);
+}
+
 ReadStatus read_position(std::string_view record, char& direction) {
-  static const Layout kPosition(layout_text({kPositionFields}));
+  static const Layout kPosition(layout_of(kPositionFields).view());
   const ReadStatus read = read_text(record, kPosition,
                                     {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
                                      &latlon.lonmin, &latlon.lonsec, &direction});
@@ -215,7 +235,7 @@ ReadStatus read_position(std::string_view record, char& direction) {
 }
 
 ReadStatus read_grid(std::string_view record, int& zone) {
-  static const Layout kGrid(layout_text({kGridFields}));
+  static const Layout kGrid(layout_of(kGridFields).view());
   return read_text(record, kGrid, {&xy.east, &xy.north, &zone});
 }
 
@@ -258,12 +278,12 @@ void blank_fields(StationFields& s) {
 }
 
 ReadStatus read_fields(std::string_view text, GeodeticStation& s) {
-  static const Layout kFields(layout_text({kSerialField, kNameField, kElevationFields}));
+  static const Layout kFields(layout_of(kSerialField, kNameField, kElevationFields).view());
   return read_text(text, kFields, {&s.serial, &s.name, &s.elevation, &s.code});
 }
 
 ReadStatus read_fields(std::string_view text, GridStation& s) {
-  static const Layout kFields(layout_text({kSerialField, kNameField, kElevationTextFields}));
+  static const Layout kFields(layout_of(kSerialField, kNameField, kElevationTextFields).view());
   return read_text(text, kFields,
                    {&s.serial, &s.name, &s.metres, &s.hundredths, &s.code, &s.trailing});
 }
@@ -273,7 +293,7 @@ ReadStatus read_fields(std::string_view text, GridStation& s) {
 // The read stops at the first field it cannot read; such a field is then
 // blanked so that the fields after it are still read.
 void read_station_fields(std::string_view record, GeodeticStation& station) {
-  static const Layout kSerial(layout_text({kSerialField}));
+  static const Layout kSerial(layout_of(kSerialField).view());
   blank_fields(station);
   station.elevation = 0;
   if (read_fields(record, station) == ReadStatus::ok) return;
@@ -307,16 +327,14 @@ void read_station_fields(std::string_view record, GridStation& station) {
 
 namespace {
 
-// The layouts of a station record's one read of every field, in column order.
+// The layouts of a station record's one read of every field.
 const Layout& geodetic_station_layout() {
-  static const Layout layout(
-      layout_text({kSerialField, kNameField, kPositionFields, kElevationFields}));
+  static const Layout layout(kGeodeticStation.view());
   return layout;
 }
 
 const Layout& grid_station_layout() {
-  static const Layout layout(
-      layout_text({kSerialField, kNameField, kGridFields, kElevationTextFields}));
+  static const Layout layout(kGridStation.view());
   return layout;
 }
 
@@ -356,13 +374,13 @@ const Layout& grid_station_layout() {
 // A record of ASCII, the usual one, is read by the typed read of every field
 // in column order; any other, or one it does not take, by its layout.
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
-  static const GeodeticRead kTyped(geodetic_station_layout());
   GeodeticStation& s = station;
   s.serial_ok = true;
   s.elevation_ok = true;
-  if (record.ascii && kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name),
-                                  latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg,
-                                  latlon.lonmin, latlon.lonsec, s.direction, s.elevation, s.code)) {
+  if (record.ascii && CompiledRead<kGeodeticStation>::read(
+                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name),
+                          latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg, latlon.lonmin,
+                          latlon.lonsec, s.direction, s.elevation, s.code)) {
     return position_in_range() ? ReadStatus::ok : ReadStatus::error;
   }
   return read_by_layout(record.text, s);
@@ -370,14 +388,13 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
 
 // As read_geodetic_station, for the grid.
 ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
-  static const GridRead kTyped(grid_station_layout());
   GridStation& s = station;
   s.serial_ok = true;
   s.elevation_ok = true;
-  if (record.ascii &&
-      kTyped.read(*record.ascii, s.serial, text_read_over<kNameLength>(s.name), xy.east, xy.north,
-                  s.zone, text_read_over<kMetresLength>(s.metres),
-                  text_read_over<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
+  if (record.ascii && CompiledRead<kGridStation>::read(
+                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name), xy.east,
+                          xy.north, s.zone, text_read_over<kMetresLength>(s.metres),
+                          text_read_over<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
     return ReadStatus::ok;
   }
   return read_by_layout(record.text, s);
@@ -391,8 +408,8 @@ bool convert_record(std::string& record, int latd, int latm, double lats, int la
   write_text<"(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)">(
       position, latd, latm, second_units(lats), std::string_view(latsign > 0 ? "N" : "S"), lond,
       lonm, second_units(lons), std::string_view(lonsign > 0 ? "W" : "E"));
+  if (has_asterisk(position)) return false;
   const std::string_view text(position.data(), position.size());
-  if (text.find('*') != std::string_view::npos) return false;
   // A record of 80 bytes is its 80 columns already, whatever its bytes, and
   // is written by bytes in place: the usual record.
   if (record.size() == kRecordLength) {

@@ -321,6 +321,20 @@ template <class F, std::size_t kLength>
   return true;
 }
 
+// The fields of a typed read, each read at its column by the rule of its
+// descriptor, from a line that reaches `length` columns, the end of its
+// prepared text; false for a shorter line and at the first field that
+// cannot be read. Both typed reads, FixedRead and CompiledRead
+// (compiled_read.h), read by it.
+template <class... Fields, class... Targets>
+[[gnu::always_inline]] inline bool read_fields(AsciiText text, std::size_t length,
+                                               Targets&&... targets) {
+  static_assert(sizeof...(Targets) == sizeof...(Fields), "a variable for each field");
+  const std::string_view line = text.text();
+  if (line.size() < length) return false;
+  return (read_typed<Fields>(line, std::forward<Targets>(targets)) && ...);
+}
+
 // A read of a prepared layout (Layout::fixed_line) into variables whose types
 // and edits are known where it is made: each field is read at its column by
 // the rule of its descriptor, inlined with its numbers, with no variant to
@@ -355,10 +369,7 @@ class FixedRead {
 
   template <class... Targets>
   [[gnu::always_inline]] bool read(AsciiText text, Targets&&... targets) const {
-    static_assert(sizeof...(Targets) == sizeof...(Fields), "a variable for each field");
-    const std::string_view line = text.text();
-    if (line.size() < length_) return false;
-    return (read_typed<Fields>(line, std::forward<Targets>(targets)) && ...);
+    return read_fields<Fields...>(text, length_, std::forward<Targets>(targets)...);
   }
 
  private:

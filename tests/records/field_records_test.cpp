@@ -474,6 +474,32 @@ TEST(ConvertedRecord, ConvertedAgainKeepsItsBytePlaces) {
   EXPECT_EQ(r, want);
 }
 
+// A value too wide for its field would write asterisks: the record is then
+// left as it was, wherever in the position the field stands.
+TEST(ConvertedRecord, FieldTooNarrowLeavesTheRecord) {
+  struct Case {
+    int latd;
+    double lats;
+    int lond;
+    double lons;
+  };
+  static constexpr Case cases[]{
+      {100, 15.0, 96, 7.5},   // the first column: I2.2 of the latitude degrees
+      {45, 100.0, 96, 7.5},   // columns 5-11: the latitude seconds
+      {45, 15.0, 1000, 7.5},  // columns 13-15: I3.3 of the longitude degrees
+      {45, 15.0, 96, 100.0},  // columns 18-24: the longitude seconds
+      {45, 15.0, -96, 7.5},   // a sign has no room in I3.3
+  };
+  for (const auto& [latd, lats, lond, lons] : cases) {
+    std::string r = grid_record();
+    const std::string before = r;
+    EXPECT_FALSE(convert_record(r, latd, 30, lats, 1, lond, 5, lons, 1)) << latd << ' ' << lond;
+    EXPECT_EQ(r, before) << latd << ' ' << lats << ' ' << lond << ' ' << lons;
+  }
+  std::string r = grid_record();
+  EXPECT_TRUE(convert_record(r, 99, 59, 59.99999, 1, 999, 59, 59.99999, 1));
+}
+
 TEST(ConvertedRecord, ShortTextBecomesAFullRecord) {
   std::string r = "      *81*";
   convert_record(r, 1, 2, 3.0, 1, 4, 5, 6.0, 1);

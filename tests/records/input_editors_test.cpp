@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "records/compiled_read.h"
 
 namespace korvan {
 namespace {
@@ -17,7 +20,23 @@ using input_editors::FixedRead;
 
 using Fields = FixedRead<FieldAt<3, 'I', 2>, FieldAt<6, 'F', 6, 2>, FieldAt<12, 'A', 3>,
                          FieldAt<20, 'A', 1>, FieldAt<21, 'A', 4>>;
-constexpr std::string_view kLayout = "(T3,I2,1X,F6.2,A3,T20,A1,A4)";
+constexpr LayoutText kText = layout_of("T3,I2", "1X,F6.2,A3", "T20,A1,A4");
+constexpr std::string_view kLayout = kText.view();
+static_assert(kLayout == "(T3,I2,1X,F6.2,A3,T20,A1,A4)");
+
+// The variables of a read of kLayout.
+struct Read {
+  int i = -1;
+  double f = -1;
+  std::string a3 = std::string(3, '?');
+  char a1 = '?';
+  std::array<char, 4> a4{};
+  bool operator==(const Read&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Read& r) {
+    return out << r.i << ' ' << r.f << " '" << r.a3 << "' '" << r.a1 << "' '"
+               << std::string_view(r.a4.data(), r.a4.size()) << "'";
+  }
+};
 
 // A line the typed read takes is read as the layout reads it; it leaves any
 // other (short, with a comma, with a field that cannot be read) to the
@@ -39,21 +58,22 @@ TEST(TypedRead, ReadsAsTheLayoutOrLeavesTheLine) {
   const Fields typed_read(layout);
   for (const Case& c : cases) {
     const AsciiText line = *AsciiText::of(c.line);
-    int i = -1, want_i = -1;
-    double f = -1, want_f = -1;
-    std::string a3(3, '?'), want_a3(3, '?');
-    char a1 = '?', want_a1 = '?';
-    std::array<char, 4> a4{}, want_a4{};
-    const ReadStatus want = read_ascii_text(
-        line, layout, {&want_i, &want_f, &want_a3, &want_a1, std::span<char>(want_a4)});
-    ASSERT_EQ(typed_read.read(line, i, f, a3, a1, std::span<char, 4>(a4)), c.typed) << c.line;
+    Read want, typed, compiled;
+    const ReadStatus status = read_ascii_text(
+        line, layout, {&want.i, &want.f, &want.a3, &want.a1, std::span<char>(want.a4)});
+    ASSERT_EQ(
+        typed_read.read(line, typed.i, typed.f, typed.a3, typed.a1, std::span<char, 4>(typed.a4)),
+        c.typed)
+        << c.line;
+    // The read compiled from the layout text takes the lines the typed read does.
+    ASSERT_EQ(CompiledRead<kText>::read(line, compiled.i, compiled.f, compiled.a3, compiled.a1,
+                                        std::span<char, 4>(compiled.a4)),
+              c.typed)
+        << c.line;
     if (!c.typed) continue;
-    EXPECT_EQ(want, ReadStatus::ok) << c.line;
-    EXPECT_EQ(i, want_i) << c.line;
-    EXPECT_EQ(f, want_f) << c.line;
-    EXPECT_EQ(a3, want_a3) << c.line;
-    EXPECT_EQ(a1, want_a1) << c.line;
-    EXPECT_EQ(a4, want_a4) << c.line;
+    EXPECT_EQ(status, ReadStatus::ok) << c.line;
+    EXPECT_EQ(typed, want) << c.line;
+    EXPECT_EQ(compiled, want) << c.line;
   }
 }
 
