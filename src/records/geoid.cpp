@@ -1,9 +1,11 @@
 #include "records/geoid.h"
 
 #include <algorithm>
+#include <span>
 
 #include "records/channels.h"
 #include "records/deferred.h"
+#include "records/input_editors.h"
 #include "records/layout.h"
 #include "records/listing_fields.h"
 
@@ -28,6 +30,17 @@ int held_slot(int serial) {
   return slot >= 0 && geods.held[static_cast<std::size_t>(slot)] ? slot : -1;
 }
 
+// Serial number and height in one read: the height, a text, always reads,
+// so a read that fails failed on the serial number.
+const Layout& geoid_fields() {
+  static const Layout kFields("(T11,I3,T72,A5)");
+  return kFields;
+}
+
+// The same fields as a typed read, checked against the layout when it is made.
+using GeoidRead =
+    input_editors::FixedRead<input_editors::FieldAt<11, 'I', 3>, input_editors::FieldAt<72, 'A', 5>>;
+
 }  // namespace
 
 int donum() {
@@ -40,21 +53,25 @@ void empty_geoid_table() {
   geods.records = 0;
 }
 
+// A record of ASCII, the usual one, is read by the typed read; any other, or
+// one it does not take, by the layout.
 GeoidEntry read_geoid(std::string_view record) {
-  // Serial number and height in one read: the height, a text, always reads,
-  // so a read that fails failed on the serial number.
-  static const Layout kFields("(T11,I3,T72,A5)");
+  static const GeoidRead kTyped(geoid_fields());
   GeoidEntry entry;
   int serial = 0;
-  std::string height(kGeoidTextLength, ' ');
-  if (read_text(record, kFields, {&serial, &height}) != ReadStatus::ok) {
-    entry.unreadable = record;
-    return entry;
+  const std::optional<AsciiText> ascii = AsciiText::of(record);
+  if (!ascii || !kTyped.read(*ascii, serial, std::span<char, kGeoidTextLength>(entry.height))) {
+    std::string height(kGeoidTextLength, ' ');
+    if (read_text(record, geoid_fields(), {&serial, &height}) != ReadStatus::ok) {
+      entry.unreadable = record;
+      return entry;
+    }
+    // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
+    // no height anyway.
+    std::copy_n(height.begin(), std::min(height.size(), entry.height.size()),
+                entry.height.begin());
   }
   entry.serial = serial;
-  // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
-  // no height anyway.
-  std::copy_n(height.begin(), std::min(height.size(), entry.height.size()), entry.height.begin());
   entry.column = geoid_column(std::string_view(entry.height.data(), entry.height.size()));
   return entry;
 }

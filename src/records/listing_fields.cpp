@@ -4,20 +4,35 @@
 
 #include "records/channels.h"
 #include "records/geoid.h"
+#include "records/input_editors.h"
 #include "records/layout.h"
 #include "records/report.h"
 
 namespace korvan {
 
-GeoidColumn geoid_column(std::string_view height) {
+namespace {
+
+// The height of a geoid-height text, (F5.1): by the typed read for five
+// columns of ASCII, the usual text, else by the layout. False for a height
+// that is no number.
+bool read_height(std::string_view height, double& g) {
   static const Layout kHeight("(F5.1)");
+  static const input_editors::FixedRead<input_editors::FieldAt<1, 'F', 5, 1>> kTyped(kHeight);
+  const std::optional<AsciiText> ascii = AsciiText::of(height);
+  if (ascii && kTyped.read(*ascii, g)) return true;
+  return read_text(height, kHeight, {&g}) == ReadStatus::ok;
+}
+
+}  // namespace
+
+GeoidColumn geoid_column(std::string_view height) {
   static const Layout kColumn("(F6.2)");
   GeoidColumn column;
   column.fill(' ');
   if (height.find_first_not_of(' ') == std::string_view::npos) return column;
   double g = 0;
   // A height that is no number leaves the column blank.
-  if (read_text(height, kHeight, {&g}) != ReadStatus::ok) return column;
+  if (!read_height(height, g)) return column;
   // The sign takes the first column, so a height of 100 m or more loses its
   // first digit; zero is marked "-" like a negative height.
   write_text(column, kColumn, {std::fabs(g)});

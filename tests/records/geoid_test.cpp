@@ -50,6 +50,17 @@ TEST_F(GeoidTable, HeightFieldOfUtf8CharactersIsNoHeight) {
   EXPECT_EQ(geoid_text(30), "      ");
 }
 
+// A record that ends before the height's columns is read by its layout: the
+// missing columns are blanks, so it holds no height.
+TEST_F(GeoidTable, RecordEndingBeforeTheHeightHasNoHeight) {
+  add_geoid(std::string_view("GD0001*84* 31").substr(0, 13));
+  add_geoid(geoid_record(" 32", " -285").substr(0, 74));
+  EXPECT_EQ(donum(), 2);
+  EXPECT_EQ(find_geoid(31), "     ");
+  EXPECT_EQ(find_geoid(32), " -2  ");
+  EXPECT_EQ(geoid_text(32), "- 0.20");
+}
+
 TEST_F(GeoidTable, BlankSerialNumberJoinsSerialNumberZero) {
   add_geoid(geoid_record("   ", "  053"));
   EXPECT_EQ(find_geoid(0), "  053");
