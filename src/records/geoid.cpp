@@ -14,21 +14,6 @@ namespace korvan {
 namespace {
 
 constexpr std::size_t kGeoidTextLength = 5;
-constexpr int kLowestSerial = -99;
-
-// The slot of `serial` in the table, or -1 for a number no field holds.
-int serial_slot(int serial) {
-  const int slot = serial - kLowestSerial;
-  return slot >= 0 && slot < static_cast<int>(GeodsBlock::kSerials) ? slot : -1;
-}
-
-// The slot holding a height for `serial`, or -1 for none. Every serial number
-// in the table came from a three-column field, so one outside that range has
-// none.
-int held_slot(int serial) {
-  const int slot = serial_slot(serial);
-  return slot >= 0 && geods.held[static_cast<std::size_t>(slot)] ? slot : -1;
-}
 
 // Serial number and height in one read: the height, a text, always reads,
 // so a read that fails failed on the serial number.
@@ -84,7 +69,7 @@ void add_geoid(const GeoidEntry& entry) {
     return;
   }
   ++geods.records;
-  if (const int slot = serial_slot(*entry.serial); slot >= 0) {
+  if (const int slot = GeodsBlock::slot_of(*entry.serial); slot >= 0) {
     const auto at = static_cast<std::size_t>(slot);
     geods.gdval[at] = entry.height;
     geods.gdcol[at] = entry.column;
@@ -97,17 +82,10 @@ void add_geoid(std::string_view record) {
 }
 
 std::string find_geoid(int serial) {
-  const int slot = held_slot(serial);
+  const int slot = held_geoid_slot(serial);
   if (slot < 0) return std::string(kGeoidTextLength, ' ');
   const GeoidText& text = geods.gdval[static_cast<std::size_t>(slot)];
   return std::string(text.begin(), text.end());
-}
-
-std::string_view find_geoid_column(int serial) {
-  const int slot = held_slot(serial);
-  if (slot < 0) return kNoGeoidHeight;
-  const GeoidColumn& column = geods.gdcol[static_cast<std::size_t>(slot)];
-  return std::string_view(column.data(), column.size());
 }
 
 }  // namespace korvan
