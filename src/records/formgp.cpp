@@ -131,7 +131,7 @@ void screen_block(double north, double east, std::string_view zone, double gamma
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");
   const auto [sign, cd, cm, cs] = convergence(gamma);
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
-  std::array<char, 20> buff{};
+  std::array<char, 20> buff;  // elevation_text writes the columns it shows
   const std::string_view elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
