@@ -100,6 +100,31 @@ TEST_F(GeoidTable, KeepsTheLastRecordOfEverySerialNumber) {
   EXPECT_EQ(find_geoid(499), "     ");
 }
 
+// A record of ASCII is read by a typed read, any other by the layout: both
+// must give the same entry. A name of UTF-8 characters beyond ASCII, which no
+// field reads, sends the same fields through the layout.
+TEST(GeoidRecord, TypedReadAgreesWithTheLayout) {
+  static constexpr std::string_view serials[]{" 17", "017", "  0", "   ", "-12", " -5",
+                                              "1,7", " 1A", "+12", "1 2", "999", "-99"};
+  static constexpr std::string_view heights[]{" -285", "  053", "     ", "12X.5", " 12. ",
+                                              "-1052", "  1 5", "+28.5", "1e1  ", " 1,2 "};
+  for (const std::string_view serial : serials) {
+    for (const std::string_view height : heights) {
+      const std::string ascii = geoid_record(serial, height);
+      // 80 columns, 81 bytes: column 20 holds two.
+      const std::string wide = ascii.substr(0, 19) + "\u00C9" + ascii.substr(20);
+      const GeoidEntry typed = read_geoid(ascii);
+      const GeoidEntry by_layout = read_geoid(wide);
+      SCOPED_TRACE(::testing::Message() << "[" << serial << "][" << height << "]");
+      ASSERT_EQ(typed.serial, by_layout.serial);
+      EXPECT_EQ(typed.unreadable.empty(), by_layout.unreadable.empty());
+      if (!typed.serial) continue;
+      EXPECT_EQ(typed.height, by_layout.height);
+      EXPECT_EQ(typed.column, by_layout.column);
+    }
+  }
+}
+
 // The geoid column: (F5.1) read, two decimals, the first column replaced by
 // the sign, "-" for zero too.
 TEST_F(GeoidTable, ListingColumn) {
