@@ -123,9 +123,10 @@ void screen_block(double north, double east, std::string_view zone, double gamma
 
 // Inline in formgp: a call of its own would save and restore the registers
 // that formgp has saved already.
-[[gnu::always_inline]] inline void first_zone_line(std::string_view record, const GeodeticStation& s,
-                                                   double north, double east, std::string_view zone,
-                                                   double gamma, double k) {
+[[gnu::always_inline]] inline void first_zone_line(std::string_view record,
+                                                   const GeodeticStation& s, double north,
+                                                   double east, std::string_view zone, double gamma,
+                                                   double k) {
   static const Layout kLine(
       "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
       "I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)");

@@ -23,8 +23,8 @@ const Layout& geoid_fields() {
 }
 
 // The same fields as a typed read, checked against the layout when it is made.
-using GeoidRead =
-    input_editors::FixedRead<input_editors::FieldAt<11, 'I', 3>, input_editors::FieldAt<72, 'A', 5>>;
+using GeoidRead = input_editors::FixedRead<input_editors::FieldAt<11, 'I', 3>,
+                                           input_editors::FieldAt<72, 'A', 5>>;
 
 }  // namespace
 
@@ -53,8 +53,7 @@ GeoidEntry read_geoid(std::string_view record) {
     }
     // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
     // no height anyway.
-    std::copy_n(height.begin(), std::min(height.size(), entry.height.size()),
-                entry.height.begin());
+    std::copy_n(height.begin(), std::min(height.size(), entry.height.size()), entry.height.begin());
   }
   entry.serial = serial;
   entry.column = geoid_column(std::string_view(entry.height.data(), entry.height.size()));
