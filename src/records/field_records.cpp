@@ -194,11 +194,7 @@ bool read_record_with_code(int unit, std::string_view code, std::string& record,
   return true;
 }
 
-void write_record(int unit, std::string_view record) {
-  // 80 columns, whatever the bytes, written as they stand: (A80) would count
-  // the columns again, by the bytes as they are now. A record of 80 bytes is
-  // its 80 columns already (no column takes less than a byte).
-  if (record.size() == kRecordLength) return write_text_line(unit, record);
+void write_record_by_columns(int unit, std::string_view record) {
   write_text_line(unit, full_record(record));
 }
 

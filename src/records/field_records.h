@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/channels.h"
 #include "records/layout.h"
 #include "records/text_columns.h"
 
@@ -116,8 +117,19 @@ bool read_record(int unit, std::string& record);
 // `has` says whether they do. False at the end of the file.
 bool read_record_with_code(int unit, std::string_view code, std::string& record, bool& has);
 
-// Writes all 80 columns of a record with (A80).
-void write_record(int unit, std::string_view record);
+// write_record of a record of other than 80 bytes: its first 80 columns,
+// blanks after its end.
+void write_record_by_columns(int unit, std::string_view record);
+
+// Writes all 80 columns of a record with (A80): 80 columns, whatever the
+// bytes, written as they stand, as (A80) would count the columns again by the
+// bytes as they are now. A record of 80 bytes is its 80 columns already (no
+// column takes less than a byte), and is written at once: inline, as every
+// converted station writes one.
+inline void write_record(int unit, std::string_view record) {
+  if (record.size() == kRecordLength) return write_text_line(unit, record);
+  write_record_by_columns(unit, record);
+}
 
 // "n name" of a record, its serial number and station name without the blanks
 // around them, for the messages that name a station.
