@@ -92,16 +92,15 @@ bool take_line_with_code(std::string_view line, bool rest_blank, std::string_vie
 
 // As take_record, but the record is made only when columns 7-10 hold `code`;
 // `has` says whether they do. Inline for the usual line of a first pass, of
-// 80 bytes at most with ASCII codes other than `code`, which has no column
-// past 80 and is no record to make.
+// 80 bytes at most with ASCII codes, which has no column past 80: only a
+// record with `code` is made.
 inline bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,
                                   std::string& record, bool& has) {
   constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
   if (line.size() >= kCodeEnd && line.size() <= kRecordLength &&
-      !has_high_byte(line.substr(0, kCodeEnd)) &&
-      line.substr(kCodeColumn - 1, kCodeLength) != code) {
-    has = false;
-    return false;
+      !has_high_byte(line.substr(0, kCodeEnd))) {
+    has = line.substr(kCodeColumn - 1, kCodeLength) == code;
+    return has && take_record(line, rest_blank, record);
   }
   return take_line_with_code(line, rest_blank, code, record, has);
 }
