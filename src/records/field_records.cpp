@@ -198,29 +198,8 @@ bool read_record_with_code(int unit, std::string_view code, std::string& record,
   return true;
 }
 
-namespace {
-
-// A record of any other size, made full first. Out of line, so that the
-// usual write sets up no room for the text it makes.
-[[gnu::noinline]] void write_full_record(int unit, std::string_view record) {
+void write_record_by_columns(int unit, std::string_view record) {
   write_text_line(unit, full_record(record));
-}
-
-}  // namespace
-
-void write_record(int unit, std::string_view record) {
-  // 80 columns, whatever the bytes, written as they stand: (A80) would count
-  // the columns again, by the bytes as they are now. A record of 80 bytes is
-  // its 80 columns already (no column takes less than a byte), and is made
-  // in the file's buffer as a compiled line is, by a copy of a size known
-  // here: the record of every station converted.
-  if (record.size() != kRecordLength) return write_full_record(unit, record);
-  if (char* at = line_room(unit, kRecordLength + 1)) {
-    std::memcpy(at, record.data(), kRecordLength);
-    at[kRecordLength] = '\n';
-    return keep_line(unit, kRecordLength + 1);
-  }
-  write_text_line(unit, record);
 }
 
 ReadStatus read_position(std::string_view record, char& direction) {

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "records/channels.h"
 #include "records/layout.h"
 #include "records/text_columns.h"
 
@@ -91,16 +93,15 @@ bool take_line_with_code(std::string_view line, bool rest_blank, std::string_vie
 
 // As take_record, but the record is made only when columns 7-10 hold `code`;
 // `has` says whether they do. Inline for the usual line of a first pass, of
-// 80 bytes at most with ASCII codes other than `code`, which has no column
-// past 80 and is no record to make.
+// 80 bytes at most with ASCII codes, which has no column past 80: only a
+// record with `code` is made.
 inline bool take_record_with_code(std::string_view line, bool rest_blank, std::string_view code,
                                   std::string& record, bool& has) {
   constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
   if (line.size() >= kCodeEnd && line.size() <= kRecordLength &&
-      !has_high_byte(line.substr(0, kCodeEnd)) &&
-      line.substr(kCodeColumn - 1, kCodeLength) != code) {
-    has = false;
-    return false;
+      !has_high_byte(line.substr(0, kCodeEnd))) {
+    has = line.substr(kCodeColumn - 1, kCodeLength) == code;
+    return has && take_record(line, rest_blank, record);
   }
   return take_line_with_code(line, rest_blank, code, record, has);
 }
@@ -116,8 +117,25 @@ bool read_record(int unit, std::string& record);
 // `has` says whether they do. False at the end of the file.
 bool read_record_with_code(int unit, std::string_view code, std::string& record, bool& has);
 
-// Writes all 80 columns of a record with (A80).
-void write_record(int unit, std::string_view record);
+// write_record of a record of other than 80 bytes: its first 80 columns,
+// blanks after its end.
+void write_record_by_columns(int unit, std::string_view record);
+
+// Writes all 80 columns of a record with (A80): 80 columns, whatever the
+// bytes, written as they stand, as (A80) would count the columns again by the
+// bytes as they are now. A record of 80 bytes is its 80 columns already (no
+// column takes less than a byte), and is made in the file's buffer as a
+// compiled line is, by a copy of a size known here: inline, as every
+// converted station writes one.
+inline void write_record(int unit, std::string_view record) {
+  if (record.size() != kRecordLength) return write_record_by_columns(unit, record);
+  if (char* at = line_room(unit, kRecordLength + 1)) {
+    std::memcpy(at, record.data(), kRecordLength);
+    at[kRecordLength] = '\n';
+    return keep_line(unit, kRecordLength + 1);
+  }
+  write_text_line(unit, record);
+}
 
 // "n name" of a record, its serial number and station name without the blanks
 // around them, for the messages that name a station.

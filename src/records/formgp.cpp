@@ -59,6 +59,10 @@ constexpr auto kHalfUnits = [] {
 constexpr char blk1 = ' ';
 constexpr char dol = '$';
 
+// chgdec's work, inline at the elevation column's calls, whose widths and
+// decimals are constants there.
+[[gnu::always_inline]] inline void edit_chgdec(int w, int d, double x, std::array<char, 20>& buff);
+
 bool lists_elevation(char code) {
   return std::string_view("BLRTEPVM").find(code) != std::string_view::npos;
 }
@@ -72,19 +76,19 @@ std::string_view elevation_text(double elevation, char code, std::array<char, 20
   switch (code) {
     case 'B':
     case 'L':
-      chgdec(7, 2, elevation, buff);
+      edit_chgdec(7, 2, elevation, buff);
       break;
     case 'R':
     case 'T':
     case 'E':
-      chgdec(6, 1, elevation, buff);
+      edit_chgdec(6, 1, elevation, buff);
       break;
     case 'P':
     case 'V':
-      chgdec(5, 0, elevation, buff);
+      edit_chgdec(5, 0, elevation, buff);
       break;
     case 'M':
-      chgdec(5, 0, elevation, buff);
+      edit_chgdec(5, 0, elevation, buff);
       buff[4] = blk1;
       buff[5] = 'S';
       buff[6] = 'C';
@@ -122,11 +126,15 @@ void screen_block(double north, double east, std::string_view zone, double gamma
   write(kScreen, kResult, {north, east, zone, sign, cd, cm, cs, k});
 }
 
-void first_zone_line(std::string_view record, const GeodeticStation& s, double north, double east,
-                     std::string_view zone, double gamma, double k) {
+// Inline in formgp: a call of its own would save and restore the registers
+// that formgp has saved already.
+[[gnu::always_inline]] inline void first_zone_line(std::string_view record,
+                                                   const GeodeticStation& s, double north,
+                                                   double east, std::string_view zone, double gamma,
+                                                   double k) {
   const auto [sign, cd, cm, cs] = convergence(gamma);
   report_unreadable(s.serial_ok, s.elevation_ok || !lists_elevation(s.code), record);
-  std::array<char, 20> buff{};
+  std::array<char, 20> buff;  // elevation_text writes the columns it shows
   const std::string_view elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
@@ -222,6 +230,21 @@ bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {
   return true;
 }
 
+void edit_chgdec(int w, int d, double x, std::array<char, 20>& buff) {
+  d = std::clamp(d, -kMaxChgdecDecimals, kMaxChgdecDecimals);
+  if (d < 0) d = -d;
+  int width = w;
+  if (width > kMaxChgdecWidth) width = kMaxChgdecWidth;
+  if (width <= 3) width = 4;
+  const int d2 = d >= width ? width - 1 : d;
+  // Half away from zero at the d-th decimal: r = 5 * 10^-(d+1) is added to the
+  // magnitude before the digits are cut.
+  const double r = d <= kMaxCutDecimals ? kHalfUnits[static_cast<std::size_t>(d)] : half_unit(d);
+  const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
+  std::fill_n(buff.begin(), 16, blk1);
+  if (!cut_digits(width, d, rounded, buff)) cut_text(width, d, d2, rounded, buff);
+}
+
 }  // namespace
 
 void formgp(const std::string& record, double north, double east, double gamma, double k,
@@ -250,18 +273,7 @@ void formgp(std::string_view record, const GeodeticStation& station, double nort
 }
 
 void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
-  d = std::clamp(d, -kMaxChgdecDecimals, kMaxChgdecDecimals);
-  if (d < 0) d = -d;
-  int width = w;
-  if (width > kMaxChgdecWidth) width = kMaxChgdecWidth;
-  if (width <= 3) width = 4;
-  const int d2 = d >= width ? width - 1 : d;
-  // Half away from zero at the d-th decimal: r = 5 * 10^-(d+1) is added to the
-  // magnitude before the digits are cut.
-  const double r = d <= kMaxCutDecimals ? kHalfUnits[static_cast<std::size_t>(d)] : half_unit(d);
-  const double rounded = x < 0 ? -(std::fabs(x) + r) : std::fabs(x) + r;
-  std::fill_n(buff.begin(), 16, blk1);
-  if (!cut_digits(width, d, rounded, buff)) cut_text(width, d, d2, rounded, buff);
+  edit_chgdec(w, d, x, buff);
 }
 
 void hdgp() {

@@ -97,12 +97,19 @@ void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, st
                                  conv.d, conv.m, conv.s, k);
 }
 
+// The message of a record left as it was: apart from write_converted, which
+// then neither holds its layout nor asks for it on every station.
+[[gnu::cold, gnu::noinline]] void report_kept(std::string_view record) {
+  static const Layout kKept("('0 STATION ',A,': NO POSITION COMPUTED, RECORD KEPT UNCHANGED')");
+  const std::string label = station_label(record);
+  write(kScreen, kKept, {std::string_view(label)});
+}
+
 // The record becomes the station's *80* record; verdms brings the longitude
 // into -180..180 degrees, so a west longitude past 180 is written as east.
 // A result that is no number, or whose fields would be asterisks, leaves the
 // record as it was, and says so.
 void write_converted(std::string& record, double phi, double lam) {
-  static const Layout kKept("('0 STATION ',A,': NO POSITION COMPUTED, RECORD KEPT UNCHANGED')");
   int latd = 0;
   int latm = 0;
   double lats = 0;
@@ -115,8 +122,7 @@ void write_converted(std::string& record, double phi, double lam) {
   verdms(lam, lond, lonm, lons, lonsign);
   if (!std::isfinite(phi) || !std::isfinite(lam) ||
       !convert_record(record, latd, latm, lats, latsign, lond, lonm, lons, lonsign)) {
-    const std::string label = station_label(record);
-    return write(kScreen, kKept, {std::string_view(label)});
+    return report_kept(record);
   }
   write_record(kRecords, record);
 }

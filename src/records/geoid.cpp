@@ -1,8 +1,10 @@
 #include "records/geoid.h"
 
 #include <algorithm>
+#include <span>
 
 #include "records/channels.h"
+#include "records/compiled_read.h"
 #include "records/deferred.h"
 #include "records/layout.h"
 #include "records/listing_fields.h"
@@ -12,20 +14,14 @@ namespace korvan {
 namespace {
 
 constexpr std::size_t kGeoidTextLength = 5;
-constexpr int kLowestSerial = -99;
 
-// The slot of `serial` in the table, or -1 for a number no field holds.
-int serial_slot(int serial) {
-  const int slot = serial - kLowestSerial;
-  return slot >= 0 && slot < static_cast<int>(GeodsBlock::kSerials) ? slot : -1;
-}
+// Serial number and height in one read: the height, a text, always reads,
+// so a read that fails failed on the serial number.
+constexpr LayoutText kGeoidFields("(T11,I3,T72,A5)");
 
-// The slot holding a height for `serial`, or -1 for none. Every serial number
-// in the table came from a three-column field, so one outside that range has
-// none.
-int held_slot(int serial) {
-  const int slot = serial_slot(serial);
-  return slot >= 0 && geods.held[static_cast<std::size_t>(slot)] ? slot : -1;
+const Layout& geoid_fields() {
+  static const Layout kFields(kGeoidFields.view());
+  return kFields;
 }
 
 }  // namespace
@@ -40,21 +36,24 @@ void empty_geoid_table() {
   geods.records = 0;
 }
 
+// A record of ASCII, the usual one, is read by the typed read; any other, or
+// one it does not take, by the layout.
 GeoidEntry read_geoid(std::string_view record) {
-  // Serial number and height in one read: the height, a text, always reads,
-  // so a read that fails failed on the serial number.
-  static const Layout kFields("(T11,I3,T72,A5)");
   GeoidEntry entry;
   int serial = 0;
-  std::string height(kGeoidTextLength, ' ');
-  if (read_text(record, kFields, {&serial, &height}) != ReadStatus::ok) {
-    entry.unreadable = record;
-    return entry;
+  const std::optional<AsciiText> ascii = AsciiText::of(record);
+  if (!ascii || !CompiledRead<kGeoidFields>::read(
+                    *ascii, serial, std::span<char, kGeoidTextLength>(entry.height))) {
+    std::string height(kGeoidTextLength, ' ');
+    if (read_text(record, geoid_fields(), {&serial, &height}) != ReadStatus::ok) {
+      entry.unreadable = record;
+      return entry;
+    }
+    // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
+    // no height anyway.
+    std::copy_n(height.begin(), std::min(height.size(), entry.height.size()), entry.height.begin());
   }
   entry.serial = serial;
-  // Five bytes: a field of UTF-8 characters beyond ASCII holds more, and is
-  // no height anyway.
-  std::copy_n(height.begin(), std::min(height.size(), entry.height.size()), entry.height.begin());
   entry.column = geoid_column(std::string_view(entry.height.data(), entry.height.size()));
   return entry;
 }
@@ -67,7 +66,7 @@ void add_geoid(const GeoidEntry& entry) {
     return;
   }
   ++geods.records;
-  if (const int slot = serial_slot(*entry.serial); slot >= 0) {
+  if (const int slot = GeodsBlock::slot_of(*entry.serial); slot >= 0) {
     const auto at = static_cast<std::size_t>(slot);
     geods.gdval[at] = entry.height;
     geods.gdcol[at] = entry.column;
@@ -80,17 +79,10 @@ void add_geoid(std::string_view record) {
 }
 
 std::string find_geoid(int serial) {
-  const int slot = held_slot(serial);
+  const int slot = held_geoid_slot(serial);
   if (slot < 0) return std::string(kGeoidTextLength, ' ');
   const GeoidText& text = geods.gdval[static_cast<std::size_t>(slot)];
   return std::string(text.begin(), text.end());
-}
-
-std::string_view find_geoid_column(int serial) {
-  const int slot = held_slot(serial);
-  if (slot < 0) return kNoGeoidHeight;
-  const GeoidColumn& column = geods.gdcol[static_cast<std::size_t>(slot)];
-  return std::string_view(column.data(), column.size());
 }
 
 }  // namespace korvan

@@ -22,7 +22,13 @@ using GeoidColumn = std::array<char, 6>;
 // station can be listed with is ever dropped. Emptied and filled by the batch
 // runs; read by formgp and formpc.
 struct GeodsBlock {
+  static constexpr int kLowestSerial = -99;
   static constexpr std::size_t kSerials = 1099;
+  // The slot of `serial` in the table, or -1 for a number no field holds.
+  static constexpr int slot_of(int serial) {
+    const int slot = serial - kLowestSerial;
+    return slot >= 0 && slot < static_cast<int>(kSerials) ? slot : -1;
+  }
   std::array<GeoidText, kSerials> gdval{};
   // Each height's listing column, made once as its record is added: a
   // height is listed for every station of its serial number.
@@ -56,11 +62,28 @@ void add_geoid(const GeoidEntry& entry);
 // Adds the *84* record's serial number and geoid-height text, as the two above.
 void add_geoid(std::string_view record);
 
+// The slot holding a height for `serial`, or -1 for none. Every serial number
+// in the table came from a three-column field, so one outside that range has
+// none.
+inline int held_geoid_slot(int serial) {
+  const int slot = GeodsBlock::slot_of(serial);
+  return slot >= 0 && geods.held[static_cast<std::size_t>(slot)] ? slot : -1;
+}
+
 // The geoid-height text of the last entry with serial number `serial`, or
 // five blanks when there is none.
 std::string find_geoid(int serial);
 
-// The listing column of that entry, or six blanks when there is none.
-std::string_view find_geoid_column(int serial);
+// Six blanks: the geoid column of a station without a readable height.
+inline constexpr std::string_view kNoGeoidHeight = "      ";
+
+// The listing column of that entry, or six blanks when there is none. Inline,
+// as every station listed asks.
+inline std::string_view find_geoid_column(int serial) {
+  const int slot = held_geoid_slot(serial);
+  if (slot < 0) return kNoGeoidHeight;
+  const GeoidColumn& column = geods.gdcol[static_cast<std::size_t>(slot)];
+  return std::string_view(column.data(), column.size());
+}
 
 }  // namespace korvan

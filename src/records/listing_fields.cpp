@@ -4,20 +4,36 @@
 
 #include "records/channels.h"
 #include "records/compiled_line.h"
+#include "records/compiled_read.h"
 #include "records/geoid.h"
 #include "records/layout.h"
 #include "records/report.h"
 
 namespace korvan {
 
+namespace {
+
+// The height of a geoid-height text, (F5.1): by the typed read for five
+// columns of ASCII, the usual text, else by the layout. False for a height
+// that is no number.
+constexpr LayoutText kHeightText("(F5.1)");
+
+bool read_height(std::string_view height, double& g) {
+  static const Layout kHeight(kHeightText.view());
+  const std::optional<AsciiText> ascii = AsciiText::of(height);
+  if (ascii && CompiledRead<kHeightText>::read(*ascii, g)) return true;
+  return read_text(height, kHeight, {&g}) == ReadStatus::ok;
+}
+
+}  // namespace
+
 GeoidColumn geoid_column(std::string_view height) {
-  static const Layout kHeight("(F5.1)");
   GeoidColumn column;
   column.fill(' ');
   if (height.find_first_not_of(' ') == std::string_view::npos) return column;
   double g = 0;
   // A height that is no number leaves the column blank.
-  if (read_text(height, kHeight, {&g}) != ReadStatus::ok) return column;
+  if (!read_height(height, g)) return column;
   // The sign takes the first column, so a height of 100 m or more loses its
   // first digit; zero is marked "-" like a negative height.
   write_text<"(F6.2)">(column, std::fabs(g));

@@ -13,9 +13,6 @@ namespace korvan {
 // blanks when the text holds no number.
 GeoidColumn geoid_column(std::string_view height);
 
-// Six blanks: the geoid column of a station without a readable height.
-inline constexpr std::string_view kNoGeoidHeight = "      ";
-
 // The six-column geoid-height text of a station: the geoid column of the
 // height of its serial number, six blanks when it has none. The column was
 // made as the height was added to the table.

@@ -50,6 +50,17 @@ TEST_F(GeoidTable, HeightFieldOfUtf8CharactersIsNoHeight) {
   EXPECT_EQ(geoid_text(30), "      ");
 }
 
+// A record that ends before the height's columns is read by its layout: the
+// missing columns are blanks, so it holds no height.
+TEST_F(GeoidTable, RecordEndingBeforeTheHeightHasNoHeight) {
+  add_geoid(std::string_view("GD0001*84* 31").substr(0, 13));
+  add_geoid(geoid_record(" 32", " -285").substr(0, 74));
+  EXPECT_EQ(donum(), 2);
+  EXPECT_EQ(find_geoid(31), "     ");
+  EXPECT_EQ(find_geoid(32), " -2  ");
+  EXPECT_EQ(geoid_text(32), "- 0.20");
+}
+
 TEST_F(GeoidTable, BlankSerialNumberJoinsSerialNumberZero) {
   add_geoid(geoid_record("   ", "  053"));
   EXPECT_EQ(find_geoid(0), "  053");
@@ -87,6 +98,31 @@ TEST_F(GeoidTable, KeepsTheLastRecordOfEverySerialNumber) {
   empty_geoid_table();
   EXPECT_EQ(donum(), 0);
   EXPECT_EQ(find_geoid(499), "     ");
+}
+
+// A record of ASCII is read by a typed read, any other by the layout: both
+// must give the same entry. A name of UTF-8 characters beyond ASCII, which no
+// field reads, sends the same fields through the layout.
+TEST(GeoidRecord, TypedReadAgreesWithTheLayout) {
+  static constexpr std::string_view serials[]{" 17", "017", "  0", "   ", "-12", " -5",
+                                              "1,7", " 1A", "+12", "1 2", "999", "-99"};
+  static constexpr std::string_view heights[]{" -285", "  053", "     ", "12X.5", " 12. ",
+                                              "-1052", "  1 5", "+28.5", "1e1  ", " 1,2 "};
+  for (const std::string_view serial : serials) {
+    for (const std::string_view height : heights) {
+      const std::string ascii = geoid_record(serial, height);
+      // 80 columns, 81 bytes: column 20 holds two.
+      const std::string wide = ascii.substr(0, 19) + "\u00C9" + ascii.substr(20);
+      const GeoidEntry typed = read_geoid(ascii);
+      const GeoidEntry by_layout = read_geoid(wide);
+      SCOPED_TRACE(::testing::Message() << "[" << serial << "][" << height << "]");
+      ASSERT_EQ(typed.serial, by_layout.serial);
+      EXPECT_EQ(typed.unreadable.empty(), by_layout.unreadable.empty());
+      if (!typed.serial) continue;
+      EXPECT_EQ(typed.height, by_layout.height);
+      EXPECT_EQ(typed.column, by_layout.column);
+    }
+  }
 }
 
 // The geoid column: (F5.1) read, two decimals, the first column replaced by
