@@ -16,6 +16,8 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace korvan {
 
@@ -209,7 +211,7 @@ OutputFile::~OutputFile() {
 void OutputFile::write_behind() {
   if (writer_ || fd_ < 0) return;
   try {
-    other_.resize(kBufferSize);
+    other_ = FileBuffer(kBufferSize);
     writer_ = std::make_unique<Writer>(fd_);
   } catch (const std::system_error&) {
   }
@@ -321,7 +323,7 @@ bool OutputFile::hand_over() {
     setp(buffer_.data(), buffer_.data() + buffer_.size());
     return false;
   }
-  buffer_.swap(other_);
+  std::swap(buffer_, other_);
   std::swap(filled_ticket_, other_ticket_);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   return true;

@@ -11,9 +11,23 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 namespace korvan {
+
+// The bytes of a file's buffer, left as the allocator gives them: the stream
+// writes each byte before any is read, and a buffer of 256 KiB cleared first
+// would cost more than the lines of a short run.
+class FileBuffer {
+ public:
+  FileBuffer() = default;
+  explicit FileBuffer(std::size_t size) : bytes_(new char[size]), size_(size) {}
+  char* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  std::size_t size_ = 0;
+};
 
 class OutputFile : public std::streambuf {
  public:
@@ -87,9 +101,9 @@ class OutputFile : public std::streambuf {
   std::filesystem::path target_;  // a replacement: the file it replaces
   std::filesystem::path hidden_;  // a replacement with a name: its hidden name
   bool unnamed_ = false;          // a replacement without a name (O_TMPFILE)
-  std::vector<char> buffer_;
+  FileBuffer buffer_;
   // A write-behind fills one buffer while the writer writes the other.
-  std::vector<char> other_;
+  FileBuffer other_;
   std::uint64_t filled_ticket_ = 0;  // the last piece of buffer_ handed to the writer
   std::uint64_t other_ticket_ = 0;   // the last piece of other_ handed to the writer
   std::unique_ptr<Writer> writer_;   // write-behind: the thread that writes
