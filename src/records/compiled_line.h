@@ -20,6 +20,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "records/channels.h"
 #include "records/layout.h"
@@ -52,8 +53,9 @@ namespace layout_detail {
 
 // The prepared line of a layout text; a text that is no one-line layout of
 // fixed columns cannot be compiled, and stops the build here.
-constexpr FixedLine prepared_line(std::string_view text) {
-  std::optional<FixedLine> fixed = prepare_fixed_line(LayoutParser(text).parse());
+constexpr BasicFixedLine<std::vector<char>> prepared_line(std::string_view text) {
+  std::optional<BasicFixedLine<std::vector<char>>> fixed =
+      prepare_fixed_line(BasicLayoutParser<std::vector<char>>(text).parse());
   if (!fixed) throw std::invalid_argument("a compiled line has fixed columns and one line");
   return std::move(*fixed);
 }
@@ -65,13 +67,13 @@ struct CompiledLine {
   static constexpr std::size_t kFieldCount = prepared_line(kText.view()).fields.size();
   static constexpr std::size_t kSize = prepared_line(kText.view()).line.size();
   static constexpr std::array<FixedLine::Field, kFieldCount> fields = [] {
-    const FixedLine fixed = prepared_line(kText.view());
+    const auto fixed = prepared_line(kText.view());
     std::array<FixedLine::Field, kFieldCount> all{};
     std::copy(fixed.fields.begin(), fixed.fields.end(), all.begin());
     return all;
   }();
   static constexpr std::array<char, kSize> line = [] {
-    const FixedLine fixed = prepared_line(kText.view());
+    const auto fixed = prepared_line(kText.view());
     std::array<char, kSize> bytes{};
     std::copy(fixed.line.begin(), fixed.line.end(), bytes.begin());
     return bytes;

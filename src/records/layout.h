@@ -33,22 +33,32 @@ struct FieldEdit {
   constexpr bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
 };
 
-struct DataEdit : FieldEdit {
-  std::string text;
+// An edit with the text of a literal. The text is a std::string at run time;
+// a layout parsed at compile time holds its texts as characters in a vector,
+// which every compiler can make in a constant expression.
+template <class Text>
+struct BasicDataEdit : FieldEdit {
+  Text text;
+};
+using DataEdit = BasicDataEdit<std::string>;
+
+// A data edit of a prepared line and its first column.
+struct FixedField {
+  FieldEdit edit;        // the data edit, held here so that a write reads one array
+  std::uint32_t column;  // its first column, counted from 0; 16 bytes a field in all
 };
 
 // A layout of one line whose texts and fields stand in fixed columns and
 // overlap nowhere: it is written by copying the prepared line and editing each
 // value into its own columns, with no column arithmetic left for each write.
-struct FixedLine {
-  struct Field {
-    FieldEdit edit;        // the data edit, held here so that a write reads one array
-    std::uint32_t column;  // its first column, counted from 0; 16 bytes a field in all
-  };
-  std::string text;  // the literal texts in their columns, blanks elsewhere
-  std::string line;  // the text and the line end, which a write appends at once
+template <class Text>
+struct BasicFixedLine {
+  using Field = FixedField;
+  Text text;  // the literal texts in their columns, blanks elsewhere
+  Text line;  // the text and the line end, which a write appends at once
   std::vector<Field> fields;
 };
+using FixedLine = BasicFixedLine<std::string>;
 
 class Layout {
  public:

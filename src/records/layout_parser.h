@@ -35,13 +35,19 @@ static_assert(kFixedTextRoom > 1 + 309 + 1 + kMaxDigits, "sign, digits of 1e308,
 // ---------------------------------------------------------------------------
 // Parsing a layout text
 
-constexpr DataEdit make_edit(char descriptor, int width = -1, int digits = -1) {
-  return DataEdit{{descriptor, width, digits}, {}};
+template <class Text>
+constexpr BasicDataEdit<Text> make_edit(char descriptor, int width = -1, int digits = -1) {
+  return BasicDataEdit<Text>{{descriptor, width, digits}, {}};
 }
 
-class LayoutParser {
+// The parser of a layout text into its edits, their literal texts of type
+// Text: a std::string at run time, a std::vector<char> at compile time.
+template <class Text>
+class BasicLayoutParser {
  public:
-  constexpr explicit LayoutParser(std::string_view text) : text_(text) {}
+  using DataEdit = BasicDataEdit<Text>;
+
+  constexpr explicit BasicLayoutParser(std::string_view text) : text_(text) {}
 
   constexpr std::vector<DataEdit> parse() {
     skip_blanks();
@@ -61,20 +67,20 @@ class LayoutParser {
  private:
   constexpr void item() {
     if (peek() == '\'') return literal();
-    if (peek() == '/') return add(make_edit('/')), void(++pos_);
+    if (peek() == '/') return add(make_edit<Text>('/')), void(++pos_);
     const int count = is_layout_digit(peek()) ? number() : -1;
     skip_blanks();
     if (at_end()) fail("layout ends inside an item");
     const char letter = upper(text_[pos_++]);
     switch (letter) {
       case 'X':
-        return add(make_edit('X', count < 0 ? 1 : count));
+        return add(make_edit<Text>('X', count < 0 ? 1 : count));
       case 'H':
         return hollerith(count);
       case 'T':
-        return add(make_edit('T', std::max(1, required_number())));
+        return add(make_edit<Text>('T', std::max(1, required_number())));
       case '/':
-        return repeat(count, make_edit('/'));
+        return repeat(count, make_edit<Text>('/'));
       case 'I':
         return repeat(count, integer_edit());
       case 'F':
@@ -87,34 +93,34 @@ class LayoutParser {
   }
 
   constexpr DataEdit integer_edit() {
-    DataEdit edit = make_edit('I', required_number(), 1);  // Iw writes a digit at least, as Iw.1
+    DataEdit edit = make_edit<Text>('I', required_number(), 1);  // Iw writes a digit at least, as Iw.1
     if (!at_end() && peek() == '.') ++pos_, edit.digits = required_number(kMaxDigits);
     return edit;
   }
 
   constexpr DataEdit real_edit() {
-    DataEdit edit = make_edit('F', required_number());
+    DataEdit edit = make_edit<Text>('F', required_number());
     expect('.');
     edit.digits = required_number(kMaxDigits);
     return edit;
   }
 
   constexpr DataEdit text_edit() {
-    DataEdit edit = make_edit('A');
+    DataEdit edit = make_edit<Text>('A');
     if (!at_end() && is_layout_digit(peek())) edit.width = number();
     return edit;
   }
 
   constexpr void literal() {
     ++pos_;
-    std::string text;
+    Text text;
     while (true) {
       if (at_end()) fail("unterminated literal");
       const char c = text_[pos_++];
       if (c != '\'') {
-        text += c;
+        text.push_back(c);
       } else if (!at_end() && peek() == '\'') {  // a doubled apostrophe stands for one
-        text += c;
+        text.push_back(c);
         ++pos_;
       } else {
         break;
@@ -125,7 +131,8 @@ class LayoutParser {
 
   constexpr void hollerith(int count) {
     if (count < 1 || text_.size() - pos_ < static_cast<std::size_t>(count)) fail("bad nH text");
-    add({{'\'', -1, -1}, std::string(text_.substr(pos_, count))});
+    const std::string_view chars = text_.substr(pos_, static_cast<std::size_t>(count));
+    add({{'\'', -1, -1}, Text(chars.begin(), chars.end())});
     pos_ += count;
   }
 
@@ -180,7 +187,8 @@ class LayoutParser {
 // The column after an edit of a one-line layout that begins at `column`
 // (columns from 0): texts and fields advance by their widths, nX moves n
 // columns on, Tc moves to column c.
-constexpr std::size_t column_after(const DataEdit& edit, std::size_t column) {
+template <class Text>
+constexpr std::size_t column_after(const BasicDataEdit<Text>& edit, std::size_t column) {
   switch (edit.descriptor) {
     case 'T':
       return static_cast<std::size_t>(edit.width - 1);
@@ -196,16 +204,18 @@ static_assert(sizeof(FixedLine::Field) == 16);
 
 // The prepared line of a layout, when every text and field has a column known
 // before any value is seen and no two of them share a column.
-constexpr std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit>& edits) {
+template <class Text>
+constexpr std::optional<BasicFixedLine<Text>> prepare_fixed_line(
+    const std::vector<BasicDataEdit<Text>>& edits) {
   struct Written {
     std::size_t edit, first, end;
   };
   std::vector<Written> written;
-  FixedLine fixed;
+  BasicFixedLine<Text> fixed;
   std::size_t column = 0;
   std::size_t length = 0;  // an empty text still reaches its column
   for (std::size_t i = 0; i < edits.size(); ++i) {
-    const DataEdit& edit = edits[i];
+    const BasicDataEdit<Text>& edit = edits[i];
     if (edit.descriptor == '/' || (edit.is_data() && edit.width < 0)) return std::nullopt;
     const std::size_t end = column_after(edit, column);
     if (column > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
@@ -225,11 +235,14 @@ constexpr std::optional<FixedLine> prepare_fixed_line(const std::vector<DataEdit
   }
   fixed.text.assign(length, ' ');
   for (const Written& w : written) {
-    const std::string& text = edits[w.edit].text;  // empty for a field
+    const Text& text = edits[w.edit].text;  // empty for a field
     std::copy(text.begin(), text.end(), fixed.text.begin() + static_cast<std::ptrdiff_t>(w.first));
   }
-  fixed.line = fixed.text + '\n';
+  fixed.line = fixed.text;
+  fixed.line.push_back('\n');
   return fixed;
 }
+
+using LayoutParser = BasicLayoutParser<std::string>;
 
 }  // namespace korvan::layout_detail
