@@ -3,9 +3,9 @@
 // its prepared line, and
 //   CompiledRead<"(T11,I3,T15,A30)">::read(text, serial, name);
 // reads each field at the column the layout gives it, by the input editor of
-// its descriptor handed its edit as a constant, as FixedRead does. The
-// layout is written once: a read of any other line is made with a Layout
-// parsed at run time from the same text.
+// its descriptor handed its edit as a constant. The layout is written once:
+// a read of any other line is made with a Layout parsed at run time from the
+// same text.
 #pragma once
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The input editors of the layout engine: the reading rule of each
 // descriptor, applied to a field's columns of a line in the engine's narrow
 // form (one byte a column). Both walks of a read in layout.cpp apply them, and
-// so does a typed read (FixedRead below), whose variables' types are known
-// where it is made and which is inlined there.
+// so does a compiled read (read_fields below, compiled_read.h), whose
+// variables' types and fields are known when the program is built.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -267,16 +266,6 @@ template <bool kWhole>
 // ---------------------------------------------------------------------------
 // Typed reads
 
-// One field of a typed read: its column (from 1, as Tc counts) and its edit,
-// Iw, Fw.d or Aw, known where the read is made, so that its editor is inlined
-// with them as constants. FixedRead checks them against the layout's own.
-template <int kColumn, char kDescriptor, int kWidth, int kDigits = -1>
-struct FieldAt {
-  static_assert(kColumn >= 1 && kWidth >= 0, "a column and a width");
-  static constexpr std::size_t column = kColumn - 1;  // counted from 0, as a prepared line's
-  static constexpr FieldEdit edit{kDescriptor, kWidth, kDigits};
-};
-
 // The rule of each descriptor, by the type of its variable: Iw into an int,
 // Fw.d into a double, Aw into a text (a std::string, whose length is its
 // columns, a char, or a span of a length known at compile time). A field of
@@ -324,8 +313,8 @@ template <class F, std::size_t kLength>
 // The fields of a typed read, each read at its column by the rule of its
 // descriptor, from a line that reaches `length` columns, the end of its
 // prepared text; false for a shorter line and at the first field that
-// cannot be read. Both typed reads, FixedRead and CompiledRead
-// (compiled_read.h), read by it.
+// cannot be read. CompiledRead (compiled_read.h) reads by it; a field F
+// gives its column (from 0) and its edit as constants.
 template <class... Fields, class... Targets>
 [[gnu::always_inline]] inline bool read_fields(AsciiText text, std::size_t length,
                                                Targets&&... targets) {
@@ -334,46 +323,5 @@ template <class... Fields, class... Targets>
   if (line.size() < length) return false;
   return (read_typed<Fields>(line, std::forward<Targets>(targets)) && ...);
 }
-
-// A read of a prepared layout (Layout::fixed_line) into variables whose types
-// and edits are known where it is made: each field is read at its column by
-// the rule of its descriptor, inlined with its numbers, with no variant to
-// test nor descriptor to switch on, at columns known at compile time. It
-// reads as the prepared walk does, and only the line that walk reads with no
-// test of its end (ASCII, reaching past the last field); false for any other
-// line and at the first field that cannot be read (the variables before it
-// keep what was read), so that the caller reads it by its layout as any read
-// does.
-template <class... Fields>
-class FixedRead {
- public:
-  // Throws std::logic_error when the layout is no prepared line of these
-  // fields in these columns.
-  explicit FixedRead(const Layout& layout) {
-    static constexpr FixedLine::Field kFields[] = {{Fields::edit, Fields::column}...};
-    const FixedLine* fixed = layout.fixed_line();
-    if (!fixed || fixed->fields.size() != sizeof...(Fields)) {
-      throw std::logic_error("a typed read of another layout");
-    }
-    for (std::size_t i = 0; i < sizeof...(Fields); ++i) {
-      const FixedLine::Field& field = fixed->fields[i];
-      const FieldEdit& edit = field.edit;
-      if (field.column != kFields[i].column || edit.descriptor != kFields[i].edit.descriptor ||
-          edit.width != kFields[i].edit.width ||
-          (edit.descriptor == 'F' && edit.digits != kFields[i].edit.digits)) {
-        throw std::logic_error("a typed read of another layout");
-      }
-    }
-    length_ = fixed->text.size();
-  }
-
-  template <class... Targets>
-  [[gnu::always_inline]] bool read(AsciiText text, Targets&&... targets) const {
-    return read_fields<Fields...>(text, length_, std::forward<Targets>(targets)...);
-  }
-
- private:
-  std::size_t length_ = 0;
-};
 
 }  // namespace korvan::input_editors

@@ -1,25 +1,17 @@
-// Typed reads: a read of a prepared layout into variables of known types,
-// against the same read by the layout.
-#include "records/input_editors.h"
+// Compiled reads: a read of a layout known when the program is built into
+// variables of known types, against the same read by the layout.
+#include "records/compiled_read.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "records/compiled_read.h"
 
 namespace korvan {
 namespace {
 
-using input_editors::FieldAt;
-using input_editors::FixedRead;
-
-using Fields = FixedRead<FieldAt<3, 'I', 2>, FieldAt<6, 'F', 6, 2>, FieldAt<12, 'A', 3>,
-                         FieldAt<20, 'A', 1>, FieldAt<21, 'A', 4>>;
 constexpr LayoutText kText = layout_of("T3,I2", "1X,F6.2,A3", "T20,A1,A4");
 constexpr std::string_view kLayout = kText.view();
 static_assert(kLayout == "(T3,I2,1X,F6.2,A3,T20,A1,A4)");
@@ -38,13 +30,13 @@ struct Read {
   }
 };
 
-// A line the typed read takes is read as the layout reads it; it leaves any
-// other (short, with a comma, with a field that cannot be read) to the
+// A line the compiled read takes is read as the layout reads it; it leaves
+// any other (short, with a comma, with a field that cannot be read) to the
 // layout's read.
-TEST(TypedRead, ReadsAsTheLayoutOrLeavesTheLine) {
+TEST(CompiledRead, ReadsAsTheLayoutOrLeavesTheLine) {
   struct Case {
     std::string_view line;
-    bool typed;  // the typed read takes it
+    bool typed;  // the compiled read takes it
   };
   static constexpr Case cases[]{
       {"  12 123456ABCxxxxxZNAME", true},
@@ -55,36 +47,18 @@ TEST(TypedRead, ReadsAsTheLayoutOrLeavesTheLine) {
       {"  1X 123456ABCxxxxxZNAME", false},  // cannot be read
   };
   const Layout layout(kLayout);
-  const Fields typed_read(layout);
   for (const Case& c : cases) {
     const AsciiText line = *AsciiText::of(c.line);
-    Read want, typed, compiled;
+    Read want, compiled;
     const ReadStatus status = read_ascii_text(
         line, layout, {&want.i, &want.f, &want.a3, &want.a1, std::span<char>(want.a4)});
-    ASSERT_EQ(
-        typed_read.read(line, typed.i, typed.f, typed.a3, typed.a1, std::span<char, 4>(typed.a4)),
-        c.typed)
-        << c.line;
-    // The read compiled from the layout text takes the lines the typed read does.
     ASSERT_EQ(CompiledRead<kText>::read(line, compiled.i, compiled.f, compiled.a3, compiled.a1,
                                         std::span<char, 4>(compiled.a4)),
               c.typed)
         << c.line;
     if (!c.typed) continue;
     EXPECT_EQ(status, ReadStatus::ok) << c.line;
-    EXPECT_EQ(typed, want) << c.line;
     EXPECT_EQ(compiled, want) << c.line;
-  }
-}
-
-// A typed read is made for its layout: fields of other descriptors, numbers
-// or columns, or a layout that is no prepared line, are a fault of the caller.
-TEST(TypedRead, OtherLayoutIsACallerFault) {
-  EXPECT_NO_THROW(Fields(Layout(kLayout)));
-  for (const char* other :
-       {"(T3,I3,1X,F6.2,A3,T20,A1,A4)", "(T3,I2,1X,F6.1,A3,T20,A1,A4)", "(T3,I2,1X,F6.2,A3,T20,A1)",
-        "(T3,I2,1X,F6.2,A3,T20,I1,A4)", "(T3,I2,/,F6.2,A3,T20,A1,A4)"}) {
-    EXPECT_THROW(Fields(Layout(other)), std::logic_error) << other;
   }
 }
 
