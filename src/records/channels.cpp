@@ -278,14 +278,8 @@ void write_lines(int unit, std::string_view lines) {
 
 namespace {
 
-// The rarer ways of write_text_line, apart from the line made in the file's
-// buffer, which then keeps few registers to save: a write kept for later,
-// and a line through the stream.
-[[gnu::noinline]] void keep_text_line(DeferredEffects& later, int unit, std::string_view text) {
-  kept_text(later, unit).append(text).append(1, '\n');
-  later.add_write(unit);
-}
-
+// write_text_line through the stream, apart from the line made in place,
+// which then keeps few registers to save.
 [[gnu::noinline]] void put_text_line(Channel& c, std::ostream& out, std::string_view text) {
   c.buffer.assign(text);
   c.buffer += '\n';
@@ -313,14 +307,12 @@ void write_owned_lines(int unit, const std::shared_ptr<const std::string>& text,
 }
 
 void write_text_line(int unit, std::string_view text) {
-  if (DeferredEffects* later = deferred) return keep_text_line(*later, unit, text);
-  Channel& c = channel(unit);
-  std::ostream& out = output_stream(c, unit);
-  if (char* at = room_in_file(c, out, text.size() + 1)) {
+  if (char* at = line_room(unit, text.size() + 1)) {
     *std::copy(text.begin(), text.end(), at) = '\n';
-    return keep_in_file(c, text.size() + 1);
+    return keep_line(unit, text.size() + 1);
   }
-  put_text_line(c, out, text);
+  Channel& c = channel(unit);
+  put_text_line(c, output_stream(c, unit), text);
 }
 
 void write_line(int unit, std::string_view text) {

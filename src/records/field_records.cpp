@@ -352,8 +352,7 @@ const Layout& grid_station_layout() {
 
 // A record of ASCII, the usual one, is read by the typed read of every field
 // in column order; any other, or one it does not take, by its layout.
-ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station) {
-  GeodeticStation& s = station;
+ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& s) {
   s.serial_ok = true;
   s.elevation_ok = true;
   if (record.ascii && CompiledRead<kGeodeticStation>::read(
@@ -366,8 +365,7 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& stat
 }
 
 // As read_geodetic_station, for the grid.
-ReadStatus read_grid_station(const RecordText& record, GridStation& station) {
-  GridStation& s = station;
+ReadStatus read_grid_station(const RecordText& record, GridStation& s) {
   s.serial_ok = true;
   s.elevation_ok = true;
   if (record.ascii && CompiledRead<kGridStation>::read(

@@ -2,6 +2,7 @@
 
 #include "projections/constants.h"
 #include "records/channels.h"
+#include "records/compiled_line.h"
 #include "records/field_records.h"
 #include "records/formgp.h"
 #include "records/formpc.h"
@@ -37,27 +38,21 @@ double radians(double degrees) {
 // The messages of a code that converts nothing, on the screen, for each
 // direction: apart from the loop over the zones, which seldom needs them, so
 // that the loop neither holds their layouts nor asks for them.
-struct ForwardMessages {
+template <LayoutText kImproper, LayoutText kUnavailable>
+struct ZoneMessages {
   [[gnu::cold, gnu::noinline]] static void improper(int code) {
-    static const Layout kImproper("(' IMPROPER STATE ZONE CODE-',I4)");
-    write(kScreen, kImproper, {code});
+    write_line<kImproper>(kScreen, code);
   }
   [[gnu::cold, gnu::noinline]] static void unavailable(int code) {
-    static const Layout kUnavailable("(' THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
-    write(kScreen, kUnavailable, {code});
+    write_line<kUnavailable>(kScreen, code);
   }
 };
 
-struct InverseMessages {
-  [[gnu::cold, gnu::noinline]] static void improper(int code) {
-    static const Layout kImproper("('0IMPROPER STATE ZONE CODE-',I4)");
-    write(kScreen, kImproper, {code});
-  }
-  [[gnu::cold, gnu::noinline]] static void unavailable(int code) {
-    static const Layout kUnavailable("('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)");
-    write(kScreen, kUnavailable, {code});
-  }
-};
+// The forward messages are single-spaced, the inverse ones take a blank line first.
+using ForwardMessages = ZoneMessages<"(' IMPROPER STATE ZONE CODE-',I4)",
+                                     "(' THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)">;
+using InverseMessages = ZoneMessages<"('0IMPROPER STATE ZONE CODE-',I4)",
+                                     "('0THE ZONE CONSTANTS ARE NOT ','YET AVAILABLE FOR -',I4)">;
 
 // Calls convert(slot, position) for each code of the list up to the first 0,
 // the position being the code's place in the list (1 to 3); an improper code,
