@@ -12,11 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -68,9 +66,9 @@ int processors_allowed() {
 }
 
 // Whether a run on `threads` threads leaves processors to spare for the
-// threads that read the input and write the files for the program thread.
-// Where it leaves none, those threads would only take turns with the ones
-// that convert, and the program thread reads and writes itself.
+// threads that write the files. Where it leaves none, those threads would
+// only take turns with the ones that convert, and the thread that makes a
+// run's effects writes them itself.
 bool processors_to_spare(int threads) {
   return processors_allowed() > threads;
 }
@@ -99,8 +97,8 @@ struct Run {
   std::vector<GeoidEntry> found;   // first pass: the records with the code looked for, read
   int long_records = 0;            // first pass: records with more than blanks past column 80
   bool stops = false;  // a record asked the run to stop after it
-  std::exception_ptr failure;
-  bool done = false;
+  std::exception_ptr failure;  // of the conversion, or of the read of its lines
+  std::size_t number = 0;      // its place among the runs read, in file order
 };
 
 using Job = std::function<void(Run&)>;
@@ -147,7 +145,6 @@ void empty_run(Run& run) {
   run.long_records = 0;
   run.stops = false;
   run.failure = nullptr;
-  run.done = false;
 }
 
 // The next `bytes` of lines of the input file into `run`; false when there are none.
@@ -156,188 +153,184 @@ bool read_run(Run& run, std::size_t bytes) {
   return read_lines(kInput, run.lines, bytes);
 }
 
-// Reads the pieces of the input file ahead, on a thread of its own, while
-// the program thread hands out and finishes the runs: the system's copy of
-// the file's bytes then costs it nothing, and a piece read is handed over by
-// a swap. Only this thread reads the input channel while it runs; the
-// program thread touches the channel again once it has ended, which its
-// destructor waits for.
-class Reader {
+using Finish = std::function<bool(Run&)>;
+
+// Runs of the input file, each read, worked on and finished by whichever
+// thread is free, several at once. A thread reads the run it works on
+// itself, so that the run's lines, and the lines its effects write, stay in
+// the caches of the processor that makes them; the runs are numbered as
+// they are read, in file order, and each is finished (its effects made, in
+// that order) by the thread that completes the next one due: it finishes
+// every later run already done, while the others go on. Only one thread
+// reads the input channel at a time, and only one finishes; the finishing
+// thread writes the output channels, which no reading touches.
+class RunsInOrder {
  public:
-  // At most kPieces pieces read ahead, each of about `bytes` bytes of the
-  // file, or as next last asked for.
-  explicit Reader(std::size_t bytes) : bytes_(bytes), free_(kPieces), thread_([this] { run(); }) {}
-  Reader(const Reader&) = delete;
-  Reader& operator=(const Reader&) = delete;
-  ~Reader() {
-    {
-      const std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    room_.notify_one();
-    thread_.join();
+  // `limits` size the runs, of which at most `most_in_flight` are read and
+  // not yet finished.
+  RunsInOrder(const RunLimits& limits, std::size_t most_in_flight, const Job& job,
+              const Finish& finish)
+      : limits_(limits), job_(job), finish_(finish), slots_(most_in_flight) {
+    // Until a run is done, its effects are taken to write twice its lines.
+    bytes_ = run_bytes(limits_, most_in_flight, 1, 2);
+    for (std::size_t i = 0; i < most_in_flight; ++i) free_.push_back(std::make_unique<Run>());
   }
 
-  // The next piece of whole lines into `piece`, whose room the reader takes
-  // for a later piece; false at the end of the file. A failure of the read
-  // is thrown here. Pieces of about `bytes` bytes are read from now on.
-  bool next(ReadAhead& piece, std::size_t bytes) {
-    bool wake = false;
-    {
-      std::unique_lock lock(mutex_);
-      bytes_ = bytes;
-      read_.wait(lock, [this] { return !ready_.empty() || ended_; });
-      if (ready_.empty()) {
-        if (failure_) std::rethrow_exception(failure_);
-        return false;
+  // The work of one thread, until the input has ended and every run read is
+  // done, or a run has stopped them.
+  void work() {
+    try {
+      while (std::unique_ptr<Run> run = next_run()) {
+        convert(*run);
+        done(std::move(run));
       }
-      std::swap(piece, ready_.front());
-      free_.push_back(std::move(ready_.front()));
-      ready_.pop_front();
-      // The reader is woken once half the pieces are free: a wake for each
-      // would cost this thread more than the read it saves.
-      wake = free_.size() == kPieces / 2 || ready_.empty();
+    } catch (...) {  // no memory for a run's room, say: every thread stops
+      const std::lock_guard lock(order_);
+      if (!failure_) failure_ = std::current_exception();
+      stopped_ = true;
+      freed_.notify_all();
     }
-    if (wake) room_.notify_one();
-    return true;
+  }
+
+  // After every thread's work: the failure that stopped the runs, thrown.
+  void rethrow() const {
+    if (failure_) std::rethrow_exception(failure_);
   }
 
  private:
-  static constexpr std::size_t kPieces = 8;
-
-  void run() {
-    std::unique_lock lock(mutex_);
-    while (true) {
-      room_.wait(lock, [this] { return closing_ || !free_.empty(); });
-      if (closing_) return;
-      ReadAhead piece = std::move(free_.back());
+  // A free run with the next lines of the input file; null once there are
+  // none or the runs have stopped.
+  std::unique_ptr<Run> next_run() {
+    std::unique_ptr<Run> run;
+    std::size_t bytes = 0;
+    {
+      std::unique_lock lock(order_);
+      freed_.wait(lock, [this] { return stopped_ || !free_.empty(); });
+      if (stopped_) return nullptr;
+      run = std::move(free_.back());
       free_.pop_back();
-      const std::size_t bytes = bytes_;
+      bytes = bytes_;
+      empty_run(*run);
+      run->effects.make_room(room_);
+    }
+    if (read(*run, bytes)) return run;
+    const std::lock_guard lock(order_);
+    free_.push_back(std::move(run));
+    freed_.notify_all();
+    return nullptr;
+  }
+
+  // The next lines into `run`, numbered; false at the end of the file. A
+  // failure of the read is the run's, told once the runs before it are finished.
+  bool read(Run& run, std::size_t bytes) {
+    const std::lock_guard lock(input_);
+    if (input_ended_) return false;
+    try {
+      if (!read_lines(kInput, run.lines, bytes)) {
+        input_ended_ = true;
+        return false;
+      }
+    } catch (...) {
+      run.failure = std::current_exception();
+      run.lines.resize(0);
+      input_ended_ = true;
+    }
+    run.number = read_++;
+    return true;
+  }
+
+  // Works on the run; what it does to the files, the screen and the listing
+  // is kept, to be made when it is finished, in file order; whatever cannot
+  // be kept stops the program (not_while_keeping_effects).
+  void convert(Run& run) const {
+    if (run.failure) return;
+    deferred = &run.effects;
+    job_(run);
+    deferred = nullptr;
+  }
+
+  // The run done: finished at once when it is the next due and no other
+  // thread is finishing, with every later run done already; else left for
+  // the thread that finishes the one before it.
+  void done(std::unique_ptr<Run> run) {
+    std::unique_lock lock(order_);
+    const std::size_t number = run->number;
+    slots_[number % slots_.size()] = std::move(run);
+    if (finishing_ || number != finished_) return;
+    finishing_ = true;
+    while (!stopped_) {
+      std::unique_ptr<Run>& slot = slots_[finished_ % slots_.size()];
+      if (!slot || slot->number != finished_) break;
+      std::unique_ptr<Run> next = std::move(slot);
       lock.unlock();
-      bool more = false;
-      std::exception_ptr failure;
-      try {
-        more = read_lines(kInput, piece, bytes);
-      } catch (...) {
-        failure = std::current_exception();
-      }
+      const bool go_on = finish(*next);
       lock.lock();
-      if (more) {
-        ready_.push_back(std::move(piece));
-      } else {
-        ended_ = true;
-        failure_ = failure;
-      }
-      read_.notify_one();
-      if (!more) return;
+      bytes_ = run_bytes(limits_, slots_.size(), next->lines.size(), next->effects.size());
+      room_ = next->effects.room_for_the_like();
+      free_.push_back(std::move(next));
+      ++finished_;
+      if (!go_on) stopped_ = true;
+      freed_.notify_all();
+    }
+    finishing_ = false;
+  }
+
+  // Finishes `run`: false, with the failure kept, when it stops the runs.
+  bool finish(Run& run) {
+    try {
+      return finish_(run);
+    } catch (...) {
+      failure_ = std::current_exception();
+      return false;
     }
   }
 
-  std::mutex mutex_;
-  std::condition_variable room_;  // for a free piece, or the end
-  std::condition_variable read_;  // for a piece read, or the end of the file
-  std::size_t bytes_;
-  std::deque<ReadAhead> ready_;  // read, in file order
-  std::vector<ReadAhead> free_;  // handed back, to be read into
-  bool ended_ = false;
-  bool closing_ = false;
+  const RunLimits limits_;
+  const Job& job_;
+  const Finish& finish_;
+
+  std::mutex input_;  // the input channel and the numbering of the runs read from it
+  bool input_ended_ = false;
+  std::size_t read_ = 0;  // the number of the next run read
+
+  std::mutex order_;  // the rest
+  std::condition_variable freed_;  // for a free run, or the end
+  std::vector<std::unique_ptr<Run>> free_;
+  // The runs done and not finished, each at its number modulo their count:
+  // at most so many are read and not finished.
+  std::vector<std::unique_ptr<Run>> slots_;
+  std::size_t finished_ = 0;  // the number of the next run to finish
+  bool finishing_ = false;    // a thread is finishing runs
+  bool stopped_ = false;      // a run has stopped the runs, or its finish failed
   std::exception_ptr failure_;
-  std::thread thread_;  // last: started once the rest is there
+  std::size_t bytes_ = 0;         // of the input file for the next run
+  DeferredEffects::Room room_;    // for the effects of the next run, as the last one finished
 };
 
-// Worker threads that work on the runs handed to them, each as soon as one
-// is free; the thread that hands them over helps while it waits.
+// Threads that each work on runs until there are none left.
 class Workers {
  public:
   // As many as the system lets start, up to `count`: a limit on the number
   // of processes (RLIMIT_NPROC) may allow none.
-  Workers(int count, Job job) : job_(std::move(job)) {
+  Workers(int count, RunsInOrder& runs) {
     try {
-      for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+      for (int i = 0; i < count; ++i) threads_.emplace_back([&runs] { runs.work(); });
     } catch (const std::system_error&) {
     }
   }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
-  ~Workers() {
-    {
-      const std::lock_guard lock(mutex_);
-      closing_ = true;
-    }
-    waiting_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
+  ~Workers() { join(); }
 
   std::size_t count() const { return threads_.size(); }
-
-  void hand_over(Run& run) {
-    {
-      const std::lock_guard lock(mutex_);
-      queue_.push_back(&run);
-    }
-    waiting_.notify_one();
-  }
-
-  void wait_for(const Run& run) {
-    std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&run] { return run.done; });
-  }
-
-  // Until `run` is done, the calling thread works on the runs no worker has
-  // taken yet, as a worker does, and waits only when there are none: it
-  // sleeps and is woken far less often, and with as many threads as
-  // processors none waits for a processor.
-  void help_until_done(const Run& run) {
-    std::unique_lock lock(mutex_);
-    while (!run.done) {
-      if (queue_.empty()) {
-        finished_.wait(lock);
-        continue;
-      }
-      Run* other = queue_.front();
-      queue_.pop_front();
-      lock.unlock();
-      work_on(*other);
-      lock.lock();
+  void join() {
+    for (std::thread& t : threads_) {
+      if (t.joinable()) t.join();
     }
   }
 
  private:
-  void work() {
-    while (true) {
-      Run* run = nullptr;
-      {
-        std::unique_lock lock(mutex_);
-        waiting_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-        if (queue_.empty()) return;  // closing, nothing left
-        run = queue_.front();
-        queue_.pop_front();
-      }
-      work_on(*run);
-    }
-  }
-
-  void work_on(Run& run) {
-    // What the job does to the files, the screen and the listing is kept,
-    // to be made by the program's thread in file order; whatever cannot be
-    // kept stops the program (only_on_program_thread), on whichever thread.
-    deferred = &run.effects;
-    job_(run);
-    deferred = nullptr;
-    {
-      const std::lock_guard lock(mutex_);
-      run.done = true;
-    }
-    finished_.notify_all();
-  }
-
-  const Job job_;
-  std::mutex mutex_;
-  std::condition_variable waiting_;   // for a run to work on, or the end
-  std::condition_variable finished_;  // for a run to be done
-  std::deque<Run*> queue_;
-  bool closing_ = false;
-  std::vector<std::thread> threads_;  // last: joined before the rest goes
+  std::vector<std::thread> threads_;
 };
 
 // The workers allocate little but the room of the runs they are handed,
@@ -350,65 +343,20 @@ void one_memory_arena() {
 #endif
 }
 
-// Runs of the input file, of run_bytes(threads) bytes each, each worked on
-// by `job` on a worker or on this thread as it waits, and then taken by
-// `finish` on this thread, in file order, until the end of the file or a
-// `finish` that returns false. False when no worker could start.
-bool in_runs(int threads, const RunLimits& limits, const Job& job,
-             const std::function<bool(Run&)>& finish) {
-  // The runs in flight, oldest first, and the runs done with, to be filled
-  // again. Declared before the workers, so that on any exception the workers
-  // are joined before the runs they may still use go.
-  std::deque<std::unique_ptr<Run>> runs;
-  std::vector<std::unique_ptr<Run>> spare;
+// Runs of the input file, each worked on by `job` and then taken by
+// `finish`, in file order, on `threads` threads, this one among them, until
+// the end of the file or a `finish` that returns false or throws, which is
+// then thrown here. False when no other thread could start.
+bool in_runs(int threads, const RunLimits& limits, const Job& job, const Finish& finish) {
   one_memory_arena();
-  Workers workers(threads - 1, job);  // and this thread
-  if (workers.count() == 0) return false;
-  // Whatever ends the loop (a finish that stops, or throws), the runs still
-  // in flight are waited for before they go: the later ones are dropped.
-  struct WaitForAll {
-    Workers& workers;
-    const std::deque<std::unique_ptr<Run>>& runs;
-    ~WaitForAll() {
-      for (const auto& run : runs) workers.wait_for(*run);
-    }
-  } wait_for_all{workers, runs};
-  const std::size_t most_in_flight = kRunsPerWorker * (workers.count() + 1);
-  // Until a run is done, its effects are taken to write twice its lines.
-  std::size_t bytes = run_bytes(limits, most_in_flight, 1, 2);
-  DeferredEffects::Room room;  // for the effects of a run, as the last one done
-  // Read here when there is no processor to spare or the reader's thread cannot start.
-  std::optional<Reader> reader;
-  try {
-    if (processors_to_spare(threads)) reader.emplace(bytes);
-  } catch (const std::system_error&) {
+  RunsInOrder runs(limits, kRunsPerWorker * static_cast<std::size_t>(threads), job, finish);
+  {
+    Workers workers(threads - 1, runs);
+    if (workers.count() == 0) return false;
+    runs.work();
   }
-  bool more = true;
-  while (true) {
-    while (more && runs.size() < most_in_flight) {
-      std::unique_ptr<Run> run;
-      if (spare.empty()) {
-        run = std::make_unique<Run>();
-      } else {
-        run = std::move(spare.back());
-        spare.pop_back();
-      }
-      empty_run(*run);
-      more = reader ? reader->next(run->lines, bytes) : read_lines(kInput, run->lines, bytes);
-      if (!more) break;
-      run->effects.make_room(room);
-      workers.hand_over(*run);
-      runs.push_back(std::move(run));
-    }
-    if (runs.empty()) return true;
-    Run& oldest = *runs.front();
-    workers.help_until_done(oldest);
-    if (!finish(oldest)) return true;
-    bytes = run_bytes(limits, most_in_flight, oldest.lines.size(), oldest.effects.size());
-    room = oldest.effects.room_for_the_like();
-    spare.push_back(std::move(runs.front()));
-    runs.pop_front();
-  }
+  runs.rethrow();
+  return true;
 }
 
 // One thread: each record converted and its effects made at once.
@@ -489,8 +437,8 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
     return true;
   };
   const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
-  // The program thread makes the effects of every run: the files take their
-  // lines on threads of their own, so that it is free for the next.
+  // The effects of the runs are made one thread at a time: the files take
+  // their lines on threads of their own, so that it is soon free again.
   if (threads > 1 && processors_to_spare(threads)) {
     write_behind(kListing);
     write_behind(kRecords);

@@ -20,15 +20,16 @@ namespace korvan {
 // before it are made, as end_batch_if_interrupted says; the records with
 // `station_code` are the stations it counts.
 //
-// The records are handed out in runs to worker threads, and to this thread
-// while it waits for a run to be done, which keep the effects of each record
-// (its writes and listing page steps) instead of making them; this thread
-// makes them, run after run, in file order; where the process has more
-// processors than threads, the input file is read ahead on a thread of its
-// own and the files that take the most lines write them on threads of
-// theirs. So the files, the screen and the
-// listing are those of one thread converting record after record: `convert`
-// may use the thread's own blocks (latlon, xy) and read the shared ones.
+// The records are read in runs, one thread at a time, by worker threads and
+// by this one, each converting the runs it reads and keeping the effects of
+// each record (its writes and listing page steps) instead of making them. The
+// thread that completes the next run due makes its effects, and those of every
+// later run done already, one thread at a time, in file order, while the others
+// go on converting; where the process has more processors than threads, the
+// files that take the most lines write them on threads of their own. So the
+// files, the screen and the listing are those of one thread converting record
+// after record: `convert` may use the thread's own blocks (latlon, xy) and
+// read the shared ones.
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
 // zone table) stops the program with an internal error when asked for while
 // a run's effects are kept, on any thread.

@@ -59,7 +59,7 @@ std::ostream* output_of(int unit) {
 }
 
 bool fail(std::string reason, int error = 0) {
-  only_on_program_thread("setting a channel's error");
+  not_while_keeping_effects("setting a channel's error");
   channels.last_error = std::move(reason);
   channels.last_errno = error;
   return false;
@@ -72,7 +72,7 @@ bool fail_errno(int error = errno) {
 // Keeps the reason of the first write to a file that failed: a stream that
 // has failed once writes nothing more, so later errno values tell nothing.
 void note_write(Channel& c, const std::ostream& out) {
-  only_on_program_thread("setting a channel's error");
+  not_while_keeping_effects("setting a channel's error");
   if (c.error == 0 && !out) c.error = errno != 0 ? errno : EIO;
 }
 
@@ -123,7 +123,7 @@ std::string file_name(std::string_view field) {
 }
 
 void bind(int unit, std::istream* in, std::ostream* out) {
-  only_on_program_thread("binding a channel");
+  not_while_keeping_effects("binding a channel");
   Channel& c = channel(unit);
   c.in = in;
   c.out = out;
@@ -131,7 +131,7 @@ void bind(int unit, std::istream* in, std::ostream* out) {
 }
 
 bool open(int unit, std::string_view name, OpenStatus status) {
-  only_on_program_thread("opening a file");
+  not_while_keeping_effects("opening a file");
   const std::string trimmed = file_name(name);
   if (trimmed.empty()) return fail("NO FILE NAME GIVEN");
   Channel& c = channel(unit);
@@ -140,7 +140,7 @@ bool open(int unit, std::string_view name, OpenStatus status) {
 }
 
 void open_stream(int unit, std::unique_ptr<std::iostream> stream, std::function<bool()> on_close) {
-  only_on_program_thread("opening a stream");
+  not_while_keeping_effects("opening a stream");
   Channel& c = channel(unit);
   close(unit);
   c.out = stream.get();
@@ -155,7 +155,7 @@ bool is_open(int unit) {
 }
 
 void rewind(int unit) {
-  only_on_program_thread("rewinding a channel");
+  not_while_keeping_effects("rewinding a channel");
   std::istream* in = input_of(unit);
   if (!in) return;
   in->clear();
@@ -164,7 +164,7 @@ void rewind(int unit) {
 }
 
 bool close(int unit) {
-  only_on_program_thread("closing a channel");
+  not_while_keeping_effects("closing a channel");
   Channel& c = channel(unit);
   if (!c.owned) {  // a bound stream stays with its owner
     if (c.out) c.out->flush();
@@ -189,7 +189,7 @@ bool close(int unit) {
 }
 
 void save(int unit) {
-  only_on_program_thread("saving a channel");
+  not_while_keeping_effects("saving a channel");
   Channel& c = channel(unit);
   if (!c.out) return;
   c.out->flush();
@@ -198,7 +198,7 @@ void save(int unit) {
 }
 
 void close_all() {
-  only_on_program_thread("closing the channels");
+  not_while_keeping_effects("closing the channels");
   for (int unit = 0; unit < static_cast<int>(channels.unit.size()); ++unit) {
     if (channel(unit).owned) close(unit);
   }
@@ -206,7 +206,7 @@ void close_all() {
 }
 
 void write_behind(int unit) {
-  only_on_program_thread("changing how a file is written");
+  not_while_keeping_effects("changing how a file is written");
   if (OutputFile* file = channel(unit).file) file->write_behind();
 }
 
@@ -295,7 +295,7 @@ bool writes_behind(int unit) {
 
 void write_owned_lines(int unit, const std::shared_ptr<const std::string>& text, std::size_t from,
                        std::size_t size) {
-  only_on_program_thread("writing lines kept apart");
+  not_while_keeping_effects("writing lines kept apart");
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
   if (c.file && c.file->writes_behind() && out.rdbuf() == c.file && out) {
@@ -406,7 +406,7 @@ void read_block(ReadAhead& text, std::istream& in, std::size_t block, bool& ende
 // times as much. The memory held is the piece and the part of one line,
 // however long the file's lines are.
 bool read_lines(int unit, ReadAhead& piece, std::size_t block) {
-  only_on_program_thread("reading a line");
+  not_while_keeping_effects("reading a line");
   std::istream* in = input_of(unit);
   if (!in) return false;
   FileLines& f = channel(unit).reading;
@@ -466,7 +466,7 @@ LineRead bounded_line(std::istream& in, std::string& line, std::size_t longest) 
 }  // namespace
 
 bool read_line(int unit, std::string_view& line) {
-  only_on_program_thread("reading a line");
+  not_while_keeping_effects("reading a line");
   static const Layout kTooLong(
       "('0 KEYBOARD LINE LONGER THAN ',I8,' CHARACTERS, TAKEN AS THE END OF THE INPUT')");
   Channel& c = channel(unit);
@@ -508,7 +508,7 @@ class ChannelLines : public LineSource {
 }  // namespace
 
 ReadStatus read(int unit, const Layout& layout, std::initializer_list<Target> targets) {
-  only_on_program_thread("a formatted read");
+  not_while_keeping_effects("a formatted read");
   ChannelLines lines(unit);
   return parse(layout, lines, std::span<const Target>(targets.begin(), targets.size()));
 }

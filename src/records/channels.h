@@ -200,7 +200,7 @@ void save(int unit);
 
 // The file opened by name on `unit`, if any, writes its lines on a thread of
 // its own from now until it is closed (OutputFile::write_behind): for a
-// batch run on several threads, whose program thread makes the writes of all.
+// batch run on several threads, whose writes are made in runs of many lines.
 void write_behind(int unit);
 
 // Whether `unit` writes behind: a file opened by name, after write_behind.
@@ -208,8 +208,8 @@ bool writes_behind(int unit);
 
 // Writes the `size` bytes of `text` from `from`, lines each ended by '\n',
 // as write_lines does; a file that writes behind writes them where they lie
-// and keeps `text` until it has. For the effects of a batch run, made on the
-// program thread.
+// and keeps `text` until it has. For the effects of a batch run, made where
+// they are not kept.
 void write_owned_lines(int unit, const std::shared_ptr<const std::string>& text, std::size_t from,
                        std::size_t size);
 

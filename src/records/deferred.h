@@ -98,7 +98,8 @@ struct DeferredEffects {
 };
 
 // While set, the effects of the current thread are kept there; when null (as
-// on the program's own thread), they are made at once.
+// on a thread that reads the input or makes the kept effects of a batch run),
+// they are made at once.
 inline thread_local DeferredEffects* deferred = nullptr;
 
 // Stops the program: `operation` was asked for on a thread converting records
@@ -107,9 +108,9 @@ inline thread_local DeferredEffects* deferred = nullptr;
 // it is not a user's message; it stops every build, not only a checked one.
 [[noreturn]] void forbidden_on_conversion_thread(const char* operation);
 
-// The guard at the start of every operation that only the program's own thread
-// may make: a conversion thread keeps effects, and so stops here.
-inline void only_on_program_thread(const char* operation) {
+// The guard at the start of every operation that cannot be kept: a thread
+// that keeps effects, as it converts records, stops here.
+inline void not_while_keeping_effects(const char* operation) {
   if (deferred != nullptr) forbidden_on_conversion_thread(operation);
 }
 

@@ -31,7 +31,7 @@ int donum() {
 }
 
 void empty_geoid_table() {
-  only_on_program_thread("emptying the geoid table");
+  not_while_keeping_effects("emptying the geoid table");
   geods.held.fill(false);
   geods.records = 0;
 }
@@ -59,7 +59,7 @@ GeoidEntry read_geoid(std::string_view record) {
 }
 
 void add_geoid(const GeoidEntry& entry) {
-  only_on_program_thread("adding to the geoid table");
+  not_while_keeping_effects("adding to the geoid table");
   static const Layout kUnreadable("(' SERIAL NUMBER CANNOT BE READ, RECORD IGNORED: ',A)");
   if (!entry.serial) {
     write(kScreen, kUnreadable, {entry.unreadable});

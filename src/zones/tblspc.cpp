@@ -36,7 +36,7 @@ struct ZoneRow {
 }  // namespace
 
 void tblspc() {
-  only_on_program_thread("loading the zone table");
+  not_while_keeping_effects("loading the zone table");
   // Slot 3, the Alaska panhandle, is the one oblique zone: its central line has the
   // azimuth arctan(-3/4), stored in radians.
   const double alpha = std::atan(-0.75);
