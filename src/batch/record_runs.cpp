@@ -42,9 +42,9 @@ struct RunLimits {
   std::size_t least;
   std::size_t most;
 };
-// The second pass: the runs in flight hold about 384 KiB, whatever their
+// The second pass: the runs in flight hold about 768 KiB, whatever their
 // effects write (a listing of three zones, four times its input).
-constexpr RunLimits kConversionRuns{384 * 1024, 8 * 1024, 64 * 1024};
+constexpr RunLimits kConversionRuns{768 * 1024, 8 * 1024, 64 * 1024};
 // The first pass keeps only the few records it gathers, and reads a block at once.
 constexpr RunLimits kGatherRuns{0, kLinesBlock, kLinesBlock};
 
