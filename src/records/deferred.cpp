@@ -75,19 +75,13 @@ class PendingWrites {
 void make_effects(DeferredEffects& later) {
   PendingWrites pending(later);
   for (const DeferredEffects::Effect& e : later.effects) {
-    switch (e.kind) {
-      case DeferredEffects::Kind::write:
-        pending.add(e.unit, e.end);
-        break;
-      case DeferredEffects::Kind::new_page_if_full:
-        // The page header comes after every line written before it.
-        if (page_is_full(e.count)) pending.flush();
-        new_page_if_full(e.count, e.header);
-        break;
-      case DeferredEffects::Kind::count_line:
-        for (int i = 0; i < e.count; ++i) count_listing_line();
-        break;
+    if (e.header) {
+      // The page header comes after every line written before it.
+      if (page_is_full(e.last_count)) pending.flush();
+      new_page_if_full(e.last_count, e.header);
     }
+    if (e.unit != DeferredEffects::kNoUnit) pending.add(e.unit, e.end);
+    for (int i = 0; i < e.counted; ++i) count_listing_line();
   }
   pending.flush();
 }

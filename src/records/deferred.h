@@ -12,14 +12,20 @@
 namespace korvan {
 
 struct DeferredEffects {
-  enum class Kind { write, new_page_if_full, count_line };
+  // A page step, a write and lines counted, each there or not, made in that
+  // order. The count of listing lines matters only to the page steps, and a
+  // file only to the writes on its own channel: so an effect takes every
+  // write on one channel and every line counted after it up to the next page
+  // step or write elsewhere, and a station's page step, line and count are
+  // one effect.
   struct Effect {
-    Kind kind = Kind::write;
-    int unit = 0;              // write: the channel
-    std::size_t end = 0;       // write: its lines end at text[unit][end]
-    int count = 0;             // new page: the count a full page has passed; count: lines counted
-    void (*header)() = nullptr;  // new page: the page header
+    void (*header)() = nullptr;  // a page step: the page header; none without
+    int last_count = 0;          // a page step: the count a full page has passed
+    int unit = kNoUnit;          // a write: the channel; kNoUnit without
+    std::size_t end = 0;         // a write: its lines end at text[unit][end]
+    int counted = 0;             // lines counted after the step and the write
   };
+  static constexpr int kNoUnit = -1;
 
   // The channels of the table, 0 to 6.
   static constexpr std::size_t kUnits = 7;
@@ -35,15 +41,20 @@ struct DeferredEffects {
 
   // A write of the lines that have been appended to text[unit] since the
   // write before. Writes on one channel that follow each other are one
-  // effect: a run of records makes thousands of writes, and the thread that
-  // makes them spends its time on each effect.
+  // effect, and so is a page step with the write after it: a run of records
+  // makes thousands of writes, and the thread that makes them spends its
+  // time on each effect.
   void add_write(int unit) {
     const std::size_t end = text[static_cast<std::size_t>(unit)].size();
-    if (!effects.empty() && effects.back().kind == Kind::write && effects.back().unit == unit) {
-      effects.back().end = end;
-      return;
+    if (!effects.empty()) {
+      Effect& last = effects.back();
+      if (last.unit == unit || last.unit == kNoUnit) {
+        last.unit = unit;
+        last.end = end;
+        return;
+      }
     }
-    effects.push_back({Kind::write, unit, end, 0, nullptr});
+    effects.push_back({nullptr, 0, unit, end, 0});
   }
   // Room for a line of `size` bytes at the end of text[unit], made there in
   // place, then kept by add_write or given back by drop_line. Out of line:
@@ -51,15 +62,13 @@ struct DeferredEffects {
   char* line_room(int unit, std::size_t size);
   void drop_line(int unit, std::size_t size);
   void add_new_page_if_full(int last_count, void (*header)()) {
-    effects.push_back({Kind::new_page_if_full, 0, 0, last_count, header});
+    effects.push_back({header, last_count, kNoUnit, 0, 0});
   }
-  // Lines counted one after another are one effect.
+  // A line counted goes with the effect before, if any: no page step comes
+  // between them.
   void add_count_line() {
-    if (!effects.empty() && effects.back().kind == Kind::count_line) {
-      ++effects.back().count;
-      return;
-    }
-    effects.push_back({Kind::count_line, 0, 0, 1, nullptr});
+    if (effects.empty()) effects.push_back({});
+    ++effects.back().counted;
   }
   // What a run of records like the one kept may take: as much and a quarter.
   struct Room {
