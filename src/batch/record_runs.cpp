@@ -90,15 +90,15 @@ bool next_record(LineCursor& lines, std::string& room, RecordText& record) {
 // A run of records: whole lines of the input file, which the worker cuts
 // into records itself, and what working on them gave.
 struct Run {
-  ReadAhead lines;
+  ByteRoom lines;
   std::string record;        // a record made apart from its line, its room kept from run to run
   std::size_t stations = 0;  // second pass: records among them that are stations
   DeferredEffects effects;   // second pass: what converting them does
-  std::vector<GeoidEntry> found;   // first pass: the records with the code looked for, read
-  int long_records = 0;            // first pass: records with more than blanks past column 80
-  bool stops = false;  // a record asked the run to stop after it
-  std::exception_ptr failure;  // of the conversion, or of the read of its lines
-  std::size_t number = 0;      // its place among the runs read, in file order
+  std::vector<GeoidEntry> found;  // first pass: the records with the code looked for, read
+  int long_records = 0;           // first pass: records with more than blanks past column 80
+  bool stops = false;             // a record asked the run to stop after it
+  std::exception_ptr failure;     // of the conversion, or of the read of its lines
+  std::size_t number = 0;         // its place among the runs read, in file order
 };
 
 using Job = std::function<void(Run&)>;
@@ -293,7 +293,7 @@ class RunsInOrder {
   bool input_ended_ = false;
   std::size_t read_ = 0;  // the number of the next run read
 
-  std::mutex order_;  // the rest
+  std::mutex order_;               // the rest
   std::condition_variable freed_;  // for a free run, or the end
   std::vector<std::unique_ptr<Run>> free_;
   // The runs done and not finished, each at its number modulo their count:
@@ -303,8 +303,8 @@ class RunsInOrder {
   bool finishing_ = false;    // a thread is finishing runs
   bool stopped_ = false;      // a run has stopped the runs, or its finish failed
   std::exception_ptr failure_;
-  std::size_t bytes_ = 0;         // of the input file for the next run
-  DeferredEffects::Room room_;    // for the effects of the next run, as the last one finished
+  std::size_t bytes_ = 0;       // of the input file for the next run
+  DeferredEffects::Room room_;  // for the effects of the next run, as the last one finished
 };
 
 // Threads that each work on runs until there are none left.
@@ -361,7 +361,7 @@ bool in_runs(int threads, const RunLimits& limits, const Job& job, const Finish&
 
 // One thread: each record converted and its effects made at once.
 void convert_in_turn(const RecordConversion& convert, std::string_view station_code) {
-  ReadAhead piece;
+  ByteRoom piece;
   std::string room;
   RecordText record;
   std::size_t stations = 0;

@@ -38,8 +38,19 @@ static_assert(std::tuple_size_v<decltype(ChannelTable::unit)> == DeferredEffects
               "deferred writes keep a text for every channel");
 
 // The text where a write on `unit` is kept.
-std::string& kept_text(DeferredEffects& later, int unit) {
+ByteRoom& kept_text(DeferredEffects& later, int unit) {
   return later.text[unit_index(unit)];
+}
+
+// A formatted write kept: made apart, then appended, as such writes are
+// few (a record's messages, not its lines).
+void keep_write(DeferredEffects& later, int unit, const Layout& layout,
+                std::span<const Value> values) {
+  thread_local std::string lines;
+  lines.clear();
+  render(layout, values, lines);
+  kept_text(later, unit).append(lines);
+  later.add_write(unit);
 }
 
 // The keyboard and the screen fall back to standard input and output.
@@ -251,10 +262,7 @@ void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
 
 void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
   const std::span<const Value> list(values.begin(), values.size());
-  if (DeferredEffects* later = deferred) {
-    render(layout, list, kept_text(*later, unit));
-    return later->add_write(unit);
-  }
+  if (DeferredEffects* later = deferred) return keep_write(*later, unit, layout, list);
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
   // A prepared line into a file is made in the file's buffer, where it stays.
@@ -293,17 +301,16 @@ bool writes_behind(int unit) {
   return file && file->writes_behind();
 }
 
-void write_owned_lines(int unit, const std::shared_ptr<const std::string>& text, std::size_t from,
-                       std::size_t size) {
+void write_owned_lines(int unit, std::shared_ptr<const void> owner, std::string_view lines) {
   not_while_keeping_effects("writing lines kept apart");
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
   if (c.file && c.file->writes_behind() && out.rdbuf() == c.file && out) {
-    c.file->put_owned(text, from, size);
+    c.file->put_owned(std::move(owner), lines);
     c.written = true;
     return;
   }
-  put_lines(c, out, std::string_view(*text).substr(from, size));
+  put_lines(c, out, lines);
 }
 
 void write_text_line(int unit, std::string_view text) {
@@ -317,7 +324,9 @@ void write_text_line(int unit, std::string_view text) {
 
 void write_line(int unit, std::string_view text) {
   if (DeferredEffects* later = deferred) {
-    kept_text(*later, unit).append(1, ' ').append(text).append(1, '\n');
+    char* at = kept_text(*later, unit).grow(text.size() + 2);
+    *at = ' ';
+    *std::copy(text.begin(), text.end(), at + 1) = '\n';
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
@@ -326,24 +335,6 @@ void write_line(int unit, std::string_view text) {
   c.buffer += text;
   c.buffer += '\n';
   put_lines(c, out, c.buffer);
-}
-
-void ReadAhead::reserve(std::size_t room) {
-  if (room <= room_) return;
-  auto data = std::make_unique_for_overwrite<char[]>(room);
-  if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
-  data_ = std::move(data);
-  room_ = room;
-}
-
-void ReadAhead::resize(std::size_t size) {
-  if (size > room_) reserve(std::max(size, 2 * room_));
-  size_ = size;
-}
-
-void ReadAhead::assign(std::string_view text) {
-  resize(text.size());
-  if (!text.empty()) std::memmove(data_.get(), text.data(), text.size());
 }
 
 namespace {
@@ -379,7 +370,7 @@ constexpr std::size_t kCutLine = kKeptLine + 2;
 // kKeptLine and one byte that tells what the rest holds: a blank when only
 // blanks. Cutting it again, as more of it is read, keeps what it tells. A CR
 // that ends it may be the first half of a CR LF, and stays after the cut.
-void cut_part_line(ReadAhead& part) {
+void cut_part_line(ByteRoom& part) {
   const bool open_cr = part[part.size() - 1] == '\r';
   const std::string_view rest =
       std::string_view(part).substr(kKeptLine, part.size() - kKeptLine - (open_cr ? 1 : 0));
@@ -390,7 +381,7 @@ void cut_part_line(ReadAhead& part) {
 }
 
 // The next `block` bytes of the file after `text`; `ended` at the end of the file.
-void read_block(ReadAhead& text, std::istream& in, std::size_t block, bool& ended) {
+void read_block(ByteRoom& text, std::istream& in, std::size_t block, bool& ended) {
   const std::size_t kept = text.size();
   text.resize(kept + block);
   const std::streamsize got =
@@ -405,7 +396,7 @@ void read_block(ReadAhead& text, std::istream& in, std::size_t block, bool& ende
 // millions of lines, and a line at a time through the stream costs several
 // times as much. The memory held is the piece and the part of one line,
 // however long the file's lines are.
-bool read_lines(int unit, ReadAhead& piece, std::size_t block) {
+bool read_lines(int unit, ByteRoom& piece, std::size_t block) {
   not_while_keeping_effects("reading a line");
   std::istream* in = input_of(unit);
   if (!in) return false;

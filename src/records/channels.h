@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "records/byte_room.h"
 #include "records/deferred.h"
 #include "records/layout.h"
 #include "records/output_file.h"
@@ -48,30 +49,6 @@ enum class OpenStatus {
 struct EndOfInput {};
 
 class OutputFile;
-// Bytes of a file read ahead of the lines handed out. Its room, once made,
-// is not written over before a block is read into it, as the resize of a
-// std::string would; the room grows only as the text kept needs.
-class ReadAhead {
- public:
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
-  char* data() { return data_.get(); }
-  const char* data() const { return data_.get(); }
-  char operator[](std::size_t i) const { return data_[i]; }
-  operator std::string_view() const { return {data_.get(), size_}; }
-  // The text's first `size` bytes are kept; bytes beyond the old size are
-  // not set until written.
-  void resize(std::size_t size);
-  void assign(std::string_view text);
-  // Room for `room` bytes, whatever the size, so that growing to it later
-  // moves nothing.
-  void reserve(std::size_t room);
-
- private:
-  std::unique_ptr<char[]> data_;
-  std::size_t size_ = 0;
-  std::size_t room_ = 0;
-};
 
 // The lines of a piece of a file that ends at a line end or at the end of
 // the file (read_lines makes such pieces), cut at LF, CR LF or a lone CR.
@@ -99,9 +76,9 @@ class LineCursor {
 
 // A file read in pieces of whole lines.
 struct FileLines {
-  ReadAhead part;       // the text read after the last whole line: the start of a line
-  bool ended = false;   // the file has no more text
-  ReadAhead piece;      // the piece whose lines read_line hands out
+  ByteRoom part;       // the text read after the last whole line: the start of a line
+  bool ended = false;  // the file has no more text
+  ByteRoom piece;      // the piece whose lines read_line hands out
   LineCursor lines;
 };
 
@@ -206,12 +183,11 @@ void write_behind(int unit);
 // Whether `unit` writes behind: a file opened by name, after write_behind.
 bool writes_behind(int unit);
 
-// Writes the `size` bytes of `text` from `from`, lines each ended by '\n',
-// as write_lines does; a file that writes behind writes them where they lie
-// and keeps `text` until it has. For the effects of a batch run, made where
+// Writes `lines`, each ended by '\n', as write_lines does; a file that
+// writes behind writes them where they lie and keeps `owner`, which holds
+// them, until it has. For the effects of a batch run, made where
 // they are not kept.
-void write_owned_lines(int unit, const std::shared_ptr<const std::string>& text, std::size_t from,
-                       std::size_t size);
+void write_owned_lines(int unit, std::shared_ptr<const void> owner, std::string_view lines);
 
 // True when `name` names the file open on `unit`, also through another path or a link.
 bool names_open_file(std::string_view name, int unit);
@@ -224,7 +200,6 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values =
 
 // Writes lines already made, each ended by '\n', as they stand.
 void write_lines(int unit, std::string_view lines);
-
 
 // The text as it stands and the end of its line.
 void write_text_line(int unit, std::string_view text);
@@ -262,7 +237,8 @@ inline std::size_t find_line_end(std::string_view text, std::size_t from) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const int ends =
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-    if (ends != 0) return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(ends)));
+    if (ends != 0)
+      return i + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(ends)));
   }
 #endif
   for (; i < size; ++i) {
@@ -301,8 +277,8 @@ inline bool LineCursor::next(std::string_view& line) {
   const std::size_t size = piece_.size();
   if (at_ >= size) return false;
   // A lone CR ends a line as a LF does; the end of the piece ends its last line.
-  const std::size_t end = has_cr_ ? channels_detail::find_line_end(piece_, at_)
-                                  : channels_detail::find_lf(piece_, at_);
+  const std::size_t end =
+      has_cr_ ? channels_detail::find_line_end(piece_, at_) : channels_detail::find_lf(piece_, at_);
   const std::size_t length = end - at_;
   // A line longer than kKeptLine bytes keeps its first kKeptLine; of the rest
   // only whether it held more than blanks is noted.
@@ -326,7 +302,7 @@ inline constexpr std::size_t kLinesBlock = 64 * 1024;
 // blank when the rest was all blanks, so that the memory held stays bounded
 // and the cursor tells the same of the rest. False at the end of the file.
 // Lines are handed out either in pieces or by read_line, not both.
-bool read_lines(int unit, ReadAhead& piece, std::size_t block);
+bool read_lines(int unit, ByteRoom& piece, std::size_t block);
 
 // False when the last line read from `unit` was longer than the part handed
 // out and the rest held more than blanks.

@@ -17,14 +17,11 @@ void forbidden_on_conversion_thread(const char* operation) {
 }
 
 char* DeferredEffects::line_room(int unit, std::size_t size) {
-  std::string& lines = text[static_cast<std::size_t>(unit)];
-  const std::size_t at = lines.size();
-  lines.resize(at + size);
-  return lines.data() + at;
+  return text[static_cast<std::size_t>(unit)].grow(size);
 }
 
 void DeferredEffects::drop_line(int unit, std::size_t size) {
-  std::string& lines = text[static_cast<std::size_t>(unit)];
+  ByteRoom& lines = text[static_cast<std::size_t>(unit)];
   lines.resize(lines.size() - size);
 }
 
@@ -39,11 +36,11 @@ class PendingWrites {
   // `later` whole, for the file to keep until it has written it.
   explicit PendingWrites(DeferredEffects& later) : later_(later) {
     for (std::size_t unit = 0; unit < DeferredEffects::kUnits; ++unit) {
-      std::string& text = later.text[unit];
+      ByteRoom& text = later.text[unit];
       if (text.empty() || !writes_behind(static_cast<int>(unit))) continue;
       later.given[unit] = text.size();
-      given_[unit] = std::make_shared<const std::string>(std::move(text));
-      text = std::string();
+      given_[unit] = std::make_shared<const ByteRoom>(std::move(text));
+      text = ByteRoom();
     }
   }
 
@@ -54,7 +51,8 @@ class PendingWrites {
       if (upto_[unit] == done_[unit]) continue;
       const std::size_t size = upto_[unit] - done_[unit];
       if (given_[unit]) {
-        write_owned_lines(static_cast<int>(unit), given_[unit], done_[unit], size);
+        write_owned_lines(static_cast<int>(unit), given_[unit],
+                          std::string_view(*given_[unit]).substr(done_[unit], size));
       } else {
         write_lines(static_cast<int>(unit),
                     std::string_view(later_.text[unit]).substr(done_[unit], size));
@@ -65,7 +63,7 @@ class PendingWrites {
 
  private:
   const DeferredEffects& later_;
-  std::array<std::shared_ptr<const std::string>, DeferredEffects::kUnits> given_;
+  std::array<std::shared_ptr<const ByteRoom>, DeferredEffects::kUnits> given_;
   std::array<std::size_t, DeferredEffects::kUnits> done_{};  // written
   std::array<std::size_t, DeferredEffects::kUnits> upto_{};  // kept
 };

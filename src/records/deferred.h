@@ -6,8 +6,9 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <vector>
+
+#include "records/byte_room.h"
 
 namespace korvan {
 
@@ -33,7 +34,7 @@ struct DeferredEffects {
   // The lines of every write, one text for each channel: the files do not
   // depend on the order of writes to different channels, so the lines of
   // one channel go out together, in as few pieces as its page headers allow.
-  std::array<std::string, kUnits> text;
+  std::array<ByteRoom, kUnits> text;
   std::vector<Effect> effects;
   // The bytes of text[unit] given to a file that writes behind by
   // make_effects, which takes the text away whole.
@@ -95,12 +96,12 @@ struct DeferredEffects {
   // The bytes kept: the lines and the effects.
   std::size_t size() const {
     std::size_t bytes = effects.size() * sizeof(Effect);
-    for (const std::string& lines : text) bytes += lines.size();
+    for (const ByteRoom& lines : text) bytes += lines.size();
     for (const std::size_t lines : given) bytes += lines;
     return bytes;
   }
   void clear() {
-    for (std::string& lines : text) lines.clear();
+    for (ByteRoom& lines : text) lines.clear();
     effects.clear();
     given = {};
   }

@@ -98,7 +98,7 @@ class OutputFile::Writer {
   struct Piece {
     const char* data = nullptr;
     std::size_t size = 0;
-    std::shared_ptr<const std::string> owner;
+    std::shared_ptr<const void> owner;
   };
 
   explicit Writer(int fd) : fd_(fd), thread_([this] { run(); }) {}
@@ -329,12 +329,10 @@ bool OutputFile::hand_over() {
   return true;
 }
 
-void OutputFile::put_owned(std::shared_ptr<const std::string> text, std::size_t from,
-                           std::size_t size) {
+void OutputFile::put_owned(std::shared_ptr<const void> owner, std::string_view bytes) {
   hand_over_filled();
-  if (error_ != 0 || size == 0) return;
-  const char* data = text->data() + from;
-  writer_->start({data, size, std::move(text)});
+  if (error_ != 0 || bytes.empty()) return;
+  writer_->start({bytes.data(), bytes.size(), std::move(owner)});
 }
 
 // Every byte written so far handed to the system, with a write-behind's

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace korvan {
 
@@ -63,10 +64,10 @@ class OutputFile : public std::streambuf {
   void write_behind();
   bool writes_behind() const { return writer_ != nullptr; }
 
-  // With a write-behind: the `size` bytes of `text` from `from`, written
-  // after every byte written before, where they lie; `text` is kept until
-  // they are written. A failure is kept as a write's is.
-  void put_owned(std::shared_ptr<const std::string> text, std::size_t from, std::size_t size);
+  // With a write-behind: `bytes`, written after every byte written before,
+  // where they lie; `owner`, which holds them, is kept until they are
+  // written. A failure is kept as a write's is.
+  void put_owned(std::shared_ptr<const void> owner, std::string_view bytes);
 
   // The buffer's room for `size` more bytes, for a text made in place and
   // kept by commit; null when the buffer holds less room, and the text then

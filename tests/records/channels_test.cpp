@@ -34,8 +34,8 @@ std::vector<Line> lines_of(const std::string& text) {
   for (std::size_t start = 0; start < text.size();) {
     const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
     const std::string whole = text.substr(start, end - start);
-    const bool blank = whole.size() <= kKeptLine ||
-                       whole.find_first_not_of(' ', kKeptLine) == std::string::npos;
+    const bool blank =
+        whole.size() <= kKeptLine || whole.find_first_not_of(' ', kKeptLine) == std::string::npos;
     lines.push_back({whole.substr(0, kKeptLine), blank});
     start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
@@ -46,7 +46,7 @@ std::vector<Line> lines_by_pieces(const std::string& text, std::size_t block) {
   std::istringstream in(text);
   bind(kInput, &in, nullptr);
   std::vector<Line> lines;
-  ReadAhead piece;
+  ByteRoom piece;
   while (read_lines(kInput, piece, block)) {
     EXPECT_LE(piece.size(), block + kKeptLine + 2) << "the memory held stays bounded";
     LineCursor cursor(piece);
@@ -113,9 +113,9 @@ TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
     SCOPED_TRACE(text.substr(0, 40));
     const std::vector<Line> want = lines_of(text);
     EXPECT_EQ(lines_one_at_a_time(text), want);
-    for (const std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                    std::size_t{64}, kKeptLine, kKeptLine + 1, std::size_t{1000},
-                                    kLinesBlock}) {
+    for (const std::size_t block :
+         {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64},
+          kKeptLine, kKeptLine + 1, std::size_t{1000}, kLinesBlock}) {
       EXPECT_EQ(lines_by_pieces(text, block), want) << "block of " << block << " bytes";
     }
   }

@@ -186,7 +186,7 @@ TEST(CompiledLine, IsKeptOnAThreadThatDefersItsWrites) {
   write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("ANNA"), 9);
   deferred = nullptr;
   ASSERT_TRUE(close(kListing));
-  EXPECT_EQ(later.text[kListing], " NAME  007\n JOS\xc3\x89  008\n ANNA  009\n");
+  EXPECT_EQ(std::string_view(later.text[kListing]), " NAME  007\n JOS\xc3\x89  008\n ANNA  009\n");
   ASSERT_EQ(later.effects.size(), std::size_t{1});
   EXPECT_EQ(later.effects[0].unit, kListing);
   EXPECT_EQ(testing::read_file("OUT.LIS"), "");
