@@ -263,8 +263,10 @@ class RunsInOrder {
       if (!slot || slot->number != finished_) break;
       std::unique_ptr<Run> next = std::move(slot);
       lock.unlock();
-      const bool go_on = finish(*next);
+      std::exception_ptr failure;
+      const bool go_on = finish(*next, failure);
       lock.lock();
+      if (failure && !failure_) failure_ = failure;
       bytes_ = run_bytes(limits_, slots_.size(), next->lines.size(), next->effects.size());
       room_ = next->effects.room_for_the_like();
       free_.push_back(std::move(next));
@@ -275,12 +277,13 @@ class RunsInOrder {
     finishing_ = false;
   }
 
-  // Finishes `run`: false, with the failure kept, when it stops the runs.
-  bool finish(Run& run) {
+  // Finishes `run`: false when it stops the runs, with the failure, if any,
+  // in `failure`.
+  bool finish(Run& run, std::exception_ptr& failure) const {
     try {
       return finish_(run);
     } catch (...) {
-      failure_ = std::current_exception();
+      failure = std::current_exception();
       return false;
     }
   }
