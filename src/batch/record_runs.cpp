@@ -323,14 +323,11 @@ class Workers {
   }
   Workers(const Workers&) = delete;
   Workers& operator=(const Workers&) = delete;
-  ~Workers() { join(); }
+  ~Workers() {
+    for (std::thread& t : threads_) t.join();
+  }
 
   std::size_t count() const { return threads_.size(); }
-  void join() {
-    for (std::thread& t : threads_) {
-      if (t.joinable()) t.join();
-    }
-  }
 
  private:
   std::vector<std::thread> threads_;

@@ -37,22 +37,6 @@ Channel& channel(int unit) {
 static_assert(std::tuple_size_v<decltype(ChannelTable::unit)> == DeferredEffects::kUnits,
               "deferred writes keep a text for every channel");
 
-// The text where a write on `unit` is kept.
-ByteRoom& kept_text(DeferredEffects& later, int unit) {
-  return later.text[unit_index(unit)];
-}
-
-// A formatted write kept: made apart, then appended, as such writes are
-// few (a record's messages, not its lines).
-void keep_write(DeferredEffects& later, int unit, const Layout& layout,
-                std::span<const Value> values) {
-  thread_local std::string lines;
-  lines.clear();
-  render(layout, values, lines);
-  kept_text(later, unit).append(lines);
-  later.add_write(unit);
-}
-
 // The keyboard and the screen fall back to standard input and output.
 std::istream* input_of(int unit) {
   Channel& c = channel(unit);
@@ -258,11 +242,20 @@ void put_lines(Channel& c, std::ostream& out, std::string_view lines) {
   c.written = true;
 }
 
+// A formatted write on a converting thread: made apart, then kept as lines
+// made, as such writes are few (a record's messages, not its lines).
+void keep_write(int unit, const Layout& layout, std::span<const Value> values) {
+  thread_local std::string lines;
+  lines.clear();
+  render(layout, values, lines);
+  write_lines(unit, lines);
+}
+
 }  // namespace
 
 void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
   const std::span<const Value> list(values.begin(), values.size());
-  if (DeferredEffects* later = deferred) return keep_write(*later, unit, layout, list);
+  if (deferred) return keep_write(unit, layout, list);
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
   // A prepared line into a file is made in the file's buffer, where it stays.
@@ -277,7 +270,7 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
 
 void write_lines(int unit, std::string_view lines) {
   if (DeferredEffects* later = deferred) {
-    kept_text(*later, unit).append(lines);
+    later->text[unit_index(unit)].append(lines);
     return later->add_write(unit);
   }
   Channel& c = channel(unit);
@@ -323,11 +316,10 @@ void write_text_line(int unit, std::string_view text) {
 }
 
 void write_line(int unit, std::string_view text) {
-  if (DeferredEffects* later = deferred) {
-    char* at = kept_text(*later, unit).grow(text.size() + 2);
+  if (char* at = line_room(unit, text.size() + 2)) {
     *at = ' ';
     *std::copy(text.begin(), text.end(), at + 1) = '\n';
-    return later->add_write(unit);
+    return keep_line(unit, text.size() + 2);
   }
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
