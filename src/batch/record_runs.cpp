@@ -1,12 +1,14 @@
 #include "batch/record_runs.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <condition_variable>
 #include <cstdio>
@@ -49,12 +51,13 @@ constexpr RunLimits kConversionRuns{768 * 1024, 8 * 1024, 64 * 1024};
 constexpr RunLimits kGatherRuns{0, kLinesBlock, kLinesBlock};
 
 // Bytes of the input file for the next run, of `runs` in flight, when the
-// last run done had `lines` bytes of lines (at least one line, and a piece
-// of a few blocks at most) and its effects `kept` bytes.
+// last run done had `lines` bytes of lines (a piece of a few blocks at most;
+// none in a block past the end of the file) and its effects `kept` bytes.
 std::size_t run_bytes(const RunLimits& limits, std::size_t runs, std::size_t lines,
                       std::size_t kept) {
   const std::size_t share = limits.in_flight / runs;
-  return std::clamp(share * lines / (lines + kept), limits.least, limits.most);
+  const std::size_t part = lines == 0 ? share : share * lines / (lines + kept);
+  return std::clamp(part, limits.least, limits.most);
 }
 // The processors this process may run on (its affinity mask, as taskset sets
 // it), which may be fewer than the machine has.
@@ -90,7 +93,8 @@ bool next_record(LineCursor& lines, std::string& room, RecordText& record) {
 // A run of records: whole lines of the input file, which the worker cuts
 // into records itself, and what working on them gave.
 struct Run {
-  ByteRoom lines;
+  FileBlock lines;           // whole lines (lines()), and in blocks the bytes at their seams
+  std::uint64_t offset = 0;  // in blocks: where its bytes start in the file
   std::string record;        // a record made apart from its line, its room kept from run to run
   std::size_t stations = 0;  // second pass: records among them that are stations
   DeferredEffects effects;   // second pass: what converting them does
@@ -106,7 +110,7 @@ using Job = std::function<void(Run&)>;
 // Converts the records of a run; on a worker their effects are kept.
 void convert_run(Run& run, const RecordConversion& convert, std::string_view station_code) {
   try {
-    LineCursor lines(run.lines);
+    LineCursor lines(run.lines.lines());
     RecordText record;
     while (!run.stops && next_record(lines, run.record, record)) {
       const bool station = has_code(record, station_code);
@@ -118,20 +122,27 @@ void convert_run(Run& run, const RecordConversion& convert, std::string_view sta
   }
 }
 
-// The records of a run with `code`, read as geoid records, and the count of
-// its long records. Only a record with the code is copied; the rest are
-// tested where they lie.
+// The records of whole `lines` with `code`, read as geoid records and each
+// given to `take`, and the count of their long records. Only a record with
+// the code is copied, to `room`; the rest are tested where they lie.
+template <typename Take>
+int gather_lines(std::string_view lines, std::string_view code, std::string& room, Take take) {
+  LineCursor cursor(lines);
+  std::string_view line;
+  bool has = false;
+  int long_records = 0;
+  while (cursor.next(line)) {
+    if (take_record_with_code(line, cursor.rest_blank(), code, room, has)) ++long_records;
+    if (has) take(read_geoid(room));
+  }
+  return long_records;
+}
+
 void gather_run(Run& run, std::string_view code) {
   try {
-    LineCursor lines(run.lines);
-    std::string_view line;
-    bool has = false;
-    while (lines.next(line)) {
-      if (take_record_with_code(line, lines.rest_blank(), code, run.record, has)) {
-        ++run.long_records;
-      }
-      if (has) run.found.push_back(read_geoid(run.record));
-    }
+    run.long_records =
+        gather_lines(run.lines.lines(), code, run.record,
+                     [&run](const GeoidEntry& entry) { run.found.push_back(entry); });
   } catch (...) {
     run.failure = std::current_exception();
   }
@@ -150,8 +161,57 @@ void empty_run(Run& run) {
 // The next `bytes` of lines of the input file into `run`; false when there are none.
 bool read_run(Run& run, std::size_t bytes) {
   empty_run(run);
-  return read_lines(kInput, run.lines, bytes);
+  if (!read_lines(kInput, run.lines.bytes, bytes)) return false;
+  run.lines.all_lines();
+  return true;
 }
+
+// Where the runs' lines come from, for runs on several threads.
+class RunSource {
+ public:
+  virtual ~RunSource() = default;
+  // One thread at a time, in file order: the next `bytes` of the file given
+  // to `run`, read or placed to be read by fill; false at the end.
+  virtual bool claim(Run& run, std::size_t bytes) = 0;
+  // On the run's own thread: the bytes placed by claim, read.
+  virtual void fill(Run& run) = 0;
+};
+
+// The input channel, read one run after another by read_lines.
+class ChannelRuns : public RunSource {
+ public:
+  bool claim(Run& run, std::size_t bytes) override {
+    if (!read_lines(kInput, run.lines.bytes, bytes)) return false;
+    run.lines.all_lines();
+    return true;
+  }
+  void fill(Run&) override {}
+};
+
+// The input file read in blocks of one size, each by the thread of its run
+// at its own offset, so that the threads read at once: a first pass is
+// little but its reads. A block read after the end of the file holds
+// nothing; the blocks go on until one is read that the file ends in.
+class BlockRuns : public RunSource {
+ public:
+  BlockRuns(int fd, std::size_t block) : fd_(fd), block_(block) {}
+  bool claim(Run& run, std::size_t) override {
+    if (ended_.load(std::memory_order_relaxed)) return false;
+    run.offset = next_;
+    next_ += block_;
+    return true;
+  }
+  void fill(Run& run) override {
+    read_file_block(fd_, run.offset, block_, run.lines);
+    if (run.lines.last) ended_.store(true, std::memory_order_relaxed);
+  }
+
+ private:
+  const int fd_;
+  const std::size_t block_;
+  std::uint64_t next_ = 0;  // claimed one at a time
+  std::atomic<bool> ended_{false};
+};
 
 using Finish = std::function<bool(Run&)>;
 
@@ -168,9 +228,9 @@ class RunsInOrder {
  public:
   // `limits` size the runs, of which at most `most_in_flight` are read and
   // not yet finished.
-  RunsInOrder(const RunLimits& limits, std::size_t most_in_flight, const Job& job,
-              const Finish& finish)
-      : limits_(limits), job_(job), finish_(finish), slots_(most_in_flight) {
+  RunsInOrder(const RunLimits& limits, std::size_t most_in_flight, RunSource& source,
+              const Job& job, const Finish& finish)
+      : limits_(limits), source_(source), job_(job), finish_(finish), slots_(most_in_flight) {
     // Until a run is done, its effects are taken to write twice its lines.
     bytes_ = run_bytes(limits_, most_in_flight, 1, 2);
     for (std::size_t i = 0; i < most_in_flight; ++i) free_.push_back(std::make_unique<Run>());
@@ -221,21 +281,31 @@ class RunsInOrder {
   }
 
   // The next lines into `run`, numbered; false at the end of the file. A
-  // failure of the read is the run's, told once the runs before it are finished.
+  // failure of the read is the run's, told once the runs before it are
+  // finished; no run is read after it.
   bool read(Run& run, std::size_t bytes) {
-    const std::lock_guard lock(input_);
-    if (input_ended_) return false;
-    try {
-      if (!read_lines(kInput, run.lines, bytes)) {
+    {
+      const std::lock_guard lock(input_);
+      if (input_ended_) return false;
+      try {
+        if (!source_.claim(run, bytes)) {
+          input_ended_ = true;
+          return false;
+        }
+      } catch (...) {
+        run.failure = std::current_exception();
         input_ended_ = true;
-        return false;
       }
+      run.number = read_++;
+    }
+    if (run.failure) return true;
+    try {
+      source_.fill(run);
     } catch (...) {
       run.failure = std::current_exception();
-      run.lines.resize(0);
+      const std::lock_guard lock(input_);
       input_ended_ = true;
     }
-    run.number = read_++;
     return true;
   }
 
@@ -267,7 +337,7 @@ class RunsInOrder {
       const bool go_on = finish(*next, failure);
       lock.lock();
       if (failure && !failure_) failure_ = failure;
-      bytes_ = run_bytes(limits_, slots_.size(), next->lines.size(), next->effects.size());
+      bytes_ = run_bytes(limits_, slots_.size(), next->lines.bytes.size(), next->effects.size());
       room_ = next->effects.room_for_the_like();
       free_.push_back(std::move(next));
       ++finished_;
@@ -289,6 +359,7 @@ class RunsInOrder {
   }
 
   const RunLimits limits_;
+  RunSource& source_;
   const Job& job_;
   const Finish& finish_;
 
@@ -347,9 +418,10 @@ void one_memory_arena() {
 // `finish`, in file order, on `threads` threads, this one among them, until
 // the end of the file or a `finish` that returns false or throws, which is
 // then thrown here. False when no other thread could start.
-bool in_runs(int threads, const RunLimits& limits, const Job& job, const Finish& finish) {
+bool in_runs(int threads, const RunLimits& limits, RunSource& source, const Job& job,
+             const Finish& finish) {
   one_memory_arena();
-  RunsInOrder runs(limits, kRunsPerWorker * static_cast<std::size_t>(threads), job, finish);
+  RunsInOrder runs(limits, kRunsPerWorker * static_cast<std::size_t>(threads), source, job, finish);
   {
     Workers workers(threads - 1, runs);
     if (workers.count() == 0) return false;
@@ -443,26 +515,44 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
     write_behind(kListing);
     write_behind(kRecords);
   }
-  if (threads == 1 || !in_runs(threads, kConversionRuns, job, finish)) {
+  ChannelRuns source;
+  if (threads == 1 || !in_runs(threads, kConversionRuns, source, job, finish)) {
     convert_in_turn(convert, station_code);
   }
 }
 
 int gather_geoid_records(std::string_view code) {
   const int threads = thread_count(false);
+  if (threads == 1) return gather_in_turn(code);
+  // Read in blocks where the file can be, else through the channel, whose
+  // runs have no seams to join.
+  struct Descriptor {
+    int fd;
+    ~Descriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } file{open_for_blocks(kInput)};
+  ChannelRuns channel_runs;
+  BlockRuns block_runs(file.fd, kLinesBlock);
+  RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
   int long_records = 0;
-  const auto finish = [&long_records](Run& run) {
+  BlockSeams seams;
+  std::string room;
+  const auto add = [](const GeoidEntry& entry) { add_geoid(entry); };
+  bool ended = false;  // a block that the file ended in is finished
+  const auto finish = [&](Run& run) {
     if (run.failure) std::rethrow_exception(run.failure);
-    for (const GeoidEntry& entry : run.found) add_geoid(entry);
+    if (ended) return true;  // a block read past the end, of a file that has since grown
+    long_records += gather_lines(seams.join(run.lines), code, room, add);
+    for (const GeoidEntry& entry : run.found) add(entry);
     long_records += run.long_records;
+    ended = run.lines.last;
     end_batch_if_interrupted(0);  // no station is converted in the first pass
     return true;
   };
   const auto job = [code](Run& run) { gather_run(run, code); };
-  if (threads == 1 || !in_runs(threads, kGatherRuns, job, finish)) {
-    return gather_in_turn(code);
-  }
-  return long_records;
+  if (!in_runs(threads, kGatherRuns, source, job, finish)) return gather_in_turn(code);
+  return long_records + gather_lines(seams.end(), code, room, add);
 }
 
 }  // namespace korvan

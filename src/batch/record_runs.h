@@ -40,11 +40,13 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
 
 // The first pass of a batch run: every record of the batch input file with
 // `code` in columns 7-10 read as a geoid record (read_geoid) and added to the
-// geoid table (add_geoid) on this thread, in file order; returns the number
+// geoid table (add_geoid) in file order, one thread at a time; returns the number
 // of records whose columns past 80 held more than blanks. The file is read to
 // its end, on the threads that convert_records uses, each finding and reading
-// the records of its runs; an interruption stops it between runs, after
-// station 0.
+// the records of its runs: of a file opened by name and not read yet, each
+// thread reads the blocks of its runs itself, at their offsets, and the lines
+// across the seams of the blocks are joined in file order. An interruption
+// stops it between runs, after station 0.
 int gather_geoid_records(std::string_view code);
 
 // Tells the screen how many stations of the batch file were handled,

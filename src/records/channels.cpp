@@ -372,6 +372,16 @@ void cut_part_line(ByteRoom& part) {
   if (open_cr) part.data()[kKeptLine + 1] = '\r';
 }
 
+// The end of the first line end of `bytes` that is settled: a LF, a CR LF,
+// or a CR with a byte after it; npos without one.
+std::size_t first_line_end(std::string_view bytes) {
+  const std::size_t at = channels_detail::find_line_end(bytes, 0);
+  if (at == bytes.size()) return std::string_view::npos;
+  if (bytes[at] == '\n') return at + 1;
+  if (at + 1 == bytes.size()) return std::string_view::npos;  // perhaps half a CR LF
+  return at + (bytes[at + 1] == '\n' ? 2 : 1);
+}
+
 // The next `block` bytes of the file after `text`; `ended` at the end of the file.
 void read_block(ByteRoom& text, std::istream& in, std::size_t block, bool& ended) {
   const std::size_t kept = text.size();
@@ -409,6 +419,56 @@ bool read_lines(int unit, ByteRoom& piece, std::size_t block) {
     if (piece.size() > kCutLine) cut_part_line(piece);
     read_block(piece, *in, block, f.ended);
   }
+}
+
+void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& block) {
+  block.bytes.resize(size);
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n =
+        ::pread(fd, block.bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw std::system_error(errno, std::generic_category(), "reading the input file");
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  block.bytes.resize(got);
+  block.last = got < size;
+  const std::size_t first = first_line_end(block.bytes);
+  block.ends = first != std::string_view::npos;
+  block.head = block.ends ? first : got;
+  block.tail = block.ends ? whole_lines(block.bytes, false) : got;
+}
+
+void BlockSeams::carry(std::string_view bytes) {
+  carry_.append(bytes);
+  if (carry_.size() > kCutLine) cut_part_line(carry_);
+}
+
+std::string_view BlockSeams::join(const FileBlock& block) {
+  text_.clear();
+  const std::string_view head = block.head_bytes();
+  if (block.ends) {
+    text_.assign(carry_);
+    text_.append(head);
+    carry_.clear();
+    carry(block.tail_bytes());
+    return text_;
+  }
+  // A block without a line end continues the line kept, unless that ended
+  // in a CR, which a byte other than LF now settles as its end.
+  if (!head.empty() && !carry_.empty() && carry_[carry_.size() - 1] == '\r') {
+    text_.assign(carry_);
+    carry_.clear();
+  }
+  carry(head);
+  return text_;
+}
+
+int open_for_blocks(int unit) {
+  const Channel& c = channel(unit);
+  if (c.path.empty() || !c.in || c.in->tellg() != 0) return -1;
+  return ::open(c.path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 namespace {

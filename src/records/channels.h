@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -303,6 +304,57 @@ inline constexpr std::size_t kLinesBlock = 64 * 1024;
 // and the cursor tells the same of the rest. False at the end of the file.
 // Lines are handed out either in pieces or by read_line, not both.
 bool read_lines(int unit, ByteRoom& piece, std::size_t block);
+
+// A file's lines read in blocks by several threads at once. Each thread
+// reads a block at its offset (read_file_block) and takes the whole lines
+// between its first and its last line end (lines()); the bytes before and
+// after them, which a line across the seam of two blocks shares, are joined
+// in file order by BlockSeams. Together they give the lines that read_lines
+// gives, one after another.
+struct FileBlock {
+  ByteRoom bytes;
+  bool ends = false;     // a line end is settled in it (a CR last may be half a CR LF)
+  std::size_t head = 0;  // the bytes up to its first line end, or all without one
+  std::size_t tail = 0;  // where the bytes after its last line end start
+  bool last = false;     // the file ended in it
+
+  std::string_view head_bytes() const { return std::string_view(bytes).substr(0, head); }
+  std::string_view lines() const { return std::string_view(bytes).substr(head, tail - head); }
+  std::string_view tail_bytes() const { return std::string_view(bytes).substr(tail); }
+  // All of `bytes` as whole lines, as read_lines reads them.
+  void all_lines() {
+    last = false;
+    ends = true;
+    head = 0;
+    tail = bytes.size();
+  }
+};
+
+// The `size` bytes of the file open as `fd` at `offset` into `block`, fewer
+// at the end of the file, with its line ends found. A failed read throws
+// std::system_error.
+void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& block);
+
+// The lines across the seams of a file's blocks, joined in file order.
+class BlockSeams {
+ public:
+  // The whole lines that the head of the next block ends, after the bytes
+  // kept from the blocks before, for a LineCursor; empty when it ends none.
+  // It holds until the next call.
+  std::string_view join(const FileBlock& block);
+  // At the end of the file: the lines of what is kept.
+  std::string_view end() const { return carry_; }
+
+ private:
+  void carry(std::string_view bytes);
+
+  ByteRoom carry_;  // the start of a line, a long one cut as read_lines cuts it
+  ByteRoom text_;   // the lines joined last
+};
+
+// A descriptor of its own for the file open by name on `unit` and not read
+// yet, to read it in blocks; -1 where there is none. The caller closes it.
+int open_for_blocks(int unit);
 
 // False when the last line read from `unit` was longer than the part handed
 // out and the rest held more than blanks.

@@ -1,12 +1,15 @@
 // The lines of a file, read in pieces of whole lines: whatever the size of
-// the blocks the file is read in, and whether the pieces are cut by a
-// LineCursor or the lines come one at a time from read_line, they are the
-// file's lines by the plain rule. A line ends at LF, CR LF or a lone CR; a
+// the blocks the file is read in, whether the pieces are cut by a LineCursor
+// or the lines come one at a time from read_line, and whether the blocks are
+// read one after another or each at its offset with the seams joined, they
+// are the file's lines by the plain rule. A line ends at LF, CR LF or a lone CR; a
 // last line without its end is a line; a line longer than kKeptLine bytes is
 // cut there, and whether the rest held more than blanks is told.
 #include "records/channels.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
 #include <sstream>
@@ -67,6 +70,33 @@ std::vector<Line> lines_one_at_a_time(const std::string& text) {
   return lines;
 }
 
+// The lines of the blocks of a file read at their offsets, as threads read
+// them, each block's own lines after the seam that its head ends.
+std::vector<Line> lines_by_blocks(const std::string& text, std::size_t block) {
+  const testing::Scratch scratch;
+  testing::write_file("IN.DAT", text);
+  const int fd = ::open("IN.DAT", O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  std::vector<Line> lines;
+  const auto take = [&lines](std::string_view piece) {
+    LineCursor cursor(piece);
+    std::string_view line;
+    while (cursor.next(line)) lines.push_back({std::string(line), cursor.rest_blank()});
+  };
+  BlockSeams seams;
+  FileBlock bytes;
+  for (std::uint64_t offset = 0; !bytes.last; offset += block) {
+    read_file_block(fd, offset, block, bytes);
+    const std::string_view joined = seams.join(bytes);
+    EXPECT_LE(joined.size(), block + kKeptLine + 2) << "the memory held stays bounded";
+    take(joined);
+    take(bytes.lines());
+  }
+  take(seams.end());
+  ::close(fd);
+  return lines;
+}
+
 // Lines of blanks, letters, CR and LF in every order, some far longer than
 // kKeptLine, some long only by blanks.
 std::string random_text(unsigned seed) {
@@ -117,6 +147,7 @@ TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
          {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{64},
           kKeptLine, kKeptLine + 1, std::size_t{1000}, kLinesBlock}) {
       EXPECT_EQ(lines_by_pieces(text, block), want) << "block of " << block << " bytes";
+      EXPECT_EQ(lines_by_blocks(text, block), want) << "blocks of " << block << " bytes";
     }
   }
 }
