@@ -263,6 +263,7 @@ class RunsInOrder {
   std::unique_ptr<Run> next_run() {
     std::unique_ptr<Run> run;
     std::size_t bytes = 0;
+    DeferredEffects::Room room;
     {
       std::unique_lock lock(order_);
       freed_.wait(lock, [this] { return stopped_ || !free_.empty(); });
@@ -270,9 +271,12 @@ class RunsInOrder {
       run = std::move(free_.back());
       free_.pop_back();
       bytes = bytes_;
-      empty_run(*run);
-      run->effects.make_room(room_);
+      room = room_;
     }
+    // Out of the lock: a run whose lines went to a file that writes behind
+    // makes its room anew, and may fault in the pages for it.
+    empty_run(*run);
+    run->effects.make_room(room);
     if (read(*run, bytes)) return run;
     const std::lock_guard lock(order_);
     free_.push_back(std::move(run));
