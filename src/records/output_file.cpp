@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -85,6 +86,43 @@ int write_all(int fd, std::vector<iovec>& pieces) {
   return 0;
 }
 
+// A plain file's disk room is claimed ahead of its writes once it has
+// passed kClaimFrom bytes, each claim as much as the file holds (at most
+// kMostClaimed): the file system then gives it a few large extents instead
+// of reserving room for each page of lines as it is written, which costs
+// the writing thread a fifth of its time. A file system short of room is
+// left to reserve as it writes, so that a nearly full disk takes the same
+// files as without claims; one that cannot claim is not asked again.
+constexpr std::uint64_t kClaimFrom = 1 << 20;
+constexpr std::uint64_t kMostClaimed = 64 << 20;
+constexpr std::uint64_t kFreeRoomPerClaim = 16;  // times the claim, free on the disk
+
+void claim_ahead(int fd, OutputFile::Claim& claim, std::uint64_t size) {
+  const std::uint64_t end = claim.written + size;
+  if (!claim.on || end <= claim.claimed || claim.written < kClaimFrom) return;
+  const std::uint64_t from = std::max(claim.claimed, claim.written);
+  const std::uint64_t length = end - from + std::min(claim.written, kMostClaimed);
+  struct statvfs disk {};
+  if (::fstatvfs(fd, &disk) != 0 ||
+      disk.f_bavail < kFreeRoomPerClaim * length / std::max<unsigned long>(disk.f_frsize, 1) ||
+      ::fallocate(fd, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from), static_cast<off_t>(length)) !=
+          0) {
+    claim.on = false;
+    return;
+  }
+  claim.claimed = from + length;
+}
+
+// write_all, with the file's disk room claimed ahead.
+int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces) {
+  std::uint64_t size = 0;
+  for (const iovec& piece : pieces) size += piece.iov_len;
+  claim_ahead(fd, claim, size);
+  const int error = write_all(fd, pieces);
+  claim.written += size;
+  return error;
+}
+
 }  // namespace
 
 // The thread of a write-behind: the pieces handed over by start are written
@@ -101,7 +139,7 @@ class OutputFile::Writer {
     std::shared_ptr<const void> owner;
   };
 
-  explicit Writer(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  Writer(int fd, Claim& claim) : fd_(fd), claim_(claim), thread_([this] { run(); }) {}
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
   // The pieces handed over are written before the thread ends.
@@ -165,7 +203,7 @@ class OutputFile::Writer {
         pieces.push_back({const_cast<char*>(piece.data), piece.size});
         bytes += piece.size;
       }
-      const int error = failed ? 0 : write_all(fd_, pieces);
+      const int error = failed ? 0 : write_claimed(fd_, claim_, pieces);
       const std::size_t count = batch.size();
       batch.clear();  // the owners' bytes go here, not under the lock
       lock.lock();
@@ -180,6 +218,7 @@ class OutputFile::Writer {
   static constexpr std::size_t kMostWaiting = 256 * 1024;
 
   const int fd_;
+  Claim& claim_;  // the file's, used by this thread alone while it lives
   std::mutex mutex_;
   std::condition_variable handed_;  // for a piece, or the end
   std::condition_variable done_;    // for pieces to be written
@@ -194,7 +233,19 @@ class OutputFile::Writer {
 };
 
 OutputFile::OutputFile(int fd, bool plain) : fd_(fd), plain_(plain), buffer_(kBufferSize) {
+  claim_.on = plain;
   setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+// The room claimed past the file's last byte, given back. A claim never
+// changes the file's size, which so tells where its lines end; a failure
+// to give it back costs the disk room, not a byte of the file.
+void OutputFile::give_back_claim() {
+  if (claim_.claimed == 0) return;
+  claim_.claimed = 0;
+  struct stat file {};
+  if (::fstat(fd_, &file) != 0) return;
+  [[maybe_unused]] const int cut = ::ftruncate(fd_, file.st_size);
 }
 
 OutputFile::~OutputFile() {
@@ -205,6 +256,7 @@ OutputFile::~OutputFile() {
     drop();
   }
   writer_.reset();  // its last write made before the file closes
+  give_back_claim();
   ::close(fd_);
 }
 
@@ -212,7 +264,7 @@ void OutputFile::write_behind() {
   if (writer_ || fd_ < 0) return;
   try {
     other_ = FileBuffer(kBufferSize);
-    writer_ = std::make_unique<Writer>(fd_);
+    writer_ = std::make_unique<Writer>(fd_, claim_);
   } catch (const std::system_error&) {
   }
 }
@@ -295,7 +347,7 @@ bool OutputFile::drain() {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (error_ != 0) return false;
   std::vector<iovec> piece{{buffer_.data(), size}};
-  error_ = write_all(fd_, piece);
+  error_ = write_claimed(fd_, claim_, piece);
   return error_ == 0;
 }
 
@@ -409,6 +461,7 @@ void OutputFile::drop() {
 int OutputFile::finish(bool replace) {
   drain_all();
   writer_.reset();
+  give_back_claim();
   int error = error_;
   if (!target_.empty()) {
     if (replace && error == 0) error = put_in_place();

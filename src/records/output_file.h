@@ -78,6 +78,14 @@ class OutputFile : public std::streambuf {
   // Keeps the `size` bytes made at room(size).
   void commit(std::size_t size) { pbump(static_cast<int>(size)); }
 
+  // The disk room claimed ahead of a plain file's writes, by the thread
+  // that writes them.
+  struct Claim {
+    bool on = false;            // a plain file, whose file system has not refused a claim
+    std::uint64_t written = 0;  // bytes written
+    std::uint64_t claimed = 0;  // bytes from the start with disk room claimed
+  };
+
  protected:
   int_type overflow(int_type ch) override;
   int sync() override;
@@ -94,8 +102,10 @@ class OutputFile : public std::streambuf {
   bool drain_all();
   int put_in_place();
   void drop();
+  void give_back_claim();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
+
   int fd_;
   bool plain_;                    // a plain file: it can be synced to the disk
   int error_ = 0;                 // errno of the first failed write
@@ -107,6 +117,7 @@ class OutputFile : public std::streambuf {
   FileBuffer other_;
   std::uint64_t filled_ticket_ = 0;  // the last piece of buffer_ handed to the writer
   std::uint64_t other_ticket_ = 0;   // the last piece of other_ handed to the writer
+  Claim claim_;
   std::unique_ptr<Writer> writer_;   // write-behind: the thread that writes
 };
 
