@@ -17,7 +17,9 @@
 # on the machine's load.
 # Each run is made on one thread, on the default threads and on the default
 # threads of two cores (taskset -c 0,1); the speed-up of two cores over one
-# thread closes the table.
+# thread closes the table, beside what the two cores give two one-thread runs
+# made at once, one on each: what the machine's two cores give work that
+# shares nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -79,6 +81,21 @@ add "cs2cs forward, 3 zones" \
   "$(to_grid "$ca4") >cs2cs.forward; $(to_grid "$ca5") >cs2cs.forward5; $(to_grid "$ca3") >cs2cs.forward3"
 add "cs2cs inverse" "cs2cs -f %.9f $ca4 +to $geo <grid.txt >cs2cs.inverse"
 
+# What the two cores give the same work without threads: two one-thread runs
+# at once, one on each core, each in a folder of its own. A machine whose
+# cores slow each other down shows it here, beside the two-core runs.
+pairs=()
+for side in 0 1; do
+  mkdir -p "$data/core$side"
+  ln -sf ../forward.dat ../inverse.dat "$data/core$side/"
+  keys "$data/core$side"
+done
+for key in forward1 forward3 inverse; do
+  one_core() { echo "(cd core$1 && rm -f *.lis inverse.out && KORVAN_THREADS=1 taskset -c $1 '$korvan' <$key.key >/dev/null)"; }
+  pairs+=("$key")
+  command[pair $key]="$(one_core 0) & $(one_core 1) & wait"
+done
+
 outputs="forward1.lis forward3.lis inverse.out inverse.lis cs2cs.forward cs2cs.forward5 cs2cs.forward3 cs2cs.inverse"
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 seconds_of() {
@@ -95,6 +112,7 @@ cd "$data"
 declare -A samples memory checksum instructions
 for _ in $(seq "$runs"); do
   for name in "${names[@]}"; do samples[$name]+="$(seconds_of "${command[$name]}") "; done
+  for key in "${pairs[@]}"; do samples[pair $key]+="$(seconds_of "${command[pair $key]}") "; done
 done
 for name in "${names[@]}"; do
   rm -f $outputs
@@ -145,6 +163,13 @@ for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
   one=$(echo "${samples[$kind, 1]}" | tr ' ' '\n' | grep . | median)
   two=$(echo "${samples[$kind, 2 cores]}" | tr ' ' '\n' | grep . | median)
   printf '%-18s two cores %.2f times as fast as one thread\n' "$kind" "$(echo "$one / $two" | bc -l)"
+done
+declare -A key_of=([forward, 1 zone]=forward1 [forward, 3 zones]=forward3 [inverse]=inverse)
+for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
+  one=$(echo "${samples[$kind, 1]}" | tr ' ' '\n' | grep . | median)
+  both=$(echo "${samples[pair ${key_of[$kind]}]}" | tr ' ' '\n' | grep . | median)
+  printf '%-18s two one-thread runs at once on the two cores: %.2f times the work of one thread\n' \
+    "$kind" "$(echo "2 * $one / $both" | bc -l)"
 done
 
 start=$(date +%s%N)
