@@ -19,7 +19,9 @@
 # threads of two cores (taskset -c 0,1); the speed-up of two cores over one
 # thread closes the table, beside what the two cores give two one-thread runs
 # made at once, one on each: what the machine's two cores give work that
-# shares nothing.
+# shares nothing, as the work done until both runs are done and as the work
+# of the two at the pace each kept (1/t0 + 1/t1), which is what a run that
+# shares its work between the two cores could reach.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -91,7 +93,13 @@ for side in 0 1; do
   keys "$data/core$side"
 done
 for key in forward1 forward3 inverse; do
-  one_core() { echo "(cd core$1 && rm -f *.lis inverse.out && KORVAN_THREADS=1 taskset -c $1 '$korvan' <$key.key >/dev/null)"; }
+  # Each run leaves its own time in seconds in core0/time or core1/time,
+  # timed as seconds_of times a run: a shell that starts the program.
+  one_core() {
+    echo "(cd core$1 && rm -f *.lis inverse.out && start=\$(date +%s%N) &&" \
+      "bash -c \"KORVAN_THREADS=1 taskset -c $1 '$korvan' <$key.key >/dev/null\" &&" \
+      "echo \"(\$(date +%s%N) - \$start) / 1000000000\" | bc -l >time)"
+  }
   pairs+=("$key")
   command[pair $key]="$(one_core 0) & $(one_core 1) & wait"
 done
@@ -112,7 +120,11 @@ cd "$data"
 declare -A samples memory checksum instructions
 for _ in $(seq "$runs"); do
   for name in "${names[@]}"; do samples[$name]+="$(seconds_of "${command[$name]}") "; done
-  for key in "${pairs[@]}"; do samples[pair $key]+="$(seconds_of "${command[pair $key]}") "; done
+  for key in "${pairs[@]}"; do
+    samples[pair $key]+="$(seconds_of "${command[pair $key]}") "
+    # The work of the two runs at the pace each kept: 1/t0 + 1/t1 runs a second.
+    samples[paced $key]+="$(echo "1 / $(cat core0/time) + 1 / $(cat core1/time)" | bc -l) "
+  done
 done
 for name in "${names[@]}"; do
   rm -f $outputs
@@ -168,8 +180,10 @@ declare -A key_of=([forward, 1 zone]=forward1 [forward, 3 zones]=forward3 [inver
 for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
   one=$(echo "${samples[$kind, 1]}" | tr ' ' '\n' | grep . | median)
   both=$(echo "${samples[pair ${key_of[$kind]}]}" | tr ' ' '\n' | grep . | median)
-  printf '%-18s two one-thread runs at once on the two cores: %.2f times the work of one thread\n' \
+  paced=$(echo "${samples[paced ${key_of[$kind]}]}" | tr ' ' '\n' | grep . | median)
+  printf '%-18s two one-thread runs at once on the two cores: %.2f times the work of one thread' \
     "$kind" "$(echo "2 * $one / $both" | bc -l)"
+  printf ' until both are done, %.2f at the pace of each\n' "$(echo "$paced * $one" | bc -l)"
 done
 
 start=$(date +%s%N)
