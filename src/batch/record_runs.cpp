@@ -158,12 +158,18 @@ void empty_run(Run& run) {
   run.failure = nullptr;
 }
 
-// The next `bytes` of lines of the input file into `run`; false when there are none.
-bool read_run(Run& run, std::size_t bytes) {
-  empty_run(run);
+// The next `bytes` of lines of the input channel into `run`, all of them
+// whole; false when there are none.
+bool read_channel_lines(Run& run, std::size_t bytes) {
   if (!read_lines(kInput, run.lines.bytes, bytes)) return false;
   run.lines.all_lines();
   return true;
+}
+
+// read_channel_lines into `run` made empty first.
+bool read_run(Run& run, std::size_t bytes) {
+  empty_run(run);
+  return read_channel_lines(run, bytes);
 }
 
 // Where the runs' lines come from, for runs on several threads.
@@ -180,11 +186,7 @@ class RunSource {
 // The input channel, read one run after another by read_lines.
 class ChannelRuns : public RunSource {
  public:
-  bool claim(Run& run, std::size_t bytes) override {
-    if (!read_lines(kInput, run.lines.bytes, bytes)) return false;
-    run.lines.all_lines();
-    return true;
-  }
+  bool claim(Run& run, std::size_t bytes) override { return read_channel_lines(run, bytes); }
   void fill(Run&) override {}
 };
 

@@ -228,6 +228,7 @@ std::ostream& output_stream(Channel& c, int unit) {
 
 using channels_detail::keep_in_file;
 using channels_detail::room_in_file;
+using channels_detail::writes_file;
 
 // Lines to the stream's buffer in one piece; a stream that takes fewer
 // characters than it is given has failed, as ostream::write would report.
@@ -298,7 +299,7 @@ void write_owned_lines(int unit, std::shared_ptr<const void> owner, std::string_
   not_while_keeping_effects("writing lines kept apart");
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
-  if (c.file && c.file->writes_behind() && out.rdbuf() == c.file && out) {
+  if (writes_file(c, out) && c.file->writes_behind()) {
     c.file->put_owned(std::move(owner), lines);
     c.written = true;
     return;

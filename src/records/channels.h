@@ -109,12 +109,16 @@ inline ChannelTable channels;
 
 namespace channels_detail {
 
+// Whether `out` writes the file opened by name on `c` and has not failed.
+inline bool writes_file(const Channel& c, const std::ostream& out) {
+  return c.file && out.rdbuf() == c.file && out;
+}
+
 // The room for `size` bytes in the buffer of the file that `out` writes,
 // for lines made in place; null for a stream that is no file opened by name,
 // a stream that has failed, or a buffer without the room.
 inline char* room_in_file(const Channel& c, const std::ostream& out, std::size_t size) {
-  if (!c.file || out.rdbuf() != c.file || !out) return nullptr;
-  return c.file->room(size);
+  return writes_file(c, out) ? c.file->room(size) : nullptr;
 }
 
 // The end of a write of `size` bytes made at room_in_file. That found the
