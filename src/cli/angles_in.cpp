@@ -118,6 +118,19 @@ bool has_marks(std::string_view body) {
   return false;
 }
 
+bool starts_with_sign(std::string_view text) {
+  return !text.empty() && (text[0] == '-' || text[0] == '+');
+}
+
+// Takes a leading sign off `text` into `sign`; false when a second sign
+// follows it ("+-5"), which no written number has.
+bool take_sign(std::string_view& text, int& sign) {
+  if (!starts_with_sign(text)) return true;
+  sign = text[0] == '-' ? -1 : 1;
+  text.remove_prefix(1);
+  return !starts_with_sign(text);
+}
+
 // Takes a hemisphere letter off either end of `body`: its kind and sign.
 void take_letter(std::string_view& body, WrittenAngle& angle, bool& lettered) {
   char letter = 0;
@@ -139,28 +152,39 @@ bool lone_letter(const std::string& token) {
   return token.size() == 1 && is_hemisphere(token[0]);
 }
 
-bool ends_in_letter(const std::string& token) {
+bool has_letter(const std::string& token) {
   return !token.empty() && (is_hemisphere(token.front()) || is_hemisphere(token.back()));
 }
 
-// "15.5 N" is "15.5N": a hemisphere letter standing alone joins the token
-// before it, or the one after it when the one before has a letter already.
-std::vector<std::string> join_letters(std::vector<std::string> tokens) {
-  std::vector<std::string> joined;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (lone_letter(tokens[i])) {
-      if (!joined.empty() && !ends_in_letter(joined.back())) {
-        joined.back() += tokens[i];
-        continue;
-      }
-      if (i + 1 < tokens.size() && !lone_letter(tokens[i + 1])) {
-        tokens[i + 1] = tokens[i] + tokens[i + 1];
-        continue;
-      }
+// Gives each hemisphere letter standing alone to the angle it stands next to:
+// "15.5 N" is "15.5N" and "N 34" is "N34". An angle is `group` tokens (1, or
+// 3 for D M S); a letter between the two angles belongs to the first unless
+// that one has a letter already, as in "N 34 20 15 W 118 30 00".
+std::variant<std::vector<std::string>, Unreadable> join_letters(
+    const std::vector<std::string>& tokens) {
+  std::vector<std::string> numbers;
+  std::vector<std::pair<std::size_t, std::string>> letters;  // numbers before each letter
+  for (const std::string& token : tokens) {
+    if (lone_letter(token)) {
+      letters.emplace_back(numbers.size(), token);
+    } else {
+      numbers.push_back(token);
     }
-    joined.push_back(tokens[i]);
   }
-  return joined;
+  const std::size_t group = numbers.size() >= 6 ? 3 : 1;
+  for (const auto& [at, letter] : letters) {
+    if (at == 0 && !numbers.empty()) {
+      numbers[0] = letter + numbers[0];
+    } else if (at == group && numbers.size() > group &&
+               (has_letter(numbers[0]) || has_letter(numbers[group - 1]))) {
+      numbers[group] = letter + numbers[group];
+    } else if ((at == group || at == 2 * group) && numbers.size() >= at) {
+      numbers[at - 1] += letter;
+    } else {
+      return Unreadable{"a hemisphere letter out of place: " + quoted_token(letter)};
+    }
+  }
+  return numbers;
 }
 
 // D M S as three tokens: whole degrees (with an optional sign) and minutes,
@@ -182,13 +206,12 @@ Result from_triple(const std::string& d, const std::string& m, const std::string
     take_letter(letter, angle, lettered);
     degrees.remove_prefix(1);
   }
-  int sign = 1;
-  if (!degrees.empty() && (degrees[0] == '-' || degrees[0] == '+')) {
-    if (lettered) return unreadable(d, "both a sign and a hemisphere letter");
-    sign = degrees[0] == '-' ? -1 : 1;
-    degrees.remove_prefix(1);
-  }
   const std::string text = d + " " + m + " " + s;
+  int sign = 1;
+  if (lettered && starts_with_sign(degrees)) {
+    return unreadable(d, "both a sign and a hemisphere letter");
+  }
+  if (!take_sign(degrees, sign)) return unreadable(d, "two signs");
   if (degrees.find('.') != std::string_view::npos || m.find('.') != std::string::npos) {
     return unreadable(text, "only the seconds of D M S may have decimals");
   }
@@ -230,7 +253,8 @@ std::variant<Position, Unreadable> in_roles(WrittenAngle a, WrittenAngle b) {
 
 std::optional<double> read_number(std::string_view token) {
   std::string_view digits = token;
-  if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
+  int sign = 1;
+  if (!take_sign(digits, sign)) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                             std::chars_format::fixed);
@@ -239,7 +263,12 @@ std::optional<double> read_number(std::string_view token) {
   }
   // from_chars reads "inf" and "nan" too: they are no coordinate or height.
   if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  return sign * value;
+}
+
+bool has_two_signs(std::string_view token) {
+  int sign = 1;
+  return !take_sign(token, sign);
 }
 
 std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
@@ -248,11 +277,10 @@ std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
   bool lettered = false;
   take_letter(body, letter, lettered);
   int sign = 1;
-  if (!body.empty() && (body[0] == '-' || body[0] == '+')) {
-    if (lettered) return unreadable(token, "both a sign and a hemisphere letter");
-    sign = body[0] == '-' ? -1 : 1;
-    body.remove_prefix(1);
+  if (lettered && starts_with_sign(body)) {
+    return unreadable(token, "both a sign and a hemisphere letter");
   }
+  if (!take_sign(body, sign)) return unreadable(token, "two signs");
   if (body.empty()) return unreadable(token, "not an angle");
   Result parts = body.find(':') != std::string_view::npos ? from_parts(token, split_colons(body))
                  : has_marks(body)                         ? from_marks(token, body)
@@ -265,7 +293,12 @@ std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
 }
 
 std::variant<Position, Unreadable> read_position(std::string_view line) {
-  const std::vector<std::string> tokens = join_letters(fields_of(line));
+  if (const auto token = decimal_comma(line)) {
+    return Unreadable{"a comma inside a number (the decimal mark is '.'): " + quoted_token(*token)};
+  }
+  auto joined = join_letters(fields_of(line));
+  if (auto* bad = std::get_if<Unreadable>(&joined)) return *bad;
+  const std::vector<std::string>& tokens = std::get<std::vector<std::string>>(joined);
   std::variant<Position, Unreadable> found = Unreadable{"expected latitude and longitude"};
   std::size_t used = 0;
   if (is_triple_form(tokens)) {
@@ -286,6 +319,9 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   auto* p = std::get_if<Position>(&found);
   if (!p) return found;
   if (tokens.size() > used) {
+    if (has_two_signs(tokens[used])) {
+      return Unreadable{"the height has two signs: " + quoted_token(tokens[used])};
+    }
     p->height = read_number(tokens[used]);
     if (!p->height) return Unreadable{"the height is not a number: " + quoted_token(tokens[used])};
     if (!(std::fabs(*p->height) <= kHeightLimit)) {

@@ -38,10 +38,15 @@ struct Position {
 
 // Two angle tokens (in either order when both carry hemisphere letters) or
 // six numbers D M S D M S with an optional letter before or after each
-// triple, then an optional height in metres. Commas count as blanks.
+// triple, then an optional height in metres. Commas count as blanks, except
+// a comma inside a number (see decimal_comma), which is refused.
 std::variant<Position, Unreadable> read_position(std::string_view line);
 
-// A plain decimal number filling the whole token; "inf" and "nan" are none.
+// A plain decimal number filling the whole token, with at most one sign;
+// "inf" and "nan" are none.
 std::optional<double> read_number(std::string_view token);
+
+// Whether a token starts with two signs ("+-5"): a slip of the pen, never a number.
+bool has_two_signs(std::string_view token);
 
 }  // namespace korvan::cli

@@ -1,15 +1,18 @@
 #include "cli/filters.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/angles_in.h"
+#include "cli/line_reader.h"
 #include "cli/numbers_out.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
@@ -28,9 +31,10 @@ constexpr int kAreaDecimals = 4;
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Where the lines come from, for messages: a file name, or none for standard input.
+// Where the lines come from: an open file and its name for messages, or no
+// name for standard input.
 struct Source {
-  std::istream& in;
+  int fd;
   std::string name;
 };
 
@@ -69,7 +73,14 @@ void fail_line(Run& run, const Source& source, long line, const std::string& rea
 }
 
 bool is_copied(const std::string& line) {
-  return line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#';
+  return line.find_first_not_of(" \t") == std::string::npos || line[0] == '#';
+}
+
+// A read that failed ends the file: what was converted stays written.
+void fail_read(Run& run, const Source& source, int error) {
+  const std::string name = source.name.empty() ? "standard input" : source.name;
+  run.err << "korvan: " << name << ": cannot be read: " << std::strerror(error) << '\n';
+  run.failed = true;
 }
 
 void warn_outside(Run& run, const Source& source, long line, double lat, double lon, int code) {
@@ -103,6 +114,25 @@ bool finite(const GridPoint& g) {
 bool finite(const GeoPoint& p) {
   return std::isfinite(p.phi) && std::isfinite(p.lam) && std::isfinite(p.gamma) &&
          std::isfinite(p.k);
+}
+
+// Why the factors of a result belong to no point: the scale factor of a
+// conformal map is positive and finite (a Lambert zone gives 0 at the pole,
+// where it is infinite), and a convergence is an angle within a half turn.
+std::optional<std::string> no_factors(double gamma, double k) {
+  if (!(k > 0) || !std::isfinite(k)) return "the scale factor is zero or infinite";
+  if (!(std::fabs(gamma) <= const_.pi)) return "the convergence is beyond 180 degrees";
+  return std::nullopt;
+}
+
+std::optional<std::string> no_position(const GeoPoint& p) {
+  if (!(std::fabs(p.phi) <= const_.pi / 2)) return "the latitude is beyond 90 degrees";
+  return no_factors(p.gamma, p.k);
+}
+
+// A field too wide for its editor is printed as asterisks: a number no grid has.
+bool has_asterisks(std::string_view text) {
+  return text.find('*') != std::string_view::npos;
 }
 
 void separator(Run& run, std::string& line) {
@@ -152,14 +182,21 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   std::string line;
   for (const int code : codes) {
     const GridPoint g = zone_forward(find_slot(code), phi, lam);
+    const std::string zone = four_digits(code);
     if (!finite(g) || (ef && !std::isfinite(*ef))) {
-      return fail_line(run, source, number, "the result is not finite in zone " + four_digits(code));
+      return fail_line(run, source, number, "the result is not finite in zone " + zone);
     }
+    const std::size_t start = line.size();
     append_forward_group(run, line, code, g, ef);
+    auto fault = no_factors(g.gamma, g.k);
+    if (!fault && has_asterisks(std::string_view(line).substr(start))) {
+      fault = "a value too large to print";
+    }
+    if (fault) return fail_line(run, source, number, "no grid point in zone " + zone + ": " + *fault);
   }
   // A CSV row has a field for every column of the header: zones auto did not find are empty.
   if (run.options.csv && run.zones.automatic) {
-    for (std::size_t i = codes.size(); i < 3; ++i) line += ",,,,,,,";
+    for (std::size_t i = codes.size(); i < most_zones_holding_a_point(); ++i) line += ",,,,,,,";
   }
   if (!run.zones.automatic) {
     for (const int code : codes) warn_outside(run, source, number, lat, lon, code);
@@ -218,9 +255,18 @@ void append_inverse_group(Run& run, std::string& line, int code, const GeoPoint&
 }
 
 void inverse_line(Run& run, const Source& source, long number, const std::string& text) {
+  if (const auto token = decimal_comma(text)) {
+    return fail_line(run, source, number,
+                     "a comma inside a number (the decimal mark is '.'): " + quoted_token(*token));
+  }
   const std::vector<std::string> fields = fields_of(text);
   if (fields.size() < 2 || fields.size() > 3) {
     return fail_line(run, source, number, "expected northing, easting and an optional zone code");
+  }
+  for (const std::string& field : {fields[0], fields[1]}) {
+    if (has_two_signs(field)) {
+      return fail_line(run, source, number, "two signs: " + quoted_token(field));
+    }
   }
   const auto north = read_number(fields[0]);
   const auto east = read_number(fields[1]);
@@ -235,22 +281,28 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
   if (!finite(p)) return fail_line(run, source, number, "the result is not finite");
   std::string line;
   append_inverse_group(run, line, code, p);
+  auto fault = no_position(p);
+  if (!fault && has_asterisks(line)) fault = "a value too large to print";
+  if (fault) {
+    return fail_line(run, source, number, "no position in zone " + four_digits(code) + ": " + *fault);
+  }
   warn_outside(run, source, number, p.phi * const_.rhodeg, east_degrees(p.lam), code);
   run.text += line + '\n';
 }
 
 template <class Convert>
 void filter(Run& run, const Source& source, Convert convert) {
+  LineReader reader(source.fd);
   std::string text;
   long number = 0;
-  while (std::getline(source.in, text)) {
+  for (LineRead got; (got = reader.next(text)) != LineRead::end;) {
+    if (got == LineRead::failed) return fail_read(run, source, reader.error());
     ++number;
     // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
     if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-    // A CR LF line end is a line end: a copied line keeps no CR, so that the
-    // output has one kind of line end throughout.
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (is_copied(text)) {
+    if (got == LineRead::too_long) {
+      fail_line(run, source, number, "line longer than " + std::to_string(kLongestLine) + " bytes");
+    } else if (is_copied(text)) {
       run.text += text + '\n';
     } else {
       convert(run, source, number, text);
@@ -262,7 +314,8 @@ void filter(Run& run, const Source& source, Convert convert) {
 std::string forward_header(const Run& run) {
   static constexpr std::string_view kColumns[]{"northing", "easting", "zone", "convergence",
                                                "scale", "elevation_factor", "combined_factor"};
-  const std::size_t groups = run.zones.automatic ? 3 : run.zones.codes.size();
+  const std::size_t groups =
+      run.zones.automatic ? most_zones_holding_a_point() : run.zones.codes.size();
   std::string header;
   for (std::size_t i = 1; i <= groups; ++i) {
     for (const std::string_view column : kColumns) {
@@ -272,6 +325,19 @@ std::string forward_header(const Run& run) {
     }
   }
   return header + '\n';
+}
+
+// Opens a file to read, or gives -1 with errno set. A folder opens on Linux,
+// and its first read fails: it is told as what it is, a folder.
+int open_file(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat status {};
+  if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
 }
 
 // Runs convert on every line of every file (standard input for none or "-").
@@ -285,23 +351,17 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
   for (const std::string& name : files) {
     if (!run.out) break;
     if (name == "-") {
-      filter(run, Source{std::cin, ""}, convert);
+      filter(run, Source{STDIN_FILENO, ""}, convert);
       continue;
     }
-    errno = 0;
-    std::ifstream in(name);
-    // A folder opens as a file on Linux, and its first read ends it as if it
-    // were empty: it was passed over without a word.
-    std::error_code error;
-    if (in && std::filesystem::is_directory(name, error)) errno = EISDIR;
-    if (!in || errno == EISDIR) {
-      run.err << "korvan: cannot open " << name;
-      if (errno != 0) run.err << ": " << std::strerror(errno);
-      run.err << '\n';
+    const int fd = open_file(name);
+    if (fd < 0) {
+      run.err << "korvan: cannot open " << name << ": " << std::strerror(errno) << '\n';
       run.failed = true;
       continue;
     }
-    filter(run, Source{in, name}, convert);
+    filter(run, Source{fd, name}, convert);
+    ::close(fd);
   }
   if (!write_out(run)) {
     // A reader that has gone (korvan forward | head -1) wants no more: the

@@ -11,6 +11,10 @@ namespace korvan::cli {
 
 namespace {
 
+// The decimals of the seconds of a convergence (F5.2) and of a position (F8.5).
+constexpr int kConvergenceSecondDecimals = 2;
+constexpr int kPositionSecondDecimals = 5;
+
 // Wide enough for every finite value the conversions give; wider values get
 // the editor's asterisks.
 const Layout& fixed_layout(int decimals) {
@@ -37,6 +41,24 @@ void zero_fill(std::string& out, std::size_t from) {
   }
 }
 
+// todms of a magnitude, with the seconds as they print with `decimals`
+// decimals carried: seconds that round to 60 are a minute more, and 60
+// minutes a degree more, so that 0:27:59.996 prints 0:28:00.00.
+void printed_dms(double angle, int decimals, int& d, int& m, double& s) {
+  constexpr double kNearAMinute = 59.0;
+  constexpr int kSixty = 60;
+  todms(angle, d, m, s);
+  if (s < kNearAMinute) return;
+  std::string seconds;
+  append_fixed(seconds, s, decimals);
+  if (!seconds.starts_with("60")) return;
+  s = 0;
+  if (++m == kSixty) {
+    m = 0;
+    ++d;
+  }
+}
+
 }  // namespace
 
 void append_fixed(std::string& out, double x, int decimals) {
@@ -49,7 +71,7 @@ void append_convergence(std::string& out, double gamma) {
   int m = 0;
   double s = 0;
   // The dialogue's route: the sign apart, then todms of the magnitude.
-  todms(std::fabs(gamma), d, m, s);
+  printed_dms(std::fabs(gamma), kConvergenceSecondDecimals, d, m, s);
   if (gamma < 0) out += '-';
   const std::size_t start = out.size();
   append_rendered(out, kParts, {d, m, s});
@@ -62,7 +84,7 @@ void append_dms(std::string& out, double angle, int degree_digits, char positive
   int d = 0;
   int m = 0;
   double s = 0;
-  todms(std::fabs(angle), d, m, s);
+  printed_dms(std::fabs(angle), kPositionSecondDecimals, d, m, s);
   const std::size_t start = out.size();
   append_rendered(out, degree_digits == 2 ? kLatitude : kLongitude, {d, m, s});
   zero_fill(out, start);

@@ -1,6 +1,8 @@
 // Small text helpers the commands share.
 #pragma once
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,30 @@ inline std::vector<std::string> fields_of(std::string_view line) {
   }
   if (!current.empty()) fields.push_back(std::move(current));
   return fields;
+}
+
+// A comma that splits a number: on a line whose fields are parted by blanks
+// or tabs, a comma between two digits ("-118,5") is a decimal comma, not a
+// separator; read as one, it would give a wrong number without a word. A
+// comma-separated line (34.3375,-118.5) keeps its commas as separators.
+// The token that holds such a comma, or none.
+inline std::optional<std::string_view> decimal_comma(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t first = line.find_first_not_of(" \t\r");
+  const std::size_t last = line.find_last_not_of(" \t\r");
+  if (first == std::string_view::npos) return std::nullopt;
+  const std::string_view body = line.substr(first, last - first + 1);
+  if (std::find_if(body.begin(), body.end(), blank) == body.end()) return std::nullopt;
+  for (std::size_t i = 1; i + 1 < body.size(); ++i) {
+    if (body[i] != ',' || !digit(body[i - 1]) || !digit(body[i + 1])) continue;
+    std::size_t start = i;
+    while (start > 0 && !blank(body[start - 1])) --start;
+    std::size_t end = i;
+    while (end < body.size() && !blank(body[end])) ++end;
+    return body.substr(start, end - start);
+  }
+  return std::nullopt;
 }
 
 // A token of an input line, quoted for a message: a very long one is cut to

@@ -12,8 +12,6 @@ namespace korvan::cli {
 
 namespace {
 
-constexpr std::size_t kMostAutomatic = 3;
-
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
@@ -132,12 +130,26 @@ bool holds(const ZoneArea& a, double lat, double lon) {
 std::vector<int> zones_holding(double lat, double lon) {
   std::vector<int> codes;
   for (const ZoneArea& a : zone_areas) {
-    if (codes.size() == kMostAutomatic) break;
     if (holds(a, lat, lon) && lookup_zone(a.code).status == ZoneLookup::found) {
       codes.push_back(a.code);
     }
   }
   return codes;
+}
+
+std::size_t most_zones_holding_a_point() {
+  // Where most boxes overlap, a south edge and a west edge of two of them
+  // meet: the largest overlap is found among those corners.
+  static const std::size_t most = [] {
+    std::size_t found = 1;
+    for (const ZoneArea& s : zone_areas) {
+      for (const ZoneArea& w : zone_areas) {
+        found = std::max(found, zones_holding(s.south, w.west).size());
+      }
+    }
+    return found;
+  }();
+  return most;
 }
 
 std::string zone_label(int code) {

@@ -31,8 +31,11 @@ const ZoneArea* area_of(int code);
 // whose west edge is east of its east edge spans the 180th meridian.
 bool holds(const ZoneArea& area, double lat, double lon);
 
-// The codes of at most three zones whose area holds the point, in code order.
+// The codes of every zone whose area holds the point, in code order.
 std::vector<int> zones_holding(double lat, double lon);
+
+// The most zones whose areas hold one point: the groups of a CSV row of -z auto.
+std::size_t most_zones_holding_a_point();
 
 // "CA 5 (0405)": the zone's name as the listings show it, and its code.
 std::string zone_label(int code);

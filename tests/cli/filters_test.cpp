@@ -292,6 +292,8 @@ TEST(ForwardFilter, AutoTakesTheZonesWhoseAreaHoldsThePoint) {
       {"13.45N 144.78E", "5400"},            // Guam, from its own box
       {"52.0N 176.0E", "5010"},              // Alaska 10, west of the 180th meridian
       {"45.0 -30.0", ""},                    // mid-Atlantic: no zone
+      // Only the first three candidates were kept: Mississippi West was dropped.
+      {"31.0 -91.0", "1701 1702 1703 2302"},
   };
   Scratch scratch;
   for (const auto& c : cases) {
@@ -431,10 +433,17 @@ TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
   EXPECT_NEAR(std::stod(csv[3]) * 3600, arcsec_of(w[3]), 0.005);
   EXPECT_EQ(csv[3].substr(csv[3].find('.') + 1).size(), 9u);
 
-  // With auto every row has the header's 21 fields, however many zones hold the point.
-  const auto automatic = run_cli({"forward", "-z", "auto", "--csv"}, "35.8 -119.0\n34.3375 -118.5\n");
-  for (const std::string& row : testing::lines_of(automatic.out)) {
-    EXPECT_EQ(std::count(row.begin(), row.end(), ','), 20) << row;
+  // With auto every row has the header's fields, however many zones hold the
+  // point: a group of seven for each zone of the most that hold one point.
+  const auto automatic =
+      run_cli({"forward", "-z", "auto", "--csv"}, "35.8 -119.0\n34.3375 -118.5\n31.0 -91.0\n");
+  const auto rows = testing::lines_of(automatic.out);
+  ASSERT_EQ(rows.size(), 4u) << automatic.out;
+  const auto commas = std::count(rows[0].begin(), rows[0].end(), ',');
+  EXPECT_EQ((commas + 1) % 7, 0) << rows[0];
+  EXPECT_GE(commas + 1, 4 * 7) << rows[0];
+  for (const std::string& row : rows) {
+    EXPECT_EQ(std::count(row.begin(), row.end(), ','), commas) << row;
   }
 
   const auto i = run_cli({"inverse", "-z", "0405", "--csv"}, w[0] + " " + w[1] + "\n");
@@ -445,6 +454,136 @@ TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
   EXPECT_NEAR(std::stod(row.substr(0, comma)), 34 + (20 + 15 / 60.0) / 60, 1e-7) << row;
   EXPECT_NEAR(std::stod(row.substr(comma + 1)), -118.5, 1e-7) << row;
   EXPECT_EQ(row.substr(0, comma).size(), 12u) << row;
+}
+
+// Lines that once gave a number without a word, or a result that is no
+// point, with exit 0: each is now an error line and exit 1; the good forms
+// beside them convert.
+TEST(Filters, ALineThatCannotGiveTheRightNumberIsAnError) {
+  struct Case {
+    const char* command;
+    const char* zone;
+    const char* line;
+    const char* out;  // the output line; an ERROR line fails the run
+  };
+  static const Case cases[]{
+      // A decimal comma was a separator: -118.0 with a height of 5 m, and
+      // 34 5 -118 as latitude 34, longitude 5 E, height -118.
+      {"forward", "0405", "34.3375 -118,5",
+       "ERROR: a comma inside a number (the decimal mark is '.'): '-118,5'"},
+      {"forward", "0405", "34,5 -118",
+       "ERROR: a comma inside a number (the decimal mark is '.'): '34,5'"},
+      {"inverse", "0405", "593014,006 1953993.675",
+       "ERROR: a comma inside a number (the decimal mark is '.'): '593014,006'"},
+      // Commas between whole fields stay separators.
+      {"forward", "0405", "34.3375,-118.5", "593014.006 1953993.675 0405 -0:17:06.02 0.99994801"},
+      {"forward", "0405", "34.3375, -118.5", "593014.006 1953993.675 0405 -0:17:06.02 0.99994801"},
+      {"inverse", "0405", "593014.006,1953993.675",
+       "34:20:15.00000N 118:29:59.99999W 0405 -0:17:06.02 0.99994801"},
+      // Two signs were read as the second: -5 m, a northing of -593014.006.
+      {"forward", "0405", "34.3375 -118.5 +-5", "ERROR: the height has two signs: '+-5'"},
+      {"forward", "0405", "+-34.3375 -118.5", "ERROR: two signs: '+-34.3375'"},
+      {"inverse", "0405", "+-593014.006 1953993.675", "ERROR: two signs: '+-593014.006'"},
+      // The letter before each triple, as the help shows it, was refused
+      // with "two hemisphere letters".
+      {"forward", "0405", "N 34 20 15 W 118 30 00",
+       "593014.006 1953993.675 0405 -0:17:06.02 0.99994801"},
+      {"forward", "0405", "34 20 15 N 118 30 00 W",
+       "593014.006 1953993.675 0405 -0:17:06.02 0.99994801"},
+      {"forward", "0405", "N 34 20 15 N 118 30 00", "ERROR: two latitudes and no longitude"},
+      {"forward", "0405", "34.5 N 118.5 W 5 N", "ERROR: a hemisphere letter out of place: 'N'"},
+      // Results that are no point printed with exit 0: a latitude past 90
+      // with asterisks, a scale factor of 0 where it is infinite, a
+      // convergence past a half turn.
+      {"inverse", "5002", "10000000 10000000",
+       "ERROR: no position in zone 5002: the latitude is beyond 90 degrees"},
+      {"forward", "0405", "90 -118.5",
+       "ERROR: no grid point in zone 0405: the scale factor is zero or infinite"},
+      {"forward", "3104", "-60 1",
+       "ERROR: no grid point in zone 3104: the convergence is beyond 180 degrees"},
+      // Seconds that round to 60 printed as 0:34:60.00; they carry into the minutes.
+      {"forward", "0405", "34.772359 -116.976630",
+       "641613.034 2093670.655 0405 0:35:00.00 0.99992220"},
+  };
+  Scratch scratch;
+  for (const auto& c : cases) {
+    const auto r = run_cli({c.command, "-z", c.zone}, std::string(c.line) + "\n");
+    EXPECT_EQ(r.out, std::string(c.out) + "\n") << c.line;
+    const bool error = std::string_view(c.out).starts_with("ERROR: ");
+    EXPECT_EQ(r.status, error ? 1 : 0) << c.line;
+    if (error) {
+      EXPECT_EQ(r.err, "korvan: line 1: " + std::string(c.out).substr(7) + "\n") << c.line;
+    }
+  }
+}
+
+// A file that fails while it is read once ended the run with exit 0 and no
+// word; the files before and after it are still converted.
+TEST(Filters, AFileThatCannotBeReadIsNamedWithTheReasonAndFailsTheRun) {
+  Scratch scratch;
+  testing::write_file("good.txt", "34.3375 -118.5\n");
+  const std::string good = "593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n";
+  struct Case {
+    const char* shell;  // standard input and the files, as the shell gives them
+    const char* err;
+    int converted;
+  };
+  static const Case cases[]{
+      {"<.", "korvan: standard input: cannot be read: Is a directory\n", 0},
+      {"<&-", "korvan: standard input: cannot be read: Bad file descriptor\n", 0},
+      // /proc/self/mem fails its first read at offset 0 with EIO.
+      {"good.txt /proc/self/mem good.txt",
+       "korvan: /proc/self/mem: cannot be read: Input/output error\n", 2},
+  };
+  for (const auto& c : cases) {
+    const std::string command =
+        "'" KORVAN_BINARY "' forward -z 0405 " + std::string(c.shell) + " >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << c.shell;
+    EXPECT_EQ(testing::read_file("err.txt"), c.err) << c.shell;
+    std::string want;
+    for (int i = 0; i < c.converted; ++i) want += good;
+    EXPECT_EQ(testing::read_file("out.txt"), want) << c.shell;
+  }
+}
+
+// LF, CR LF and a lone CR each end a line; a line past 64 KiB is an error
+// line, its rest passed over, and the lines after it are converted. Such a
+// line was once held whole (a 1 GB line took 3 GB) or ended the run quietly
+// when memory ran out.
+TEST(Filters, LinesEndAtLfCrLfOrCrAndAVeryLongLineIsPassedOver) {
+  Scratch scratch;
+  const std::string point = "34.3375 -118.5";
+  const std::string good = "593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n";
+  const auto ends = run_cli({"forward", "-z", "0405"},
+                            point + "\r" + point + "\r\n# note\r\r" + point);
+  EXPECT_EQ(ends.status, 0) << ends.err;
+  EXPECT_EQ(ends.out, good + good + "# note\n\n" + good);
+
+  const std::string long_line = std::string(100000, '9') + " -118.5";
+  const auto r = run_cli({"forward", "-z", "0405"}, point + "\n" + long_line + "\n" + point + "\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, good + "ERROR: line longer than 65536 bytes\n" + good);
+  EXPECT_EQ(r.err, "korvan: line 2: line longer than 65536 bytes\n");
+}
+
+// A line of 300 MB under an address-space limit of 400 MB: the run once
+// ended after the first line, with exit 0. The address sanitizer reserves
+// far more address space than any such limit, so this runs without it.
+TEST(Filters, AVeryLongLineIsReadInBoundedMemory) {
+  if (testing::under_sanitizer()) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+  Scratch scratch;
+  const std::string command =
+      "(echo '34.3375 -118.5'; head -c 300000000 /dev/zero | tr '\\0' 9; echo;"
+      " for i in 1 2 3 4 5; do echo '34.3375 -118.5'; done) |"
+      " (ulimit -v 400000; exec '" KORVAN_BINARY "' forward -z 0405) >out.txt 2>err.txt";
+  const int raw = std::system(("bash -c \"" + command + "\"").c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const auto lines = testing::lines_of(testing::read_file("out.txt"));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[1], "ERROR: line longer than 65536 bytes");
+  EXPECT_EQ(lines[6], lines[0]);
+  EXPECT_EQ(testing::read_file("err.txt"), "korvan: line 2: line longer than 65536 bytes\n");
 }
 
 }  // namespace

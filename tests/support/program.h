@@ -48,6 +48,23 @@ inline std::size_t count_of(std::string_view text, std::string_view what) {
   return n;
 }
 
+// Whether the programs were built with a sanitizer that reserves terabytes of
+// address space for its shadow memory, so that no address-space limit can
+// be set on them.
+constexpr bool under_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 inline std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
