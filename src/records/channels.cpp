@@ -527,7 +527,7 @@ bool read_line(int unit, std::string_view& line) {
   Channel& c = channel(unit);
   std::istream* in = input_of(unit);
   if (unit == kKeyboard) {
-    end_if_interrupted();
+    end_if_interrupted_at_keyboard();
     if (std::ostream* screen = output_of(kScreen)) screen->flush();
   } else if (in) {
     return next_file_line(unit, c.reading, line);
