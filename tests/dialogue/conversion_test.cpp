@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "batch/batch_fixture.h"
 #include "support/program.h"
 #include "support/scratch.h"
 #include "support/screens.h"
@@ -191,14 +192,35 @@ TEST(ForwardDialogue, AnswersInTheirColumnsReadAsBefore) {
   }
 }
 
-// The rule is the reading's, so the zones of the inverse dialogue and of the
-// batch runs are held to it too.
-TEST(InverseDialogue, ZoneCodesOutOfTheirColumnsAreAskedAgain) {
-  std::string want = kMenu + kInverseStart + kInverseSaved + kInverseRecords + kNorthing +
-                     kEasting + kZones + kMisplaced + kZones + kInverseResult + kMore +
-                     kInverseEnd + kAnother + kEnd;
-  EXPECT_TRUE(
-      same_lines(want, run_program("2\nY\nN\nN\n600000.000\n1950000.000\n405 0406\n0405\nN\nN\n")));
+// The rule is the reading's, so the zone codes of the inverse dialogue and of
+// a batch run are held to it too: the screen of the same run answered in its
+// columns, with the message and the question again, and the same listing.
+TEST(Dialogues, ZoneCodesOutOfTheirColumnsAreAskedAgain) {
+  struct Case {
+    const char* what;
+    std::string before, after;  // the answers around the zone codes
+    const std::string& prompt;
+    const char* listing;  // the file the run writes, or none
+  };
+  const Case cases[]{
+      {"inverse dialogue", "2\nY\nN\nN\n600000.000\n1950000.000\n", "N\nN\n", kZones, nullptr},
+      {"batch forward", "1\nN\nforward.dat\nforward.lis\n", "1\nGPS-1234\nN\n",
+       testing::batch::kZones, "forward.lis"},
+  };
+  for (const Case& c : cases) {
+    Scratch scratch;
+    testing::batch::copy_fixtures({"forward.dat"});
+    const std::string screen = run_program(c.before + "0404,2702\n" + c.after);
+    const std::string listing = c.listing ? read_file(c.listing) : "";
+    if (c.listing) std::filesystem::remove(c.listing);
+    std::string want = screen;
+    want.replace(want.find(c.prompt), c.prompt.size(), c.prompt + kMisplaced + c.prompt);
+    EXPECT_TRUE(same_lines(want, run_program(c.before + "404,2702\n0404,2702\n" + c.after)))
+        << c.what;
+    if (c.listing) {
+      EXPECT_EQ(read_file(c.listing), listing) << c.what;
+    }
+  }
 }
 
 // A point outside its zone's area is converted as before, and the dialogue
