@@ -128,10 +128,12 @@ TEST(ForwardDialogue, ASmallEPutsGuamOnItsOrigin) {
 TEST(ForwardDialogue, ZeroDegreesEastIsZeroDegreesWest) {
   const std::string keyboard = "1\nY\nN\n34 20 00.00000\n000 00 00.00000\nW\n0405\nN\nN\n";
   const std::string west = run_program(keyboard);
-  std::string east_keyboard = keyboard;
-  EXPECT_TRUE(same_lines(
-      west, run_program(east_keyboard.replace(east_keyboard.find("\nW\n") + 1, 1, "E"))));
   EXPECT_NE(west.find("\n 6266640.965 "), std::string::npos) << west;
+  for (const char* direction : {"E", "e", ""}) {
+    std::string other = keyboard;
+    other.replace(other.find("\nW\n") + 1, 1, direction);
+    EXPECT_TRUE(same_lines(west, run_program(other))) << "direction [" << direction << "]";
+  }
 }
 
 // Every answer is read by columns, so one typed a column off (a longitude
