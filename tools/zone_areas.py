@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/cli/zone_areas.cpp: for every zone code, the EPSG codes of its metre, US
+"""Writes src/zones/zone_areas.cpp: for every zone code, the EPSG codes of its metre, US
 survey foot and international foot definitions and the zone's area of use, from PROJ's
 EPSG database.
 
@@ -12,7 +12,7 @@ the zone's own definition: one degree of latitude and of longitude centred on th
 origin, 13 deg 30' N, 144 deg 45' E, which holds the island and its waters.
 
 Needs only the Python standard library and `projinfo` (Debian proj-bin).
-Usage: tools/zone_areas.py [output file]   (default src/cli/zone_areas.cpp)
+Usage: tools/zone_areas.py [output file]   (default src/zones/zone_areas.cpp)
        tools/zone_areas.py --check         (fails if the committed table differs)
 """
 
@@ -80,13 +80,13 @@ def zone_rows():
 
 def main():
     check = sys.argv[1:] == ["--check"]
-    committed = ROOT / "src/cli/zone_areas.cpp"
+    committed = ROOT / "src/zones/zone_areas.cpp"
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 and not check else committed
     rows = zone_rows()
     lines = [
         "// The EPSG codes and areas of use of the zones, from PROJ's EPSG database.",
         "// Written by tools/zone_areas.py; do not edit by hand.",
-        '#include "cli/zone_areas.h"',
+        '#include "zones/zone_areas.h"',
         "",
         "namespace korvan {",
         "",

@@ -16,6 +16,7 @@
 #include "cli/numbers_out.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
+#include "projections/angles.h"
 #include "projections/constants.h"
 #include "zones/convert.h"
 #include "zones/zone_table.h"
@@ -102,8 +103,7 @@ double phi_of(const WrittenAngle& lat) {
 }
 
 double lam_of(const WrittenAngle& lon) {
-  const double lam = lon.degrees / const_.rhodeg;
-  return lon.sign > 0 && lon.degrees != 0 ? kFullTurnDegrees / const_.rhodeg - lam : lam;
+  return west_longitude(lon.degrees, lon.sign > 0);
 }
 
 bool finite(const GridPoint& g) {

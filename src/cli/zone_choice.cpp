@@ -115,18 +115,6 @@ ZoneRequest read_zones(std::string_view text, std::size_t most) {
   return request;
 }
 
-const ZoneArea* area_of(int code) {
-  const auto at = std::lower_bound(zone_areas.begin(), zone_areas.end(), code,
-                                   [](const ZoneArea& a, int c) { return a.code < c; });
-  return at != zone_areas.end() && at->code == code ? &*at : nullptr;
-}
-
-bool holds(const ZoneArea& a, double lat, double lon) {
-  if (!(lat >= a.south && lat <= a.north)) return false;
-  if (a.west <= a.east) return lon >= a.west && lon <= a.east;
-  return lon >= a.west || lon <= a.east;
-}
-
 std::vector<int> zones_holding(double lat, double lon) {
   std::vector<int> codes;
   for (const ZoneArea& a : zone_areas) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "cli/zone_areas.h"
+#include "zones/zone_areas.h"
 
 namespace korvan::cli {
 
@@ -23,13 +23,6 @@ struct ZoneRequest {
 // Reads "0404,0405", "auto" or "EPSG:26945"; every code must be one the
 // table converts in. Throws UsageError.
 ZoneRequest read_zones(std::string_view text, std::size_t most);
-
-// The area of use of a zone code, or null.
-const ZoneArea* area_of(int code);
-
-// Whether a point (degrees, longitude east positive) lies in the box; a box
-// whose west edge is east of its east edge spans the 180th meridian.
-bool holds(const ZoneArea& area, double lat, double lon);
 
 // The codes of every zone whose area holds the point, in code order.
 std::vector<int> zones_holding(double lat, double lon);

@@ -1,6 +1,7 @@
 #include "batch/batch.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "dialogue/outside_area.h"
 #include "projections/angles.h"
 #include "projections/constants.h"
 #include "projections/to_int32.h"
@@ -33,6 +34,23 @@ std::string station_record(const std::string& name) {
   return record;
 }
 
+// Asks the direction of longitude: true for east. The answer stands in
+// column 1, as (A1) reads it: E or e for east, W or w for west, and a blank
+// line means west. Any other answer is asked again, a letter typed after a
+// blank column 1 too, as a letter taken for the wrong side would put the
+// station half a world away.
+bool ask_east(const Layout& prompt) {
+  static const Layout neither("('0 THE DIRECTION IS E OR W, PLEASE TYPE IT AGAIN')");
+  while (true) {
+    write(kScreen, prompt);
+    const char letter = read_answer();
+    const bool blank = channels.unit[kKeyboard].line.find_first_not_of(' ') == std::string::npos;
+    if (letter == 'E' || letter == 'e') return true;
+    if (letter == 'W' || letter == 'w' || blank) return false;
+    write(kScreen, neither);
+  }
+}
+
 // One station: name (with a listing), position, direction and zones.
 void convert_station(int listing) {
   static const Layout name_prompt("('0ENTER STATION NAME: ')");
@@ -56,16 +74,16 @@ void convert_station(int listing) {
       latitude_prompt, latitude_field, {&latlon.latdeg, &latlon.latmin, &latlon.latsec}, [] {
         return dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec);
       });
-  int east = 0;
   ask_in_range(
       longitude_prompt, longitude_field, {&latlon.londeg, &latlon.lonmin, &latlon.lonsec}, [] {
         return dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
       });
-  write(kScreen, direction_prompt);
-  if (read_answer() == 'E') east = 1;  // only a capital E means east
+  const int east = ask_east(direction_prompt) ? 1 : 0;
   ZoneCodes icode{};
   ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
   drgppc(station_record(name), icode, listing, east);
+  const Position typed = position_of(latlon, east);
+  tell_outside_areas(icode, [&typed](int) { return typed; });
 }
 
 }  // namespace

@@ -33,10 +33,19 @@ std::string in_capitals(std::string_view text) {
 void ask(const std::function<void()>& prompt, const Layout& answer,
          std::initializer_list<Target> targets) {
   static const Layout unreadable("('0 THE ANSWER IS NOT A NUMBER, PLEASE TYPE IT AGAIN')");
+  static const Layout misplaced("('0 THE ANSWER IS OUT OF ITS COLUMNS, PLEASE TYPE IT AGAIN')");
   while (true) {
     prompt();
-    if (read(kKeyboard, answer, targets) != ReadStatus::error) return;
-    write(kScreen, unreadable);
+    const ReadStatus status = read(kKeyboard, answer, targets);
+    // An answer is read by columns: one typed a column off is refused, never
+    // read into the wrong fields.
+    if (!separators_clear(answer, channels.unit[kKeyboard].line)) {
+      write(kScreen, misplaced);
+    } else if (status == ReadStatus::error) {
+      write(kScreen, unreadable);
+    } else {
+      return;
+    }
   }
 }
 

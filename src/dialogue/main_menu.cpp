@@ -96,7 +96,11 @@ void MAIN() {
     write(kScreen, failed, {std::string_view(failure_text(failure))});
     close_open_files();
   }
-  if (interruption() != 0) write(kScreen, interrupted);
+  if (interruption() != 0) {
+    // After the ^C the terminal echoed, the message starts a line of its own.
+    if (interruption_echoed()) write_lines(kScreen, "\n");
+    write(kScreen, interrupted);
+  }
   write(kScreen, closing);
   close_all();
 }

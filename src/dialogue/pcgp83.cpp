@@ -1,9 +1,11 @@
 #include "batch/batch.h"
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "dialogue/outside_area.h"
 #include "projections/constants.h"
 #include "records/channels.h"
 #include "records/formpc.h"
+#include "zones/convert.h"
 #include "zones/drivers.h"
 #include "zones/zone_table.h"
 
@@ -33,6 +35,11 @@ void convert_point(int recordfile, int listing) {
   ZoneCodes icode{};
   ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
   drpcgp(record, icode, recordfile, listing);
+  // The zones' results are positions of their own: each is told by its own.
+  tell_outside_areas(icode, [](int slot) {
+    const GeoPoint p = zone_inverse(slot, xy.north, xy.east);
+    return Position{p.phi, p.lam};
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "records/deferred.h"
@@ -123,6 +124,7 @@ void bind(int unit, std::istream* in, std::ostream* out) {
   c.in = in;
   c.out = out;
   c.reading = FileLines{};  // a stream bound anew is read from its start
+  c.cr_ended = false;
 }
 
 bool open(int unit, std::string_view name, OpenStatus status) {
@@ -494,12 +496,21 @@ constexpr std::size_t kLongestKeyboardLine = std::size_t{1} << 24;
 
 enum class LineRead { line, end, too_long };
 
-// std::getline with a bound on the length.
-LineRead bounded_line(std::istream& in, std::string& line, std::size_t longest) {
+// std::getline with a bound on the length, and with LF, CR LF and a lone CR
+// each ending a line. A CR ends its line at once: the LF that may follow it
+// is looked for only when the next line is read (`cr_ended`), so that a
+// keyboard that sends a lone CR and waits for the next question is never
+// kept waiting for a byte that does not come.
+LineRead bounded_line(std::istream& in, std::string& line, std::size_t longest, bool& cr_ended) {
   line.clear();
   std::streambuf& buffer = *in.rdbuf();
+  if (std::exchange(cr_ended, false) && buffer.sgetc() == '\n') buffer.sbumpc();
   for (int c = buffer.sbumpc(); c != std::char_traits<char>::eof(); c = buffer.sbumpc()) {
     if (c == '\n') return LineRead::line;
+    if (c == '\r') {
+      cr_ended = true;
+      return LineRead::line;
+    }
     if (line.size() == longest) return LineRead::too_long;
     line += static_cast<char>(c);
   }
@@ -516,12 +527,13 @@ bool read_line(int unit, std::string_view& line) {
   Channel& c = channel(unit);
   std::istream* in = input_of(unit);
   if (unit == kKeyboard) {
-    end_if_interrupted();
+    end_if_interrupted_at_keyboard();
     if (std::ostream* screen = output_of(kScreen)) screen->flush();
   } else if (in) {
     return next_file_line(unit, c.reading, line);
   }
-  const LineRead read = in && *in ? bounded_line(*in, c.line, kLongestKeyboardLine) : LineRead::end;
+  const LineRead read =
+      in && *in ? bounded_line(*in, c.line, kLongestKeyboardLine, c.cr_ended) : LineRead::end;
   if (read == LineRead::too_long && unit == kKeyboard) {
     write(kScreen, kTooLong, {static_cast<int>(kLongestKeyboardLine)});
   }
@@ -529,7 +541,6 @@ bool read_line(int unit, std::string_view& line) {
     if (unit == kKeyboard) throw EndOfInput{};
     return false;
   }
-  if (!c.line.empty() && c.line.back() == '\r') c.line.pop_back();
   line = c.line;
   return true;
 }

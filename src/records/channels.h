@@ -91,10 +91,11 @@ struct Channel {
   std::filesystem::path path;            // the file's name, empty for a bound stream
   OutputFile* file = nullptr;            // an output file opened by name, in `owned`
   bool written = false;
-  int error = 0;       // errno of the first write that failed (a full disk, say)
-  std::string buffer;  // the lines of the write in progress
-  std::string line;    // the last line read
-  FileLines reading;   // a file read in blocks
+  int error = 0;          // errno of the first write that failed (a full disk, say)
+  std::string buffer;     // the lines of the write in progress
+  std::string line;       // the last line read
+  bool cr_ended = false;  // that line (from a stream) ended at a CR, maybe half a CR LF
+  FileLines reading;      // a file read in blocks
 };
 
 struct ChannelTable {

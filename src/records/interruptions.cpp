@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,7 +25,18 @@ int wake_write = -1;
 
 constexpr int kSignals[]{SIGINT, SIGHUP, SIGTERM};
 
-extern "C" void note_signal(int signal) {
+// Whether the interruption was met by a read of the keyboard: at a prompt.
+std::atomic<bool> met_at_keyboard{false};
+
+// Whether the first signal came from the terminal's driver (a key such as
+// Ctrl-C), which the kernel sends, rather than from a process (kill).
+std::atomic<bool> from_terminal{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void note_signal(int signal, siginfo_t* info, void*) {
+  // Noted before the signal itself, which the main flow looks at first; a
+  // second signal, which could write it over, ends the program below.
+  if (noted_signal.load() == 0) from_terminal.store(info != nullptr && info->si_code == SI_KERNEL);
   int expected = 0;
   if (!noted_signal.compare_exchange_strong(expected, signal)) {
     // The second signal: the program is already ending in order, and the
@@ -50,9 +62,9 @@ void watch_interruptions() {
     wake_write = ends[1];
   }
   struct sigaction action {};
-  action.sa_handler = note_signal;
+  action.sa_sigaction = note_signal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait in poll returns with EINTR
+  action.sa_flags = SA_SIGINFO;  // no SA_RESTART: a wait in poll returns with EINTR
   for (const int signal : kSignals) {
     // A signal ignored when the program started (nohup, a background job of
     // a shell without job control) stays ignored, as a user asked.
@@ -66,8 +78,23 @@ int interruption() {
   return noted_signal.load();
 }
 
+bool interruption_echoed() {
+  if (interruption() != SIGINT || !from_terminal.load() || !met_at_keyboard.load()) return false;
+  // The terminal shows the key as ^C where ECHO and ECHOCTL are set, on the
+  // terminal the screen is when standard output is one.
+  termios modes{};
+  if (!::isatty(STDOUT_FILENO) || ::tcgetattr(STDIN_FILENO, &modes) != 0) return false;
+  return (modes.c_lflag & ECHO) != 0 && (modes.c_lflag & ECHOCTL) != 0;
+}
+
 void end_if_interrupted() {
   if (interruption() != 0) throw Interrupted{};
+}
+
+void end_if_interrupted_at_keyboard() {
+  if (interruption() == 0) return;
+  met_at_keyboard.store(true);
+  throw Interrupted{};
 }
 
 int exit_status() {
@@ -78,7 +105,7 @@ int exit_status() {
 
 KeyboardInput::int_type KeyboardInput::underflow() {
   while (true) {
-    end_if_interrupted();
+    end_if_interrupted_at_keyboard();
     pollfd watched[2]{{STDIN_FILENO, POLLIN, 0}, {wake_read, POLLIN, 0}};
     const int ready = ::poll(watched, wake_read >= 0 ? 2 : 1, -1);
     if (ready < 0 && errno == EINTR) continue;

@@ -21,8 +21,17 @@ void watch_interruptions();
 // The number of the signal that interrupted the program, 0 if none did.
 int interruption();
 
+// Whether the interruption was a Ctrl-C at a prompt that the terminal of
+// the keyboard and the screen echoed as ^C: the cursor then stands after it,
+// mid-line.
+bool interruption_echoed();
+
 // Throws Interrupted when the program has been interrupted.
 void end_if_interrupted();
+
+// The same where the keyboard is read: the interruption is then noted as
+// met at a prompt.
+void end_if_interrupted_at_keyboard();
 
 // The exit status the program ends with: 0, or 128 plus the signal's number
 // when it was interrupted, as a shell reports a program a signal ended.

@@ -696,6 +696,55 @@ ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Targe
 
 namespace {
 
+// What a number that slid out of its field leaves in a column between fields.
+bool is_number_character(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+}  // namespace
+
+bool separators_clear(const Layout& layout, std::string_view text) {
+  LineInRead line;
+  line.take(text);
+  line.find_commas();
+  const std::string_view columns = line.text();
+  // The columns are walked as a read walks them: a comma in a numeric field
+  // ends it and moves the fields after it.
+  std::size_t column = 0;
+  for (const DataEdit& edit : layout.edits()) {
+    switch (edit.descriptor) {
+      case 'I':
+      case 'F':
+        numeric_field<false>(columns, column, edit.width, line.has_commas());
+        break;
+      case 'A':
+        if (edit.width < 0) return true;  // its width is its variable's: no column known after it
+        column += static_cast<std::size_t>(edit.width);
+        break;
+      case '\'':
+        column += edit.text.size();
+        break;
+      case 'X': {
+        // A column past the end of the line is blank.
+        const std::string_view skipped =
+            column < columns.size() ? columns.substr(column, static_cast<std::size_t>(edit.width))
+                                    : std::string_view();
+        if (std::any_of(skipped.begin(), skipped.end(), is_number_character)) return false;
+        column += static_cast<std::size_t>(edit.width);
+        break;
+      }
+      case 'T':
+        column = static_cast<std::size_t>(edit.width - 1);
+        break;
+      case '/':
+        return true;
+    }
+  }
+  return true;
+}
+
+namespace {
+
 // write_text into bytes; `high` is set when a text had bytes of 0x80 or more.
 void write_bytes(std::span<char> text, const Layout& layout, std::span<const Value> list,
                  bool& high) {

@@ -113,6 +113,14 @@ class LineSource {
 // line is needed and there is none.
 ReadStatus parse(const Layout& layout, LineSource& source, std::span<const Target> targets);
 
+// Whether the columns that the nX edits of `layout` skip on `text`, its first
+// line, hold no digit, sign or point: a typed number one column out of its
+// field (86 for 086 under I3,1X,I2) leaves one there, where a read would take
+// its digits as those of the next field. Blanks, commas and other characters
+// pass. The columns are those a read of the line walks to; the test ends at
+// the first '/' or at an A with no width.
+bool separators_clear(const Layout& layout, std::string_view text);
+
 // The room fixed_text writes in: enough for any double at the most decimals a
 // layout may give.
 inline constexpr std::size_t kFixedTextRoom = 640;

@@ -1,5 +1,6 @@
 #include "zones/drivers.h"
 
+#include "projections/angles.h"
 #include "projections/constants.h"
 #include "records/channels.h"
 #include "records/compiled_line.h"
@@ -16,7 +17,6 @@ namespace korvan {
 namespace {
 
 constexpr int kNotFound = -1;
-constexpr double kFullTurnDegrees = 360.0;
 
 // The slot of the code at `place` in the request list: the one found there
 // last while the table still holds the code in it, else a search. A run asks
@@ -83,6 +83,11 @@ const std::string& zone_name(int slot) {
 
 }  // namespace
 
+Position position_of(const LatLonBlock& p, int east) {
+  return {radians(p.latdeg + (p.latmin + p.latsec / 60.0) / 60.0),
+          west_longitude(p.londeg + (p.lonmin + p.lonsec / 60.0) / 60.0, east != 0)};
+}
+
 void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east) {
   GeodeticStation station;
   read_station_fields(record, station);
@@ -91,13 +96,9 @@ void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int 
 
 void drgppc(std::string_view record, const GeodeticStation& station, const ZoneCodes& icode,
             int listing, int east) {
-  // Latitude north, longitude west, radians; an east longitude becomes the
-  // west longitude between 0 and 2 pi of the same meridian.
-  const double phi = radians(latlon.latdeg + (latlon.latmin + latlon.latsec / 60.0) / 60.0);
-  double lam = radians(latlon.londeg + (latlon.lonmin + latlon.lonsec / 60.0) / 60.0);
-  if (east != 0) lam = kFullTurnDegrees / const_.rhodeg - lam;
+  const Position at = position_of(latlon, east);
   for_each_zone<ForwardMessages>(icode, [&](int slot, int position) {
-    const GridPoint g = zone_forward(slot, phi, lam);
+    const GridPoint g = zone_forward(slot, at.phi, at.lam);
     formgp(record, station, g.north, g.east, g.gamma, g.k, zone_name(slot), listing, position);
   });
 }

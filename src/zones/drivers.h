@@ -33,6 +33,16 @@ struct XyBlock {
 };
 inline thread_local XyBlock xy;
 
+// A position as the zones take it: latitude north and longitude west, radians.
+struct Position {
+  double phi = 0;
+  double lam = 0;
+};
+
+// The position of `p` that drgppc converts, its longitude east when `east` is
+// not 0. Reads const_.rhodeg.
+Position position_of(const LatLonBlock& p, int east);
+
 // Requested zone codes in the order given; a 0 ends the list.
 using ZoneCodes = std::array<int, 3>;
 

@@ -63,7 +63,9 @@ struct Typed {
 TEST(ExtremeValues, TypedPositionsGiveFixedColumnsOnScreenAndListing) {
   const Typed points[]{
       {"latitude 90", "90 00 00", "118 30 00"},
-      {"the south pole, east", "-90 00 00", "000 00 00", "E"},
+      // The farthest south two columns hold ("-90" would put its 0 in the
+      // blank column after them, and is refused), on Greenwich.
+      {"the farthest south, 0 E", "-9 59 60", "000 00 00", "E"},
       {"seconds 60 exactly", "45 30 60.00000", "096 30 60"},
       {"negative degrees", "-5 30 00", "-96 30 00"},
       {"longitude 360 59 60", "00 00 00", "360 59 60"},

@@ -1,6 +1,6 @@
 // The EPSG codes and areas of use of the zones, from PROJ's EPSG database.
 // Written by tools/zone_areas.py; do not edit by hand.
-#include "cli/zone_areas.h"
+#include "zones/zone_areas.h"
 
 namespace korvan {
 

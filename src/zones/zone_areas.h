@@ -24,4 +24,17 @@ struct ZoneArea {
 // In zone-code order.
 extern const std::span<const ZoneArea> zone_areas;
 
+// The area of use of a zone code, or null.
+const ZoneArea* area_of(int code);
+
+// Whether a point (degrees, longitude east positive) lies in the box; a box
+// whose west edge is east of its east edge spans the 180th meridian.
+bool holds(const ZoneArea& area, double lat, double lon);
+
+// Whether the area of use of zone `code` holds the point of latitude phi
+// north and longitude lam west, radians, any number of turns; a zone without
+// an area holds every point, and a latitude that is no number none. Reads
+// const_.rhodeg.
+bool area_holds(int code, double phi, double lam);
+
 }  // namespace korvan

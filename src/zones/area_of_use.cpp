@@ -1,0 +1,30 @@
+#include <algorithm>
+#include <cmath>
+
+#include "projections/constants.h"
+#include "zones/zone_areas.h"
+
+namespace korvan {
+
+const ZoneArea* area_of(int code) {
+  const auto at = std::lower_bound(zone_areas.begin(), zone_areas.end(), code,
+                                   [](const ZoneArea& a, int c) { return a.code < c; });
+  return at != zone_areas.end() && at->code == code ? &*at : nullptr;
+}
+
+bool holds(const ZoneArea& a, double lat, double lon) {
+  if (!(lat >= a.south && lat <= a.north)) return false;
+  if (a.west <= a.east) return lon >= a.west && lon <= a.east;
+  return lon >= a.west || lon <= a.east;
+}
+
+bool area_holds(int code, double phi, double lam) {
+  constexpr double kFullTurnDegrees = 360.0;
+  const ZoneArea* area = area_of(code);
+  if (!area) return true;
+  // Degrees east, brought into -180..180 by whole turns.
+  const double lon = -std::remainder(lam * const_.rhodeg, kFullTurnDegrees);
+  return holds(*area, phi * const_.rhodeg, lon);
+}
+
+}  // namespace korvan
