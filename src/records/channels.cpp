@@ -387,8 +387,16 @@ std::size_t first_line_end(std::string_view bytes) {
 void read_block(ByteRoom& text, std::istream& in, std::size_t block, bool& ended) {
   const std::size_t kept = text.size();
   text.resize(kept + block);
-  const std::streamsize got =
-      in.rdbuf()->sgetn(text.data() + kept, static_cast<std::streamsize>(block));
+  std::streamsize got = 0;
+  errno = 0;
+  // The file stream tells a failed read by an exception of its own, whose
+  // text names a library routine: the cause is taken from errno instead.
+  try {
+    got = in.rdbuf()->sgetn(text.data() + kept, static_cast<std::streamsize>(block));
+  } catch (const std::ios_base::failure&) {
+    throw ReadFailure(errno != 0 ? errno : EIO);
+  }
+  if (got < 0) throw ReadFailure(errno != 0 ? errno : EIO);
   text.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
   ended = got <= 0;
 }
@@ -429,7 +437,7 @@ void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& 
     const ssize_t n =
         ::pread(fd, block.bytes.data() + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::system_error(errno, std::generic_category(), "reading the input file");
+    if (n < 0) throw ReadFailure(errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }

@@ -184,6 +184,15 @@ bool take_line_with_code(std::string_view line, bool rest_blank, std::string_vie
   return is_long(line, wide ? column_offset(line, kRecordLength) : kRecordLength, rest_blank);
 }
 
+bool line_has_code(std::string_view line, std::string_view code, std::string& room) {
+  constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
+  if (!has_high_byte(line.substr(0, kCodeEnd))) {
+    return line.size() >= kCodeEnd && line.substr(kCodeColumn - 1, kCodeLength) == code;
+  }
+  take_record(line, true, room);
+  return has_code(room, code);
+}
+
 bool read_record(int unit, std::string& record) {
   std::string_view line;
   if (!read_line(unit, line)) return false;

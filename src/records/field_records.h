@@ -106,6 +106,11 @@ inline bool take_record_with_code(std::string_view line, bool rest_blank, std::s
   return take_line_with_code(line, rest_blank, code, record, has);
 }
 
+// Whether the record take_record makes of `line` has `code` in columns 7-10:
+// tested where the line lies when those columns are bytes, else on the
+// record made in `room`.
+bool line_has_code(std::string_view line, std::string_view code, std::string& room);
+
 // Reads the next record of `unit` with (A80): a short line is padded with
 // blanks, a longer one cut after column 80 (and counted in long_records when
 // the columns cut off held more than blanks). False at the end of the file.

@@ -221,7 +221,9 @@ TEST(BatchCommand, InverseRecordsAndListingAreTheDialoguesToTheByte) {
   run_program("2\nN\ninverse.dat\ndialogue.out\nY\ndialogue.lis\n2\nG-12345\nN\n");
   const auto r = run_cli({"batch", "inverse", "inverse.dat", "-o", "cli.out", "-l", "cli.lis",
                           "--kind", "final", "--project", "G-12345"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  // Two of its *81* records name a zone that converts nothing.
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.err.ends_with("korvan: 5 of 7 stations converted\n")) << r.err;
   EXPECT_TRUE(same_bytes(read_file("dialogue.out"), read_file("cli.out")));
   EXPECT_TRUE(same_bytes(read_file("dialogue.lis"), read_file("cli.lis")));
   EXPECT_FALSE(read_file("cli.lis").empty());
