@@ -147,7 +147,7 @@ inline void write_record(int unit, std::string_view record) {
 std::string station_label(std::string_view record);
 
 // *80* position into latlon and the direction in column 69; error when a
-// field cannot be read or the position is out of range.
+// field cannot be read, the position is out of range or column 56 says south.
 ReadStatus read_position(std::string_view record, char& direction);
 
 // *81* easting and northing into xy and the zone code; error when a field
@@ -165,10 +165,12 @@ struct StationFields {
   bool elevation_ok = true;
 };
 
-// An *80* station: its elevation (columns 70-75, F6.2) and the direction of
-// its longitude (column 69, 'E' for east); the position itself goes to latlon.
+// An *80* station: its elevation (columns 70-75, F6.2), the hemisphere of
+// its latitude (column 56, which must not say south) and the direction of its
+// longitude (column 69, 'E' for east); the position itself goes to latlon.
 struct GeodeticStation : StationFields {
   double elevation = 0;
+  char hemisphere = ' ';
   char direction = ' ';
 };
 
