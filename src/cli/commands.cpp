@@ -137,8 +137,8 @@ std::string fault_reason(const StationFault& fault, bool forward) {
   const std::string code = four_digits(fault.zone);
   switch (fault.fault) {
     case Fault::unreadable:
-      return std::string(forward ? "the position" : "the grid") +
-             " cannot be read; the run ends here";
+      return forward ? "faulty position (unreadable, out of range or south); the run ends here"
+                     : "the grid cannot be read; the run ends here";
     case Fault::no_zone:
       return "no state zone code, record kept unchanged";
     case Fault::improper_zone:

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -280,6 +281,141 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
     EXPECT_EQ(r.err, err);
     EXPECT_FALSE(std::filesystem::exists("new.out")) << outputs[3];
   }
+}
+
+// The lines of standard error that the command writes itself, apart from
+// the dialogue's screen lines, which go there too.
+std::vector<std::string> own_lines(const std::string& err) {
+  std::vector<std::string> own;
+  for (const std::string& line : testing::lines_of(err)) {
+    if (line.starts_with("korvan: ")) own.push_back(line);
+  }
+  return own;
+}
+
+// An 80-column record with its fields at their columns (from 1).
+std::string record_of(std::initializer_list<std::pair<std::size_t, std::string_view>> fields) {
+  std::string r(80, ' ');
+  for (const auto& [column, text] : fields) r.replace(column - 1, text.size(), text);
+  return r + "\n";
+}
+
+std::string position_record(std::string_view serial, std::string_view name,
+                            std::string_view position) {
+  return record_of({{7, "*80*"}, {11, serial}, {15, name}, {45, position}});
+}
+
+std::string grid_record(std::string_view serial, std::string_view name, std::string_view grid) {
+  return record_of({{7, "*81*"}, {11, serial}, {15, name}, {45, grid}});
+}
+
+// A station not converted once gave exit status 0 and no word a script could
+// read: each is a line naming the input line and the station, then the count.
+TEST(BatchCommand, StationsNotConvertedAreToldAndExitOne) {
+  const std::string good80 = position_record(" 31", "FIRST", "36123372538N118441024320W");
+  const std::string last80 = position_record(" 35", "LAST", "35554290911N119454983817W");
+  const std::string good81 = grid_record(" 21", "MAZOURKA", "2089584601006299212970404");
+  const std::string last81 = grid_record(" 23", "WAUCOBA", "0433217812062498144472702");
+  struct Case {
+    const char* what;
+    std::string faulty;  // the station record between a good one and the last
+    std::vector<std::string> told;
+  };
+  const std::string at = "korvan: IN.DAT: line 2: station ";
+  const Case forward[]{
+      {"an X in the seconds", position_record(" 33", "THIRD", "363000X0000N119000000000W"),
+       {at + "33 THIRD: faulty position (unreadable, out of range or south); the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+      // Column 56 was not read: S was taken as north.
+      {"a south latitude", position_record(" 34", "SOUTH", "36123372538S118441024320W"),
+       {at + "34 SOUTH: faulty position (unreadable, out of range or south); the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+      {"no serial number or name", position_record("", "", "9912337253 N118441024320W"),
+       {"korvan: IN.DAT: line 2: a station without serial number or name: faulty position "
+        "(unreadable, out of range or south); the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+  };
+  const Case inverse[]{
+      {"no zone code", grid_record(" 24", "NO ZONE", "2089584601006299212970000"),
+       {at + "24 NO ZONE: no state zone code, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"an improper zone", grid_record(" 25", "NOT A ZONE", "2101234567006111112229999"),
+       {at + "25 NOT A ZONE: improper state zone code 9999, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"a zone without constants", grid_record(" 26", "NO CONSTANTS", "0500000000002000000005300"),
+       {at + "26 NO CONSTANTS: the zone constants are not yet available for 5300, record kept "
+             "unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      // The latitude beyond two digits was kept; one south of the equator
+      // became an *80* record with an S, which the forward run read as north.
+      {"a grid far outside", grid_record(" 27", "FAR", "9999999999999999999995002"),
+       {at + "27 FAR: no position computed, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"a south latitude", grid_record(" 28", "SOUTH", "0200000000-50000000000101"),
+       {at + "28 SOUTH: no position computed, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"a faulty grid", grid_record(" 29", "X GRID", "20895846010062992X29700404"),
+       {at + "29 X GRID: the grid cannot be read; the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+  };
+  Scratch scratch;
+  for (const char* threads : {"1", "3"}) {
+    ::setenv("KORVAN_THREADS", threads, 1);
+    for (const bool is_forward : {true, false}) {
+      for (const Case& c : is_forward ? std::span<const Case>(forward) : std::span(inverse)) {
+        SCOPED_TRACE(std::string(c.what) + " on threads " + threads);
+        const std::string input =
+            is_forward ? good80 + c.faulty + last80 : good81 + c.faulty + last81;
+        testing::write_file("IN.DAT", input);
+        std::filesystem::remove("OUT");
+        const auto r = is_forward
+                           ? run_cli({"batch", "forward", "IN.DAT", "-z", "0404", "-l", "OUT"})
+                           : run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(own_lines(r.err), c.told) << r.err;
+        const bool kept = !c.told.front().ends_with("the run ends here");
+        if (!is_forward && kept) {
+          const std::string out = read_file("OUT");
+          EXPECT_NE(out.find(c.faulty), std::string::npos) << "not kept unchanged:\n" << out;
+          EXPECT_EQ(out.find("*81*"), out.find(c.faulty) + 6) << out;
+        }
+      }
+    }
+    // Every station converted: exit 0, and no line of the command's own.
+    testing::write_file("IN.DAT", good81 + last81);
+    std::filesystem::remove("OUT");
+    const auto clean = run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(own_lines(clean.err), std::vector<std::string>{}) << clean.err;
+  }
+  ::unsetenv("KORVAN_THREADS");
+}
+
+// A file the system fails to read once ended with "an unforeseen fault" and
+// no cause; the dialogue said "AN UNFORESEEN FAULT" and went no further.
+TEST(BatchCommand, AFileThatCannotBeReadIsToldWithItsCause) {
+  Scratch scratch;
+  for (const char* threads : {"1", "3"}) {
+    ::setenv("KORVAN_THREADS", threads, 1);
+    const auto forward = run_cli({"batch", "forward", "/proc/self/mem", "-z", "0404", "-l", "a",
+                                  "--force"});
+    const auto inverse = run_cli({"batch", "inverse", "/proc/self/mem", "-o", "b", "--force"});
+    ::unsetenv("KORVAN_THREADS");
+    for (const auto& r : {forward, inverse}) {
+      EXPECT_EQ(r.status, 1) << threads;
+      EXPECT_EQ(own_lines(r.err), std::vector<std::string>{
+                                      "korvan: /proc/self/mem: cannot be read: Input/output error"})
+          << r.err;
+      EXPECT_NE(r.err.find("\n0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n"), std::string::npos)
+          << r.err;
+    }
+  }
+  // The dialogue tells it in its own words, ends the run and goes on.
+  const std::string screen = run_program("1\nN\n/proc/self/mem\nd.lis\n0404\n1\nP\nN\n");
+  EXPECT_NE(screen.find("\n0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n0END OF ROUTINE GPs TO SPCs\n"),
+            std::string::npos)
+      << screen;
+  EXPECT_TRUE(screen.ends_with("0END OF PROGRAM KORVAN\n")) << screen;
 }
 
 TEST(PrintCommand, PrintsWhatTheDialoguesPrintingPrints) {
