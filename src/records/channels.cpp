@@ -172,7 +172,7 @@ bool close(int unit) {
   // A file written over takes the old one's place only if it holds lines and
   // all of them were written; else the old file stays as it was.
   if (c.file) {
-    const int error = c.file->finish(c.written && c.error == 0);
+    const int error = c.file->finish(c.error == 0, c.written);
     if (c.error == 0) c.error = error;
   }
   c.owned.reset();
@@ -205,11 +205,40 @@ void write_behind(int unit) {
   if (OutputFile* file = channel(unit).file) file->write_behind();
 }
 
+namespace {
+
+// The path a name leads to, whether or not a file is there yet: a link to
+// no file yet followed to the name it holds, then "." and ".." and the links
+// of the folders resolved as far as they exist.
+std::filesystem::path resolved_path(std::filesystem::path path, std::error_code& failed) {
+  constexpr int kMostLinks = 40;  // as the system follows them
+  for (int link = 0; link < kMostLinks && std::filesystem::is_symlink(path, failed); ++link) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, failed);
+    if (failed) return {};
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  failed.clear();
+  const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+  if (failed) return {};
+  return std::filesystem::weakly_canonical(absolute, failed);
+}
+
+}  // namespace
+
 bool names_open_file(std::string_view name, int unit) {
   const Channel& c = channel(unit);
   if (c.path.empty()) return false;
   std::error_code error;
-  return std::filesystem::equivalent(file_name(name), c.path, error) && !error;
+  const std::filesystem::path path = file_name(name);
+  if (path.empty()) return false;
+  if (std::filesystem::equivalent(path, c.path, error) && !error) return true;
+  // A new file has no name until it is closed: the two paths are compared,
+  // their links, "." and ".." resolved as far as the folders exist.
+  std::error_code error_a;
+  std::error_code error_b;
+  const auto a = resolved_path(path, error_a);
+  const auto b = resolved_path(c.path, error_b);
+  return !error_a && !error_b && a == b;
 }
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "batch/batch_fixture.h"
 #include "cli/cli_process.h"
+#include "support/open_files.h"
 #include "support/program.h"
 
 namespace korvan {
@@ -180,13 +181,9 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   const pid_t pid = start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST",
                                "--force"});
   ASSERT_GT(pid, 0);
-  // Signalled once the listing, a new file written in place, is under way.
+  // Signalled once the files, written to temporaries, are under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  const auto under_way = [] {
-    std::error_code none;
-    const auto size = std::filesystem::file_size("OUT.LST", none);
-    return !none && size >= 100000;
-  };
+  const auto under_way = [&] { return testing::open_temporaries(pid, scratch.dir()).bytes >= 100000; };
   while (!under_way() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
