@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -100,10 +101,14 @@ int close_outputs(std::ostream& err) {
   close(kInput);
   for (const int unit : {kListing, kRecords}) {
     const std::string name = channels.unit[static_cast<std::size_t>(unit)].path.string();
-    if (is_open(unit) && !close(unit)) {
+    if (!is_open(unit) || close(unit)) continue;
+    if (channels.last_errno == EEXIST) {
+      err << "korvan: " << name << " was made by another program during the run; "
+          << "the run's file was not kept (--force writes over it)\n";
+    } else {
       err << "korvan: " << name << " was not written in full: " << channels.last_error << '\n';
-      status = 1;
     }
+    status = 1;
   }
   return status;
 }

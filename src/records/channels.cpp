@@ -177,7 +177,10 @@ bool close(int unit) {
   }
   c.owned.reset();
   bool ok = c.error == 0;
-  if (!ok) channels.last_error = std::strerror(c.error);
+  if (!ok) {
+    channels.last_error = std::strerror(c.error);
+    channels.last_errno = c.error;
+  }
   if (c.on_close) ok = c.on_close() && ok;
   c = Channel{};
   return ok;

@@ -180,7 +180,8 @@ bool is_open(int unit);
 void rewind(int unit);
 // Closes a channel and keeps its file; a channel that is not open is left alone.
 // Returns false if any of the writing failed (a full disk, say), with the
-// reason in channels.last_error.
+// reason in channels.last_error and last_errno: EEXIST for a new file whose
+// name another file took while it was written, which is then not kept.
 bool close(int unit);
 void close_all();
 

@@ -202,6 +202,87 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   EXPECT_TRUE(written.ends_with('\n'));
 }
 
+// The lines of standard error that the command writes itself, apart from
+// the dialogue's screen lines, which go there too.
+std::vector<std::string> own_lines(const std::string& err) {
+  std::vector<std::string> own;
+  for (const std::string& line : testing::lines_of(err)) {
+    if (line.starts_with("korvan: ")) own.push_back(line);
+  }
+  return own;
+}
+
+// Waits until the run `pid` has written `bytes` to its temporaries in `folder`.
+bool written_so_far(pid_t pid, const std::filesystem::path& folder, std::uintmax_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (testing::open_temporaries(pid, folder).bytes < bytes) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A program started by start_cli, killed and waited for at the end of the
+// test unless waited for before, so that a failed assertion leaves none running.
+struct Started {
+  pid_t pid;
+  ~Started() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  int wait() {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+};
+
+bool hidden_files_in(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(".")) return true;
+  }
+  return false;
+}
+
+// New files were opened in place: a run killed midway left them cut short
+// under their names, and a file another program made meanwhile was written
+// into. They take their names at the end now, and only names still free.
+TEST(BatchCommand, NewFilesTakeTheirNamesAtTheEndOnlyIfStillFree) {
+  Scratch scratch;
+  const std::string mazourka =
+      "      *81* 21 MAZOURKA                      2089584601006299212970404012345B\n";
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += mazourka;
+  testing::write_file("IN.DAT", input);
+  const auto whole = run_cli({"batch", "inverse", "IN.DAT", "-o", "WHOLE.DAT"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+
+  {
+    Started killed{start_cli({"batch", "inverse", "IN.DAT", "-o", "K.DAT", "-l", "K.LST"})};
+    ASSERT_GT(killed.pid, 0);
+    ASSERT_TRUE(written_so_far(killed.pid, scratch.dir(), 100000));
+    EXPECT_FALSE(std::filesystem::exists("K.DAT")) << "a new file under its name midway";
+  }  // killed with SIGKILL
+  EXPECT_FALSE(std::filesystem::exists("K.DAT"));
+  EXPECT_FALSE(std::filesystem::exists("K.LST"));
+
+  Started run{start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST"})};
+  ASSERT_GT(run.pid, 0);
+  ASSERT_TRUE(written_so_far(run.pid, scratch.dir(), 100000));
+  testing::write_file("OUT.LST", "made by another program\n");
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(own_lines(read_file("cli.stderr")),
+            std::vector<std::string>{"korvan: OUT.LST was made by another program during the run; "
+                                     "the run's file was not kept (--force writes over it)"});
+  EXPECT_EQ(read_file("OUT.LST"), "made by another program\n");
+  EXPECT_TRUE(read_file("OUT.DAT") == read_file("WHOLE.DAT")) << "the other output not whole";
+  EXPECT_FALSE(hidden_files_in(scratch.dir()));
+}
+
 TEST(BatchCommand, ForwardListingIsTheDialoguesToTheByte) {
   Scratch scratch;
   copy_fixtures({"forward.dat"});
@@ -278,16 +359,6 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
     EXPECT_EQ(r.err, err);
     EXPECT_FALSE(std::filesystem::exists("new.out")) << outputs[3];
   }
-}
-
-// The lines of standard error that the command writes itself, apart from
-// the dialogue's screen lines, which go there too.
-std::vector<std::string> own_lines(const std::string& err) {
-  std::vector<std::string> own;
-  for (const std::string& line : testing::lines_of(err)) {
-    if (line.starts_with("korvan: ")) own.push_back(line);
-  }
-  return own;
 }
 
 // An 80-column record with its fields at their columns (from 1).
