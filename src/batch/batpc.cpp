@@ -60,8 +60,7 @@ RecordOutcome kept_unchanged(int zone) {
 // record (`station_record`) as its converted record. An *81* record whose
 // grid fields cannot be read is faulty and ends the pass; one that converts
 // to nothing is kept unchanged, and so is its fault.
-RecordOutcome convert_grid_record(const RecordText& line_record, bool station_record,
-                                  int listing) {
+RecordOutcome convert_grid_record(const RecordText& line_record, bool station_record, int listing) {
   if (!station_record) {
     write_record(kRecords, line_record);
     return true;

@@ -97,7 +97,7 @@ struct Run {
   std::uint64_t offset = 0;  // in blocks: where its bytes start in the file
   std::string record;        // a record made apart from its line, its room kept from run to run
   std::size_t stations = 0;  // records among them that are stations
-  std::size_t lines_read = 0;  // second pass: records read, up to one that stops the run
+  std::size_t lines_read = 0;        // second pass: records read, up to one that stops the run
   std::vector<StationFault> faults;  // second pass: stations not converted, lines from the run's
   DeferredEffects effects;   // second pass: what converting them does
   std::vector<GeoidEntry> found;  // first pass: the records with the code looked for, read

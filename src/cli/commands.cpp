@@ -11,8 +11,8 @@
 #include "batch/batch.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
-#include "projections/constants.h"
 #include "dialogue/dialogues.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
 #include "records/report.h"
@@ -164,18 +164,16 @@ int tell_result(const BatchResult& result, const std::string& input, bool forwar
                 std::ostream& err) {
   if (!result.failed()) return 0;
   for (const StationFault& fault : result.done.faults) {
-    const std::string station = fault.label.empty() ? "a station without serial number or name"
-                                                    : "station " + fault.label;
+    const std::string station =
+        fault.label.empty() ? "a station without serial number or name" : "station " + fault.label;
     err << "korvan: " << input << ": line " << fault.line << ": " << station << ": "
         << fault_reason(fault, forward) << '\n';
   }
   if (result.read_error != 0) {
-    err << "korvan: " << input << ": cannot be read: " << std::strerror(result.read_error)
-        << '\n';
+    err << "korvan: " << input << ": cannot be read: " << std::strerror(result.read_error) << '\n';
   }
   if (result.counted) {
-    err << "korvan: " << result.converted() << " of " << result.stations
-        << " stations converted\n";
+    err << "korvan: " << result.converted() << " of " << result.stations << " stations converted\n";
   }
   return 1;
 }

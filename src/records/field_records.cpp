@@ -218,10 +218,9 @@ void write_record_by_columns(int unit, std::string_view record) {
 ReadStatus read_position(std::string_view record, char& direction) {
   static const Layout kPosition(layout_of(kPositionFields).view());
   char hemisphere = ' ';
-  const ReadStatus read =
-      read_text(record, kPosition,
-                {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &hemisphere, &latlon.londeg,
-                 &latlon.lonmin, &latlon.lonsec, &direction});
+  const ReadStatus read = read_text(record, kPosition,
+                                    {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &hemisphere,
+                                     &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &direction});
   // A position no angle has (latitude 99 99 99.99999) is as faulty as one
   // that cannot be read.
   if (read == ReadStatus::ok && !position_in_range(hemisphere)) return ReadStatus::error;
@@ -340,9 +339,9 @@ const Layout& grid_station_layout() {
 [[gnu::noinline]] ReadStatus read_by_layout(std::string_view record, GeodeticStation& s) {
   begin_read(s);
   if (read_text(record, geodetic_station_layout(),
-                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec,
-                 &s.hemisphere, &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &s.direction,
-                 &s.elevation, &s.code}) == ReadStatus::ok) {
+                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec, &s.hemisphere,
+                 &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation,
+                 &s.code}) == ReadStatus::ok) {
     return position_in_range(s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
   }
   if (read_position(record, s.direction) == ReadStatus::error) return ReadStatus::error;

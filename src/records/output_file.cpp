@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -286,7 +286,7 @@ void OutputFile::write_behind() {
 }
 
 std::unique_ptr<OutputFile> OutputFile::temporary(const std::filesystem::path& target,
-                                                   Placing placing, mode_t mode, int& error) {
+                                                  Placing placing, mode_t mode, int& error) {
   std::filesystem::path hidden;
   int fd = unnamed_file(folder_of(target), mode);
   if (fd < 0) {

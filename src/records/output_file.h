@@ -6,6 +6,8 @@
 // once when saved, to be written in place from then on.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,8 +15,6 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
-
-#include <sys/types.h>
 
 namespace korvan {
 
@@ -105,8 +105,8 @@ class OutputFile : public std::streambuf {
   enum class Placing { over, beside };
 
   // A temporary in the folder of `target`, with permission bits `mode`.
-  static std::unique_ptr<OutputFile> temporary(const std::filesystem::path& target,
-                                               Placing placing, mode_t mode, int& error);
+  static std::unique_ptr<OutputFile> temporary(const std::filesystem::path& target, Placing placing,
+                                               mode_t mode, int& error);
 
   OutputFile(int fd, bool plain);
   bool drain();

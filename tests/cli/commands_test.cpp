@@ -183,7 +183,9 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   ASSERT_GT(pid, 0);
   // Signalled once the files, written to temporaries, are under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  const auto under_way = [&] { return testing::open_temporaries(pid, scratch.dir()).bytes >= 100000; };
+  const auto under_way = [&] {
+    return testing::open_temporaries(pid, scratch.dir()).bytes >= 100000;
+  };
   while (!under_way() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
@@ -391,38 +393,47 @@ TEST(BatchCommand, StationsNotConvertedAreToldAndExitOne) {
   };
   const std::string at = "korvan: IN.DAT: line 2: station ";
   const Case forward[]{
-      {"an X in the seconds", position_record(" 33", "THIRD", "363000X0000N119000000000W"),
+      {"an X in the seconds",
+       position_record(" 33", "THIRD", "363000X0000N119000000000W"),
        {at + "33 THIRD: faulty position (unreadable, out of range or south); the run ends here",
         "korvan: 1 of 3 stations converted"}},
       // Column 56 was not read: S was taken as north.
-      {"a south latitude", position_record(" 34", "SOUTH", "36123372538S118441024320W"),
+      {"a south latitude",
+       position_record(" 34", "SOUTH", "36123372538S118441024320W"),
        {at + "34 SOUTH: faulty position (unreadable, out of range or south); the run ends here",
         "korvan: 1 of 3 stations converted"}},
-      {"no serial number or name", position_record("", "", "9912337253 N118441024320W"),
+      {"no serial number or name",
+       position_record("", "", "9912337253 N118441024320W"),
        {"korvan: IN.DAT: line 2: a station without serial number or name: faulty position "
         "(unreadable, out of range or south); the run ends here",
         "korvan: 1 of 3 stations converted"}},
   };
   const Case inverse[]{
-      {"no zone code", grid_record(" 24", "NO ZONE", "2089584601006299212970000"),
+      {"no zone code",
+       grid_record(" 24", "NO ZONE", "2089584601006299212970000"),
        {at + "24 NO ZONE: no state zone code, record kept unchanged",
         "korvan: 2 of 3 stations converted"}},
-      {"an improper zone", grid_record(" 25", "NOT A ZONE", "2101234567006111112229999"),
+      {"an improper zone",
+       grid_record(" 25", "NOT A ZONE", "2101234567006111112229999"),
        {at + "25 NOT A ZONE: improper state zone code 9999, record kept unchanged",
         "korvan: 2 of 3 stations converted"}},
-      {"a zone without constants", grid_record(" 26", "NO CONSTANTS", "0500000000002000000005300"),
+      {"a zone without constants",
+       grid_record(" 26", "NO CONSTANTS", "0500000000002000000005300"),
        {at + "26 NO CONSTANTS: the zone constants are not yet available for 5300, record kept "
              "unchanged",
         "korvan: 2 of 3 stations converted"}},
       // The latitude beyond two digits was kept; one south of the equator
       // became an *80* record with an S, which the forward run read as north.
-      {"a grid far outside", grid_record(" 27", "FAR", "9999999999999999999995002"),
+      {"a grid far outside",
+       grid_record(" 27", "FAR", "9999999999999999999995002"),
        {at + "27 FAR: no position computed, record kept unchanged",
         "korvan: 2 of 3 stations converted"}},
-      {"a south latitude", grid_record(" 28", "SOUTH", "0200000000-50000000000101"),
+      {"a south latitude",
+       grid_record(" 28", "SOUTH", "0200000000-50000000000101"),
        {at + "28 SOUTH: no position computed, record kept unchanged",
         "korvan: 2 of 3 stations converted"}},
-      {"a faulty grid", grid_record(" 29", "X GRID", "20895846010062992X29700404"),
+      {"a faulty grid",
+       grid_record(" 29", "X GRID", "20895846010062992X29700404"),
        {at + "29 X GRID: the grid cannot be read; the run ends here",
         "korvan: 1 of 3 stations converted"}},
   };
@@ -465,14 +476,15 @@ TEST(BatchCommand, AFileThatCannotBeReadIsToldWithItsCause) {
   Scratch scratch;
   for (const char* threads : {"1", "3"}) {
     ::setenv("KORVAN_THREADS", threads, 1);
-    const auto forward = run_cli({"batch", "forward", "/proc/self/mem", "-z", "0404", "-l", "a",
-                                  "--force"});
+    const auto forward =
+        run_cli({"batch", "forward", "/proc/self/mem", "-z", "0404", "-l", "a", "--force"});
     const auto inverse = run_cli({"batch", "inverse", "/proc/self/mem", "-o", "b", "--force"});
     ::unsetenv("KORVAN_THREADS");
     for (const auto& r : {forward, inverse}) {
       EXPECT_EQ(r.status, 1) << threads;
-      EXPECT_EQ(own_lines(r.err), std::vector<std::string>{
-                                      "korvan: /proc/self/mem: cannot be read: Input/output error"})
+      EXPECT_EQ(
+          own_lines(r.err),
+          std::vector<std::string>{"korvan: /proc/self/mem: cannot be read: Input/output error"})
           << r.err;
       EXPECT_NE(r.err.find("\n0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n"), std::string::npos)
           << r.err;
@@ -480,8 +492,9 @@ TEST(BatchCommand, AFileThatCannotBeReadIsToldWithItsCause) {
   }
   // The dialogue tells it in its own words, ends the run and goes on.
   const std::string screen = run_program("1\nN\n/proc/self/mem\nd.lis\n0404\n1\nP\nN\n");
-  EXPECT_NE(screen.find("\n0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n0END OF ROUTINE GPs TO SPCs\n"),
-            std::string::npos)
+  EXPECT_NE(
+      screen.find("\n0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n0END OF ROUTINE GPs TO SPCs\n"),
+      std::string::npos)
       << screen;
   EXPECT_TRUE(screen.ends_with("0END OF PROGRAM KORVAN\n")) << screen;
 }
