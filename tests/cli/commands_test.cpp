@@ -460,6 +460,18 @@ TEST(BatchCommand, StationsNotConvertedAreToldAndExitOne) {
         }
       }
     }
+    // Far into the file, past the first of the runs that threads share out:
+    // the line is counted from the file's start.
+    std::string far;
+    for (int i = 0; i < 3000; ++i) far += good81;
+    testing::write_file("IN.DAT", far + inverse[1].faulty + last81);
+    std::filesystem::remove("OUT");
+    const auto deep = run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
+    EXPECT_EQ(own_lines(deep.err),
+              (std::vector<std::string>{"korvan: IN.DAT: line 3001: station 25 NOT A ZONE: improper "
+                                        "state zone code 9999, record kept unchanged",
+                                        "korvan: 3001 of 3002 stations converted"}))
+        << threads;
     // Every station converted: exit 0, and no line of the command's own.
     testing::write_file("IN.DAT", good81 + last81);
     std::filesystem::remove("OUT");
