@@ -502,6 +502,12 @@ TEST(BatchCommand, AFileThatCannotBeReadIsToldWithItsCause) {
           << r.err;
     }
   }
+  // The listing printer too, which shares the dialogue's message.
+  ::setenv("KORVAN_PRINTER", (scratch.dir() / "printed.txt").c_str(), 1);
+  const auto printed = run_cli({"print", "/proc/self/mem"});
+  ::unsetenv("KORVAN_PRINTER");
+  EXPECT_EQ(printed.status, 1);
+  EXPECT_EQ(printed.err, "0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n");
   // The dialogue tells it in its own words, ends the run and goes on.
   const std::string screen = run_program("1\nN\n/proc/self/mem\nd.lis\n0404\n1\nP\nN\n");
   EXPECT_NE(
