@@ -61,7 +61,9 @@ void check_converted(std::string_view written, const std::string& original) {
          {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
       require(digits(cols(line, first, length)), "position fields are digits", line);
     }
-    require(cols(line, 55, 1) == "N" || cols(line, 55, 1) == "S", "column 56 is N or S", line);
+    // A south latitude, which the forward run cannot read back, is never written.
+    require(cols(line, 55, 1) == "N", "column 56 is N", line);
+    require(cols(line, 44, 2) <= "90", "the latitude is at most 90 degrees", line);
     require(cols(line, 68, 1) == "W" || cols(line, 68, 1) == "E", "column 69 is W or E", line);
   }
 }

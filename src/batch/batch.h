@@ -1,6 +1,7 @@
 // Batch runs: whole files of field records converted in two passes.
 #pragma once
 
+#include "batch/record_runs.h"
 #include "zones/drivers.h"
 
 namespace korvan {
@@ -13,12 +14,25 @@ void batgp();
 // optional listing.
 void batpc();
 
+// What a run did, for the command line to tell: a station is one *80*
+// record of a forward run, one *81* record of an inverse run.
+struct BatchResult {
+  std::size_t stations = 0;  // station records in the input file
+  bool counted = false;      // the first pass read the whole file, so `stations` holds
+  RunTally done;             // the stations handled and those not converted
+  int read_error = 0;        // errno's value of a read of the input that failed, 0 if none
+
+  std::size_t converted() const { return done.stations - done.faults.size(); }
+  bool failed() const { return read_error != 0 || !done.faults.empty(); }
+};
+
 // The runs without their questions: the input open on channel 2, the listing
 // on 3 (and the record file on 4 for batpc), the listing kind and project
 // number in report. batgp asks and then calls run_batgp, as the command line
 // does with its options; likewise batpc and run_batpc (`listing` 1 with a
-// listing, 0 without).
-void run_batgp(const ZoneCodes& icode);
-void run_batpc(int listing);
+// listing, 0 without). An input file that the system fails to read ends the
+// run with "0 FILE CANNOT BE READ:" and the cause on the screen.
+BatchResult run_batgp(const ZoneCodes& icode);
+BatchResult run_batpc(int listing);
 
 }  // namespace korvan

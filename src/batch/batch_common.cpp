@@ -67,10 +67,21 @@ void start_run(int listing, void (*header)()) {
   if (listing == 1) header();
 }
 
-void gather_geoid_heights() {
-  long_records.count = gather_geoid_records("*84*");
-  long_records.in_file = long_records.count;
-  rewind(kInput);
+void run_passes(std::string_view station_code, const RecordConversion& convert,
+                BatchResult& result) {
+  static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
+  long_records.count = 0;
+  long_records.in_file = 0;
+  try {
+    long_records.count = gather_geoid_records("*84*", station_code, result.stations);
+    long_records.in_file = long_records.count;
+    result.counted = true;
+    rewind(kInput);
+    convert_records(convert, station_code, result.done);
+  } catch (const ReadFailure& failure) {
+    result.read_error = failure.code().value();
+    write(kScreen, cannot_read, {in_capitals(failure.code().message())});
+  }
 }
 
 void report_long_records() {

@@ -1,6 +1,10 @@
 // Steps that the two batch runs share.
 #pragma once
 
+#include <string_view>
+
+#include "batch/batch.h"
+#include "batch/record_runs.h"
 #include "records/layout.h"
 
 namespace korvan {
@@ -16,9 +20,12 @@ void ask_listing_kind();
 // page header `header` written to the listing when `listing` is 1.
 void start_run(int listing, void (*header)());
 
-// First pass: every *84* record of the input file into the geoid-height table;
-// then the file is rewound for the second pass.
-void gather_geoid_heights();
+// Both passes over the input file: every *84* record into the geoid-height
+// table, the file rewound, and each record given to `convert`; the records
+// with `station_code` are the stations. A file the system fails to read
+// ends them with its cause on the screen.
+void run_passes(std::string_view station_code, const RecordConversion& convert,
+                BatchResult& result);
 
 // The line that tells how many records of the input file had more than
 // blanks past column 80, when there were any.

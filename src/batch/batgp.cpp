@@ -23,9 +23,10 @@ namespace {
 }
 
 // One record of the second pass: an *80* record (`station_record`) through
-// the forward driver. False for a record whose position cannot be read, which
+// the forward driver. A record whose position cannot be read is faulty and
 // ends the pass.
-bool convert_position(const RecordText& record, bool station_record, const ZoneCodes& icode) {
+RecordOutcome convert_position(const RecordText& record, bool station_record,
+                               const ZoneCodes& icode) {
   if (!station_record) return true;
   // One for each thread: the name keeps its room from station to station.
   thread_local GeodeticStation station;
@@ -68,15 +69,19 @@ void batgp() {
   close_output(kListing);
 }
 
-void run_batgp(const ZoneCodes& icode) {
+BatchResult run_batgp(const ZoneCodes& icode) {
   files.lines = 0;
   empty_geoid_table();
   start_run(1, hdgp);
-  gather_geoid_heights();
-  convert_records([&icode](const RecordText& record,
-                           bool station) { return convert_position(record, station, icode); },
-                  "*80*");
+  BatchResult result;
+  run_passes(
+      "*80*",
+      [&icode](const RecordText& record, bool station) {
+        return convert_position(record, station, icode);
+      },
+      result);
   report_long_records();
+  return result;
 }
 
 }  // namespace korvan

@@ -10,6 +10,7 @@
 #include "records/formpc.h"
 #include "records/geoid.h"
 #include "records/report.h"
+#include "zones/convert.h"
 #include "zones/drivers.h"
 
 namespace korvan {
@@ -40,10 +41,26 @@ void copy_record(std::string_view record, std::string& copy) {
   write(kScreen, no_zone, {std::string_view(label)});
 }
 
+// Why an *81* record of zone code `zone` was kept unchanged: the zone, or
+// else its result.
+RecordOutcome kept_unchanged(int zone) {
+  if (zone == 0) return {Fault::no_zone, zone};
+  switch (lookup_zone(zone).status) {
+    case ZoneLookup::improper:
+      return {Fault::improper_zone, zone};
+    case ZoneLookup::unavailable:
+      return {Fault::unavailable_zone, zone};
+    case ZoneLookup::found:
+      break;
+  }
+  return {Fault::no_position, zone};
+}
+
 // One record of the second pass: every record to the output file, an *81*
-// record (`station_record`) as its converted record. False for an *81*
-// record whose grid fields cannot be read, which ends the pass.
-bool convert_grid_record(const RecordText& line_record, bool station_record, int listing) {
+// record (`station_record`) as its converted record. An *81* record whose
+// grid fields cannot be read is faulty and ends the pass; one that converts
+// to nothing is kept unchanged, and so is its fault.
+RecordOutcome convert_grid_record(const RecordText& line_record, bool station_record, int listing) {
   if (!station_record) {
     write_record(kRecords, line_record);
     return true;
@@ -65,8 +82,9 @@ bool convert_grid_record(const RecordText& line_record, bool station_record, int
   drpcgp(record, station, icode, 1, listing);
   // A zone code that is improper or has no constants converts nothing: the
   // record keeps its place in the output unchanged, so no station is lost.
-  if (has_code(record, "*81*")) write_record(kRecords, record);
-  return true;
+  if (!has_code(record, "*81*")) return true;
+  write_record(kRecords, record);
+  return kept_unchanged(station.zone);
 }
 
 }  // namespace
@@ -101,15 +119,19 @@ void batpc() {
   close_output(kRecords);
 }
 
-void run_batpc(int listing) {
+BatchResult run_batpc(int listing) {
   files.lines = 0;
   empty_geoid_table();
   start_run(listing, hdpc);
-  gather_geoid_heights();
-  convert_records([listing](const RecordText& record,
-                            bool station) { return convert_grid_record(record, station, listing); },
-                  "*81*");
+  BatchResult result;
+  run_passes(
+      "*81*",
+      [listing](const RecordText& record, bool station) {
+        return convert_grid_record(record, station, listing);
+      },
+      result);
   report_long_records();
+  return result;
 }
 
 }  // namespace korvan

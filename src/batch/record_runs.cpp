@@ -96,7 +96,9 @@ struct Run {
   FileBlock lines;           // whole lines (lines()), and in blocks the bytes at their seams
   std::uint64_t offset = 0;  // in blocks: where its bytes start in the file
   std::string record;        // a record made apart from its line, its room kept from run to run
-  std::size_t stations = 0;  // second pass: records among them that are stations
+  std::size_t stations = 0;  // records among them that are stations
+  std::size_t lines_read = 0;        // second pass: records read, up to one that stops the run
+  std::vector<StationFault> faults;  // second pass: stations not converted, lines from the run's
   DeferredEffects effects;   // second pass: what converting them does
   std::vector<GeoidEntry> found;  // first pass: the records with the code looked for, read
   int long_records = 0;           // first pass: records with more than blanks past column 80
@@ -107,15 +109,25 @@ struct Run {
 
 using Job = std::function<void(Run&)>;
 
+// The fault of the station `record` on `line`, when it has one.
+void note_fault(const RecordOutcome& outcome, std::size_t line, std::string_view record,
+                std::vector<StationFault>& faults) {
+  if (outcome.fault == Fault::none) return;
+  faults.push_back({line, station_label(record), outcome.fault, outcome.zone});
+}
+
 // Converts the records of a run; on a worker their effects are kept.
 void convert_run(Run& run, const RecordConversion& convert, std::string_view station_code) {
   try {
     LineCursor lines(run.lines.lines());
     RecordText record;
     while (!run.stops && next_record(lines, run.record, record)) {
+      ++run.lines_read;
       const bool station = has_code(record, station_code);
       if (station) ++run.stations;
-      run.stops = !convert(record, station);
+      const RecordOutcome outcome = convert(record, station);
+      note_fault(outcome, run.lines_read, record, run.faults);
+      run.stops = outcome.ends_run();
     }
   } catch (...) {
     run.failure = std::current_exception();
@@ -123,25 +135,31 @@ void convert_run(Run& run, const RecordConversion& convert, std::string_view sta
 }
 
 // The records of whole `lines` with `code`, read as geoid records and each
-// given to `take`, and the count of their long records. Only a record with
-// the code is copied, to `room`; the rest are tested where they lie.
+// given to `take`, and the count of their long records; those with
+// `station_code` are counted in `stations`. Only a record with the code is
+// copied, to `room`; the rest are tested where they lie.
 template <typename Take>
-int gather_lines(std::string_view lines, std::string_view code, std::string& room, Take take) {
+int gather_lines(std::string_view lines, std::string_view code, std::string_view station_code,
+                 std::string& room, std::size_t& stations, Take take) {
   LineCursor cursor(lines);
   std::string_view line;
   bool has = false;
   int long_records = 0;
   while (cursor.next(line)) {
     if (take_record_with_code(line, cursor.rest_blank(), code, room, has)) ++long_records;
-    if (has) take(read_geoid(room));
+    if (has) {
+      take(read_geoid(room));
+    } else if (line_has_code(line, station_code, room)) {
+      ++stations;
+    }
   }
   return long_records;
 }
 
-void gather_run(Run& run, std::string_view code) {
+void gather_run(Run& run, std::string_view code, std::string_view station_code) {
   try {
     run.long_records =
-        gather_lines(run.lines.lines(), code, run.record,
+        gather_lines(run.lines.lines(), code, station_code, run.record, run.stations,
                      [&run](const GeoidEntry& entry) { run.found.push_back(entry); });
   } catch (...) {
     run.failure = std::current_exception();
@@ -151,6 +169,8 @@ void gather_run(Run& run, std::string_view code) {
 // `run` made ready to be filled again.
 void empty_run(Run& run) {
   run.stations = 0;
+  run.lines_read = 0;
+  run.faults.clear();
   run.effects.clear();
   run.found.clear();
   run.long_records = 0;
@@ -438,31 +458,36 @@ bool in_runs(int threads, const RunLimits& limits, RunSource& source, const Job&
 }
 
 // One thread: each record converted and its effects made at once.
-void convert_in_turn(const RecordConversion& convert, std::string_view station_code) {
+void convert_in_turn(const RecordConversion& convert, std::string_view station_code,
+                     RunTally& tally) {
   ByteRoom piece;
   std::string room;
   RecordText record;
-  std::size_t stations = 0;
+  std::size_t line = 0;
   while (read_lines(kInput, piece, kLinesBlock)) {
     LineCursor lines(piece);
     while (next_record(lines, room, record)) {
+      ++line;
       const bool station = has_code(record, station_code);
-      if (station) ++stations;
-      if (!convert(record, station)) return;
-      end_batch_if_interrupted(stations);
+      if (station) ++tally.stations;
+      const RecordOutcome outcome = convert(record, station);
+      note_fault(outcome, line, record, tally.faults);
+      if (outcome.ends_run()) return;
+      end_batch_if_interrupted(tally.stations);
     }
   }
 }
 
 // One thread: the first pass over pieces read one after another.
-int gather_in_turn(std::string_view code) {
+int gather_in_turn(std::string_view code, std::string_view station_code, std::size_t& stations) {
   Run run;
   int long_records = 0;
   while (read_run(run, kLinesBlock)) {
-    gather_run(run, code);
+    gather_run(run, code, station_code);
     if (run.failure) std::rethrow_exception(run.failure);
     for (const GeoidEntry& entry : run.found) add_geoid(entry);
     long_records += run.long_records;
+    stations += run.stations;
     end_batch_if_interrupted(0);  // no station is converted in the first pass
   }
   return long_records;
@@ -501,17 +526,23 @@ void end_interrupted_batch(std::size_t stations) {
   throw Interrupted{};
 }
 
-void convert_records(const RecordConversion& convert, std::string_view station_code) {
+void convert_records(const RecordConversion& convert, std::string_view station_code,
+                     RunTally& tally) {
   const int threads = conversion_threads();
-  std::size_t stations = 0;  // of the runs whose effects are made
-  const auto finish = [&stations](Run& run) {
+  std::size_t lines = 0;  // of the runs whose effects are made
+  const auto finish = [&tally, &lines](Run& run) {
     make_effects(run.effects);
     if (run.failure) std::rethrow_exception(run.failure);
+    tally.stations += run.stations;
+    for (StationFault& fault : run.faults) {
+      fault.line += lines;
+      tally.faults.push_back(std::move(fault));
+    }
+    lines += run.lines_read;
     if (run.stops) return false;
-    stations += run.stations;
     // An interruption stops the run between two runs of records: every
     // station before it is written whole, the later runs are dropped.
-    end_batch_if_interrupted(stations);
+    end_batch_if_interrupted(tally.stations);
     return true;
   };
   const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
@@ -523,13 +554,14 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
   }
   ChannelRuns source;
   if (threads == 1 || !in_runs(threads, kConversionRuns, source, job, finish)) {
-    convert_in_turn(convert, station_code);
+    convert_in_turn(convert, station_code, tally);
   }
 }
 
-int gather_geoid_records(std::string_view code) {
+int gather_geoid_records(std::string_view code, std::string_view station_code,
+                         std::size_t& stations) {
   const int threads = thread_count(false);
-  if (threads == 1) return gather_in_turn(code);
+  if (threads == 1) return gather_in_turn(code, station_code, stations);
   // Read in blocks where the file can be, else through the channel, whose
   // runs have no seams to join.
   struct Descriptor {
@@ -549,16 +581,19 @@ int gather_geoid_records(std::string_view code) {
   const auto finish = [&](Run& run) {
     if (run.failure) std::rethrow_exception(run.failure);
     if (ended) return true;  // a block read past the end, of a file that has since grown
-    long_records += gather_lines(seams.join(run.lines), code, room, add);
+    long_records += gather_lines(seams.join(run.lines), code, station_code, room, stations, add);
     for (const GeoidEntry& entry : run.found) add(entry);
     long_records += run.long_records;
+    stations += run.stations;
     ended = run.lines.last;
     end_batch_if_interrupted(0);  // no station is converted in the first pass
     return true;
   };
-  const auto job = [code](Run& run) { gather_run(run, code); };
-  if (!in_runs(threads, kGatherRuns, source, job, finish)) return gather_in_turn(code);
-  return long_records + gather_lines(seams.end(), code, room, add);
+  const auto job = [code, station_code](Run& run) { gather_run(run, code, station_code); };
+  if (!in_runs(threads, kGatherRuns, source, job, finish)) {
+    return gather_in_turn(code, station_code, stations);
+  }
+  return long_records + gather_lines(seams.end(), code, station_code, room, stations, add);
 }
 
 }  // namespace korvan

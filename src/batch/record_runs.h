@@ -6,11 +6,49 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/field_records.h"
 #include "records/interruptions.h"
 
 namespace korvan {
+
+// Why a station record was not converted.
+enum class Fault {
+  none,
+  unreadable,        // its position or grid cannot be read: the run ends at it
+  no_zone,           // an *81* record without a zone code, kept unchanged
+  improper_zone,     // an *81* record whose zone code is no zone's, kept unchanged
+  unavailable_zone,  // an *81* record of a zone without constants, kept unchanged
+  no_position,       // an *81* record whose result no *80* record holds, kept unchanged
+};
+
+// What converting one record gave. A conversion that returns a bool says
+// only whether the run goes on: false is a faulty record, which ends it.
+struct RecordOutcome {
+  RecordOutcome(bool go_on) : fault(go_on ? Fault::none : Fault::unreadable) {}  // NOLINT
+  RecordOutcome(Fault why, int code) : fault(why), zone(code) {}
+  bool ends_run() const { return fault == Fault::unreadable; }
+
+  Fault fault = Fault::none;
+  int zone = 0;  // the zone code of an improper or unavailable zone
+};
+
+// A station record not converted: its line of the input file (from 1), its
+// "n name" label and why.
+struct StationFault {
+  std::size_t line = 0;
+  std::string label;
+  Fault fault = Fault::none;
+  int zone = 0;
+};
+
+// What a second pass went through: the station records handled, up to and
+// with the one that ended it, and those of them not converted, in file order.
+struct RunTally {
+  std::size_t stations = 0;
+  std::vector<StationFault> faults;
+};
 
 // Calls convert(record, station) for each record of the batch input file, in file
 // order, up to the end of the file or the first call that returns false (the
@@ -34,9 +72,11 @@ namespace korvan {
 // zone table) stops the program with an internal error when asked for while
 // a run's effects are kept, on any thread.
 // `station` says whether the record has `station_code`, which the run tests
-// once for its count.
-using RecordConversion = std::function<bool(const RecordText&, bool station)>;
-void convert_records(const RecordConversion& convert, std::string_view station_code);
+// once for its count. `tally` gets the stations whose effects were made and
+// their faults, as far as the run went, also when a failure ends it.
+using RecordConversion = std::function<RecordOutcome(const RecordText&, bool station)>;
+void convert_records(const RecordConversion& convert, std::string_view station_code,
+                     RunTally& tally);
 
 // The first pass of a batch run: every record of the batch input file with
 // `code` in columns 7-10 read as a geoid record (read_geoid) and added to the
@@ -46,8 +86,10 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
 // the records of its runs: of a file opened by name and not read yet, each
 // thread reads the blocks of its runs itself, at their offsets, and the lines
 // across the seams of the blocks are joined in file order. An interruption
-// stops it between runs, after station 0.
-int gather_geoid_records(std::string_view code);
+// stops it between runs, after station 0. `stations` gets the number of
+// records with `station_code`.
+int gather_geoid_records(std::string_view code, std::string_view station_code,
+                         std::size_t& stations);
 
 // Tells the screen how many stations of the batch file were handled,
 // "0 INTERRUPTED AFTER STATION n", and throws Interrupted.

@@ -1,14 +1,18 @@
 #include "cli/commands.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/batch.h"
+#include "cli/text.h"
 #include "cli/zone_choice.h"
-#include "projections/constants.h"
 #include "dialogue/dialogues.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
 #include "records/report.h"
@@ -97,15 +101,19 @@ int close_outputs(std::ostream& err) {
   close(kInput);
   for (const int unit : {kListing, kRecords}) {
     const std::string name = channels.unit[static_cast<std::size_t>(unit)].path.string();
-    if (is_open(unit) && !close(unit)) {
+    if (!is_open(unit) || close(unit)) continue;
+    if (channels.last_errno == EEXIST) {
+      err << "korvan: " << name << " was made by another program during the run; "
+          << "the run's file was not kept (--force writes over it)\n";
+    } else {
       err << "korvan: " << name << " was not written in full: " << channels.last_error << '\n';
-      status = 1;
     }
+    status = 1;
   }
   return status;
 }
 
-int batch_forward(const Options& o, const std::string& input) {
+BatchResult batch_forward(const Options& o, const std::string& input) {
   if (!o.listing) throw UsageError{"batch forward needs -l LISTING"};
   const ZoneCodes icode = batch_codes(o);
   report.iprint = listing_kind(o);
@@ -113,11 +121,10 @@ int batch_forward(const Options& o, const std::string& input) {
   open_input(input);
   check_outputs({*o.listing}, o.force);
   open_output_file(kListing, *o.listing, o.force);
-  run_batgp(icode);
-  return 0;
+  return run_batgp(icode);
 }
 
-int batch_inverse(const Options& o, const std::string& input) {
+BatchResult batch_inverse(const Options& o, const std::string& input) {
   if (!o.output) throw UsageError{"batch inverse needs -o OUTPUT"};
   report.iprint = listing_kind(o);
   report.title = project_number(o);
@@ -127,8 +134,48 @@ int batch_inverse(const Options& o, const std::string& input) {
   check_outputs(outputs, o.force);
   open_output_file(kRecords, *o.output, o.force);
   if (o.listing) open_output_file(kListing, *o.listing, o.force);
-  run_batpc(o.listing ? 1 : 0);
-  return 0;
+  return run_batpc(o.listing ? 1 : 0);
+}
+
+// Why a station was not converted, in the words of the dialogue's messages.
+std::string fault_reason(const StationFault& fault, bool forward) {
+  const std::string code = four_digits(fault.zone);
+  switch (fault.fault) {
+    case Fault::unreadable:
+      return forward ? "faulty position (unreadable, out of range or south); the run ends here"
+                     : "the grid cannot be read; the run ends here";
+    case Fault::no_zone:
+      return "no state zone code, record kept unchanged";
+    case Fault::improper_zone:
+      return "improper state zone code " + code + ", record kept unchanged";
+    case Fault::unavailable_zone:
+      return "the zone constants are not yet available for " + code + ", record kept unchanged";
+    case Fault::no_position:
+    case Fault::none:
+      break;
+  }
+  return "no position computed, record kept unchanged";
+}
+
+// One line for each station not converted, naming the input line and the
+// station, a line for a read that failed, and the count of the stations
+// converted; 1 when any station was not converted.
+int tell_result(const BatchResult& result, const std::string& input, bool forward,
+                std::ostream& err) {
+  if (!result.failed()) return 0;
+  for (const StationFault& fault : result.done.faults) {
+    const std::string station =
+        fault.label.empty() ? "a station without serial number or name" : "station " + fault.label;
+    err << "korvan: " << input << ": line " << fault.line << ": " << station << ": "
+        << fault_reason(fault, forward) << '\n';
+  }
+  if (result.read_error != 0) {
+    err << "korvan: " << input << ": cannot be read: " << std::strerror(result.read_error) << '\n';
+  }
+  if (result.counted) {
+    err << "korvan: " << result.converted() << " of " << result.stations << " stations converted\n";
+  }
+  return 1;
 }
 
 }  // namespace
@@ -165,8 +212,9 @@ int batch(const Options& o, std::ostream& err) {
   // The run's screen lines (its progress and any faulty record) go to standard error.
   bind(kScreen, nullptr, &err);
   int status = 0;
+  std::optional<BatchResult> result;
   try {
-    status = forward ? batch_forward(o, o.words[2]) : batch_inverse(o, o.words[2]);
+    result = forward ? batch_forward(o, o.words[2]) : batch_inverse(o, o.words[2]);
   } catch (const FileError& failure) {
     err << "korvan: " << failure.message << '\n';
     status = 1;
@@ -183,6 +231,7 @@ int batch(const Options& o, std::ostream& err) {
   }
   status = std::max(status, close_outputs(err));
   bind(kScreen, nullptr, nullptr);
+  if (result) status = std::max(status, tell_result(*result, o.words[2], forward, err));
   return status;
 }
 

@@ -95,7 +95,15 @@ bool print_listing(const std::string& name) {
     write(kScreen, no_printer, {*why});
     return false;
   }
-  copy_listing();
+  try {
+    copy_listing();
+  } catch (const ReadFailure& failure) {
+    // The lines read so far are printed; the cause is told in words.
+    close(kListing);
+    close(kPrinter);
+    write(kScreen, cannot_read, {in_capitals(failure.code().message())});
+    return false;
+  }
   close(kListing);
   if (!close(kPrinter)) {
     write(kScreen, print_failed, {*why});

@@ -174,12 +174,15 @@ bool close(int unit) {
   // A file written over takes the old one's place only if it holds lines and
   // all of them were written; else the old file stays as it was.
   if (c.file) {
-    const int error = c.file->finish(c.written && c.error == 0);
+    const int error = c.file->finish(c.error == 0, c.written);
     if (c.error == 0) c.error = error;
   }
   c.owned.reset();
   bool ok = c.error == 0;
-  if (!ok) channels.last_error = std::strerror(c.error);
+  if (!ok) {
+    channels.last_error = std::strerror(c.error);
+    channels.last_errno = c.error;
+  }
   if (c.on_close) ok = c.on_close() && ok;
   c = Channel{};
   return ok;
@@ -207,11 +210,40 @@ void write_behind(int unit) {
   if (OutputFile* file = channel(unit).file) file->write_behind();
 }
 
+namespace {
+
+// The path a name leads to, whether or not a file is there yet: a link to
+// no file yet followed to the name it holds, then "." and ".." and the links
+// of the folders resolved as far as they exist.
+std::filesystem::path resolved_path(std::filesystem::path path, std::error_code& failed) {
+  constexpr int kMostLinks = 40;  // as the system follows them
+  for (int link = 0; link < kMostLinks && std::filesystem::is_symlink(path, failed); ++link) {
+    const std::filesystem::path target = std::filesystem::read_symlink(path, failed);
+    if (failed) return {};
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  failed.clear();
+  const std::filesystem::path absolute = std::filesystem::absolute(path, failed);
+  if (failed) return {};
+  return std::filesystem::weakly_canonical(absolute, failed);
+}
+
+}  // namespace
+
 bool names_open_file(std::string_view name, int unit) {
   const Channel& c = channel(unit);
   if (c.path.empty()) return false;
   std::error_code error;
-  return std::filesystem::equivalent(file_name(name), c.path, error) && !error;
+  const std::filesystem::path path = file_name(name);
+  if (path.empty()) return false;
+  if (std::filesystem::equivalent(path, c.path, error) && !error) return true;
+  // A new file has no name until it is closed: the two paths are compared,
+  // their links, "." and ".." resolved as far as the folders exist.
+  std::error_code error_a;
+  std::error_code error_b;
+  const auto a = resolved_path(path, error_a);
+  const auto b = resolved_path(c.path, error_b);
+  return !error_a && !error_b && a == b;
 }
 
 namespace {
@@ -389,8 +421,16 @@ std::size_t first_line_end(std::string_view bytes) {
 void read_block(ByteRoom& text, std::istream& in, std::size_t block, bool& ended) {
   const std::size_t kept = text.size();
   text.resize(kept + block);
-  const std::streamsize got =
-      in.rdbuf()->sgetn(text.data() + kept, static_cast<std::streamsize>(block));
+  std::streamsize got = 0;
+  errno = 0;
+  // The file stream tells a failed read by an exception of its own, whose
+  // text names a library routine: the cause is taken from errno instead.
+  try {
+    got = in.rdbuf()->sgetn(text.data() + kept, static_cast<std::streamsize>(block));
+  } catch (const std::ios_base::failure&) {
+    throw ReadFailure(errno != 0 ? errno : EIO);
+  }
+  if (got < 0) throw ReadFailure(errno != 0 ? errno : EIO);
   text.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
   ended = got <= 0;
 }
@@ -431,7 +471,7 @@ void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& 
     const ssize_t n =
         ::pread(fd, block.bytes.data() + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw std::system_error(errno, std::generic_category(), "reading the input file");
+    if (n < 0) throw ReadFailure(errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "records/byte_room.h"
 #include "records/deferred.h"
@@ -48,6 +49,14 @@ enum class OpenStatus {
 // Thrown by a keyboard read when the keyboard input has ended; the main
 // program catches it and ends in an orderly way.
 struct EndOfInput {};
+
+// Thrown by a read of a file that the system fails (an input/output error,
+// say), with errno's value as its code; the run that reads the file names it.
+class ReadFailure : public std::system_error {
+ public:
+  explicit ReadFailure(int error)
+      : std::system_error(error, std::generic_category(), "reading a file") {}
+};
 
 class OutputFile;
 
@@ -172,7 +181,8 @@ bool is_open(int unit);
 void rewind(int unit);
 // Closes a channel and keeps its file; a channel that is not open is left alone.
 // Returns false if any of the writing failed (a full disk, say), with the
-// reason in channels.last_error.
+// reason in channels.last_error and last_errno: EEXIST for a new file whose
+// name another file took while it was written, which is then not kept.
 bool close(int unit);
 void close_all();
 
@@ -337,7 +347,7 @@ struct FileBlock {
 
 // The `size` bytes of the file open as `fd` at `offset` into `block`, fewer
 // at the end of the file, with its line ends found. A failed read throws
-// std::system_error.
+// ReadFailure.
 void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& block);
 
 // The lines across the seams of a file's blocks, joined in file order.

@@ -37,7 +37,7 @@ constexpr std::size_t kElevationLength = 6;
 constexpr char kSerialField[] = "T11,I3";
 constexpr char kNameField[] = "T15,A30";
 // *80*: latitude, hemisphere, longitude, direction; elevation and its code.
-constexpr char kPositionFields[] = "T45,I2,I2,F7.5,1X,I3,I2,F7.5,T69,A1";
+constexpr char kPositionFields[] = "T45,I2,I2,F7.5,A1,I3,I2,F7.5,T69,A1";
 constexpr char kElevationFields[] = "T70,F6.2,A1";
 // *81*: easting, northing, zone code; elevation as text, its code, trailing code.
 constexpr char kGridFields[] = "T45,F10.3,T55,F11.3,T66,I4";
@@ -99,9 +99,13 @@ bool has_asterisk(const std::array<char, kPositionLength>& text) {
 #endif
 }
 
-// True when latlon holds a position: each part within its range.
-bool position_in_range() {
-  return dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec) &&
+// True when latlon holds a position: each part within its range, and the
+// latitude north. A record whose column 56 says south ("S", or a small s)
+// names a position no zone converts: taken as north, it would be converted
+// thousands of kilometres from where it lies.
+bool position_in_range(char hemisphere) {
+  return hemisphere != 'S' && hemisphere != 's' &&
+         dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec) &&
          dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
 }
 
@@ -184,6 +188,15 @@ bool take_line_with_code(std::string_view line, bool rest_blank, std::string_vie
   return is_long(line, wide ? column_offset(line, kRecordLength) : kRecordLength, rest_blank);
 }
 
+bool line_has_code(std::string_view line, std::string_view code, std::string& room) {
+  constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
+  if (!has_high_byte(line.substr(0, kCodeEnd))) {
+    return line.size() >= kCodeEnd && line.substr(kCodeColumn - 1, kCodeLength) == code;
+  }
+  take_record(line, true, room);
+  return has_code(room, code);
+}
+
 bool read_record(int unit, std::string& record) {
   std::string_view line;
   if (!read_line(unit, line)) return false;
@@ -204,12 +217,13 @@ void write_record_by_columns(int unit, std::string_view record) {
 
 ReadStatus read_position(std::string_view record, char& direction) {
   static const Layout kPosition(layout_of(kPositionFields).view());
+  char hemisphere = ' ';
   const ReadStatus read = read_text(record, kPosition,
-                                    {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
-                                     &latlon.lonmin, &latlon.lonsec, &direction});
+                                    {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &hemisphere,
+                                     &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &direction});
   // A position no angle has (latitude 99 99 99.99999) is as faulty as one
   // that cannot be read.
-  if (read == ReadStatus::ok && !position_in_range()) return ReadStatus::error;
+  if (read == ReadStatus::ok && !position_in_range(hemisphere)) return ReadStatus::error;
   return read;
 }
 
@@ -325,10 +339,10 @@ const Layout& grid_station_layout() {
 [[gnu::noinline]] ReadStatus read_by_layout(std::string_view record, GeodeticStation& s) {
   begin_read(s);
   if (read_text(record, geodetic_station_layout(),
-                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec, &latlon.londeg,
-                 &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation, &s.code}) ==
-      ReadStatus::ok) {
-    return position_in_range() ? ReadStatus::ok : ReadStatus::error;
+                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec, &s.hemisphere,
+                 &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation,
+                 &s.code}) == ReadStatus::ok) {
+    return position_in_range(s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
   }
   if (read_position(record, s.direction) == ReadStatus::error) return ReadStatus::error;
   read_station_fields(record, s);
@@ -357,9 +371,9 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& s) {
   s.elevation_ok = true;
   if (record.ascii && CompiledRead<kGeodeticStation>::read(
                           *record.ascii, s.serial, text_read_over<kNameLength>(s.name),
-                          latlon.latdeg, latlon.latmin, latlon.latsec, latlon.londeg, latlon.lonmin,
-                          latlon.lonsec, s.direction, s.elevation, s.code)) {
-    return position_in_range() ? ReadStatus::ok : ReadStatus::error;
+                          latlon.latdeg, latlon.latmin, latlon.latsec, s.hemisphere, latlon.londeg,
+                          latlon.lonmin, latlon.lonsec, s.direction, s.elevation, s.code)) {
+    return position_in_range(s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
   }
   return read_by_layout(record.text, s);
 }

@@ -106,6 +106,11 @@ inline bool take_record_with_code(std::string_view line, bool rest_blank, std::s
   return take_line_with_code(line, rest_blank, code, record, has);
 }
 
+// Whether the record take_record makes of `line` has `code` in columns 7-10:
+// tested where the line lies when those columns are bytes, else on the
+// record made in `room`.
+bool line_has_code(std::string_view line, std::string_view code, std::string& room);
+
 // Reads the next record of `unit` with (A80): a short line is padded with
 // blanks, a longer one cut after column 80 (and counted in long_records when
 // the columns cut off held more than blanks). False at the end of the file.
@@ -142,7 +147,7 @@ inline void write_record(int unit, std::string_view record) {
 std::string station_label(std::string_view record);
 
 // *80* position into latlon and the direction in column 69; error when a
-// field cannot be read or the position is out of range.
+// field cannot be read, the position is out of range or column 56 says south.
 ReadStatus read_position(std::string_view record, char& direction);
 
 // *81* easting and northing into xy and the zone code; error when a field
@@ -160,10 +165,12 @@ struct StationFields {
   bool elevation_ok = true;
 };
 
-// An *80* station: its elevation (columns 70-75, F6.2) and the direction of
-// its longitude (column 69, 'E' for east); the position itself goes to latlon.
+// An *80* station: its elevation (columns 70-75, F6.2), the hemisphere of
+// its latitude (column 56, which must not say south) and the direction of its
+// longitude (column 69, 'E' for east); the position itself goes to latlon.
 struct GeodeticStation : StationFields {
   double elevation = 0;
+  char hemisphere = ' ';
   char direction = ' ';
 };
 

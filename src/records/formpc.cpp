@@ -105,10 +105,17 @@ void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, st
   write(kScreen, kKept, {std::string_view(label)});
 }
 
+// A latitude that an *80* record holds and the forward run reads back: north
+// of the equator, up to the pole (radians, brought into -pi..pi by verdms).
+// Written so that NaN fails.
+bool record_latitude(double phi) {
+  return phi >= 0.0 && phi <= const_.pi / 2.0;
+}
+
 // The record becomes the station's *80* record; verdms brings the longitude
 // into -180..180 degrees, so a west longitude past 180 is written as east.
-// A result that is no number, or whose fields would be asterisks, leaves the
-// record as it was, and says so.
+// A result that is no number, lies south of the equator or beyond the pole,
+// or whose fields would be asterisks, leaves the record as it was, and says so.
 void write_converted(std::string& record, double phi, double lam) {
   int latd = 0;
   int latm = 0;
@@ -120,7 +127,7 @@ void write_converted(std::string& record, double phi, double lam) {
   int lonsign = 1;
   verdms(phi, latd, latm, lats, latsign);
   verdms(lam, lond, lonm, lons, lonsign);
-  if (!std::isfinite(phi) || !std::isfinite(lam) ||
+  if (!record_latitude(phi) || !std::isfinite(lam) ||
       !convert_record(record, latd, latm, lats, latsign, lond, lonm, lons, lonsign)) {
     return report_kept(record);
   }

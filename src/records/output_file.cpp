@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -40,19 +41,34 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-// A file in `folder` without a name, given one only when it takes the old
-// file's place, so that nothing is left behind if the program dies first.
-// The name is given through /proc, which must therefore be there.
-int unnamed_file(const std::filesystem::path& folder) {
+// A file in `folder` without a name, given one only when it takes its
+// place, so that nothing is left behind if the program dies first; `mode`
+// less the umask. The name is given through /proc, which must therefore be there.
+int unnamed_file(const std::filesystem::path& folder, mode_t mode) {
 #ifdef O_TMPFILE
-  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (fd < 0) return -1;
   if (::access(descriptor_path(fd).c_str(), F_OK) == 0) return fd;
   ::close(fd);
 #else
   (void)folder;
+  (void)mode;
 #endif
   return -1;
+}
+
+// The folder a file of `target` stands in: "." for a name without one.
+std::filesystem::path folder_of(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// The permission bits a file made now gets from kNewFileMode: less the umask,
+// which can only be read by setting it.
+mode_t new_file_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return kNewFileMode & ~mask;
 }
 
 // A hidden name in the folder of `target`: a dot, the file's name, a suffix.
@@ -269,13 +285,42 @@ void OutputFile::write_behind() {
   }
 }
 
-std::unique_ptr<OutputFile> OutputFile::create(const std::filesystem::path& path, int& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+std::unique_ptr<OutputFile> OutputFile::temporary(const std::filesystem::path& target,
+                                                  Placing placing, mode_t mode, int& error) {
+  std::filesystem::path hidden;
+  int fd = unnamed_file(folder_of(target), mode);
   if (fd < 0) {
+    std::string pattern = hidden_pattern(target).string();
+    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      return nullptr;
+    }
+    hidden = pattern;
+    ::fchmod(fd, mode);
+  }
+  auto file = std::unique_ptr<OutputFile>(new OutputFile(fd, true));
+  file->target_ = target;
+  file->hidden_ = hidden;
+  file->unnamed_ = hidden.empty();
+  file->placing_ = placing;
+  return file;
+}
+
+// A new file is written to a temporary too, which takes the name only if
+// no file has it then: a file made meanwhile by another program is never
+// written over, and a run killed midway leaves no file under the name.
+std::unique_ptr<OutputFile> OutputFile::create(const std::filesystem::path& path, int& error) {
+  struct stat any {};
+  if (::lstat(path.c_str(), &any) == 0) {
+    error = EEXIST;
+    return nullptr;
+  }
+  if (errno != ENOENT) {
     error = errno;
     return nullptr;
   }
-  return std::unique_ptr<OutputFile>(new OutputFile(fd, true));
+  return temporary(path, Placing::beside, new_file_mode(), error);
 }
 
 std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& path, int& error) {
@@ -285,7 +330,13 @@ std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& 
       error = errno;
       return nullptr;
     }
-    // No file of that name (or a link to none): it is made, in place.
+    // No file of that name: it is made as a temporary that takes the name at
+    // the end, whatever has it then. A link to no file makes the file it
+    // names, in place, as the link is to stay.
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0) {
+      return temporary(path, Placing::over, new_file_mode(), error);
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
     if (fd < 0) error = errno;
     return fd < 0 ? nullptr : std::unique_ptr<OutputFile>(new OutputFile(fd, true));
@@ -319,25 +370,12 @@ std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& 
     error = resolve.value();
     return nullptr;
   }
-  std::filesystem::path hidden;
-  int fd = unnamed_file(target.parent_path());
-  if (fd < 0) {
-    std::string pattern = hidden_pattern(target).string();
-    fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-      error = errno;
-      return nullptr;
-    }
-    hidden = pattern;
-  }
+  auto file = temporary(target, Placing::over, 0600, error);
+  if (!file) return nullptr;
   // The new file gets the old one's owner (where the system lets it) and
   // permission bits; the owner first, as a change of owner clears set-id bits.
-  [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
-  ::fchmod(fd, old.st_mode & kPermissionBits);
-  auto file = std::unique_ptr<OutputFile>(new OutputFile(fd, true));
-  file->target_ = target;
-  file->hidden_ = hidden;
-  file->unnamed_ = hidden.empty();
+  [[maybe_unused]] const int owned = ::fchown(file->fd_, old.st_uid, old.st_gid);
+  ::fchmod(file->fd_, old.st_mode & kPermissionBits);
   return file;
 }
 
@@ -423,12 +461,41 @@ std::streamsize OutputFile::xsputn(const char* data, std::streamsize size) {
 
 int OutputFile::save() {
   if (!drain_all()) return error_;
+  // A new file takes its name now, and is written in place from here on,
+  // so that what was saved is there under its name whatever comes later.
+  if (placing_ == Placing::beside && !target_.empty()) {
+    if (const int error = put_in_place()) return error;
+  }
   if (plain_ && ::fdatasync(fd_) != 0 && errno != EINVAL) return errno;
   return 0;
 }
 
+// The temporary, named `named`, given the name of `target_` without taking
+// it from a file that has it: a rename that replaces nothing, or where the
+// file system has none, a second link, the first then removed.
+int OutputFile::put_beside(const std::filesystem::path& named) {
+  if (::renameat2(AT_FDCWD, named.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+    return 0;
+  }
+  int error = errno;
+  if (error == EINVAL || error == ENOSYS) {
+    error = ::link(named.c_str(), target_.c_str()) == 0 ? 0 : errno;
+  }
+  ::unlink(named.c_str());
+  return error;
+}
+
 int OutputFile::put_in_place() {
   if (::fsync(fd_) != 0) return errno;
+  // A new file without a name is given its own at once: a link fails where
+  // a file has the name.
+  if (placing_ == Placing::beside && unnamed_) {
+    if (::linkat(AT_FDCWD, descriptor_path(fd_).c_str(), AT_FDCWD, target_.c_str(),
+                 AT_SYMLINK_FOLLOW) != 0) {
+      return errno;
+    }
+    return placed();
+  }
   std::filesystem::path named = hidden_;
   for (int attempt = 0; unnamed_ && named.empty() && attempt < kMostNameTries; ++attempt) {
     std::string name = hidden_pattern(target_).string();
@@ -441,14 +508,25 @@ int OutputFile::put_in_place() {
     }
   }
   if (named.empty()) return EEXIST;
+  if (placing_ == Placing::beside) {
+    hidden_.clear();  // no longer there, whether it took the name or not
+    if (const int error = put_beside(named)) return error;
+    return placed();
+  }
   if (::rename(named.c_str(), target_.c_str()) != 0) {
     const int error = errno;
     ::unlink(named.c_str());
     return error;
   }
+  return placed();
+}
+
+// The file has its name: written in place from now on.
+int OutputFile::placed() {
+  sync_folder(folder_of(target_));
   hidden_.clear();
   target_.clear();
-  sync_folder(std::filesystem::path(named).parent_path());
+  unnamed_ = false;
   return 0;
 }
 
@@ -458,13 +536,16 @@ void OutputFile::drop() {
   target_.clear();
 }
 
-int OutputFile::finish(bool replace) {
+int OutputFile::finish(bool whole, bool written) {
   drain_all();
   writer_.reset();
   give_back_claim();
   int error = error_;
+  // A new file takes its name when whole, even without a line, as a file
+  // made new is there empty; a replacement only with lines.
+  const bool put = whole && (written || placing_ == Placing::beside);
   if (!target_.empty()) {
-    if (replace && error == 0) error = put_in_place();
+    if (put && error == 0) error = put_in_place();
     drop();  // whatever is left of a replacement that did not take the old file's place
   }
   if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;

@@ -1,9 +1,12 @@
-// An output file opened by name. A new file is written in place. A file
-// written over is written to a new file in the same folder, which takes the
-// old one's place in one atomic rename when the file is closed: until then
-// the old file is there unchanged, and no half-written file ever carries
-// the user's name.
+// An output file opened by name. A new file, and a file written over, is
+// written to a temporary in the same folder, which takes the name in one
+// atomic step when the file is closed: until then a file written over is
+// there unchanged, and no half-written file ever carries the user's name. A
+// new file takes the name only if no file has it by then, and takes it at
+// once when saved, to be written in place from then on.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -32,13 +35,14 @@ class FileBuffer {
 
 class OutputFile : public std::streambuf {
  public:
-  // A new file, made only if no file has the name (NEW). Null on failure,
-  // with errno's value in `error`.
+  // A new file, made only if no file has the name (NEW), now and when it
+  // takes the name. Null on failure, with errno's value in `error`.
   static std::unique_ptr<OutputFile> create(const std::filesystem::path& path, int& error);
 
   // Writes over `path` (UNKNOWN). A plain file that exists is replaced at
-  // close; a name that is no file yet is made in place; a device or a named
-  // pipe (/dev/null) is written in place, as it has no content to replace.
+  // close, and so is whatever has the name then if none had it; a device or
+  // a named pipe (/dev/null) is written in place, as it has no content to
+  // replace, and so is the file a link to none names.
   static std::unique_ptr<OutputFile> write_over(const std::filesystem::path& path, int& error);
 
   OutputFile(const OutputFile&) = delete;
@@ -48,13 +52,15 @@ class OutputFile : public std::streambuf {
   ~OutputFile() override;
 
   // The lines written so far, handed to the system and, for a plain file,
-  // to the disk. Returns errno's value of a failure, 0 if none.
+  // to the disk; a new file takes its name. Returns errno's value of a
+  // failure, 0 if none.
   int save();
 
-  // Ends the file: flushed, and a replacement put in place of the old file
-  // if `replace` (a write-over that wrote lines and had no failure), else
-  // dropped. Returns errno's value of a failure, 0 if none.
-  int finish(bool replace);
+  // Ends the file: flushed, and the temporary put in place if `whole` (no
+  // write failed), a replacement only when `written` (it has lines), else
+  // dropped. Returns errno's value of a failure, 0 if none (EEXIST for a
+  // new file whose name a file took meanwhile).
+  int finish(bool whole, bool written);
 
   // From now until the file is finished, a full buffer is written on a
   // thread of its own while the next one fills, so that the system's copy of
@@ -94,6 +100,14 @@ class OutputFile : public std::streambuf {
  private:
   class Writer;
 
+  // How a temporary takes its name: over whatever has it (a file written
+  // over), or beside, only where nothing has it (a new file).
+  enum class Placing { over, beside };
+
+  // A temporary in the folder of `target`, with permission bits `mode`.
+  static std::unique_ptr<OutputFile> temporary(const std::filesystem::path& target, Placing placing,
+                                               mode_t mode, int& error);
+
   OutputFile(int fd, bool plain);
   bool drain();
   void hand_over_filled();
@@ -101,6 +115,8 @@ class OutputFile : public std::streambuf {
   bool hand_over();
   bool drain_all();
   int put_in_place();
+  int put_beside(const std::filesystem::path& named);
+  int placed();
   void drop();
   void give_back_claim();
 
@@ -112,6 +128,7 @@ class OutputFile : public std::streambuf {
   std::filesystem::path target_;  // a replacement: the file it replaces
   std::filesystem::path hidden_;  // a replacement with a name: its hidden name
   bool unnamed_ = false;          // a replacement without a name (O_TMPFILE)
+  Placing placing_ = Placing::over;
   FileBuffer buffer_;
   // A write-behind fills one buffer while the writer writes the other.
   FileBuffer other_;

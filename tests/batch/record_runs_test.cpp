@@ -184,7 +184,8 @@ TEST(BatchRecordRuns, ThreadSetting) {
 void convert_file(const char* threads, const RecordConversion& convert) {
   ::setenv("KORVAN_THREADS", threads, 1);
   ASSERT_TRUE(open(kInput, "IN.DAT", OpenStatus::old));
-  convert_records(convert, "*80*");
+  RunTally tally;
+  convert_records(convert, "*80*", tally);
   close(kInput);
   ::unsetenv("KORVAN_THREADS");
 }

@@ -10,12 +10,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch/batch_fixture.h"
 #include "cli/cli_process.h"
+#include "support/open_files.h"
 #include "support/program.h"
 
 namespace korvan {
@@ -179,12 +181,10 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   const pid_t pid = start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST",
                                "--force"});
   ASSERT_GT(pid, 0);
-  // Signalled once the listing, a new file written in place, is under way.
+  // Signalled once the files, written to temporaries, are under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  const auto under_way = [] {
-    std::error_code none;
-    const auto size = std::filesystem::file_size("OUT.LST", none);
-    return !none && size >= 100000;
+  const auto under_way = [&] {
+    return testing::open_temporaries(pid, scratch.dir()).bytes >= 100000;
   };
   while (!under_way() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -204,6 +204,87 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   EXPECT_TRUE(written.ends_with('\n'));
 }
 
+// The lines of standard error that the command writes itself, apart from
+// the dialogue's screen lines, which go there too.
+std::vector<std::string> own_lines(const std::string& err) {
+  std::vector<std::string> own;
+  for (const std::string& line : testing::lines_of(err)) {
+    if (line.starts_with("korvan: ")) own.push_back(line);
+  }
+  return own;
+}
+
+// Waits until the run `pid` has written `bytes` to its temporaries in `folder`.
+bool written_so_far(pid_t pid, const std::filesystem::path& folder, std::uintmax_t bytes) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (testing::open_temporaries(pid, folder).bytes < bytes) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// A program started by start_cli, killed and waited for at the end of the
+// test unless waited for before, so that a failed assertion leaves none running.
+struct Started {
+  pid_t pid;
+  ~Started() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  int wait() {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = -1;
+    return status;
+  }
+};
+
+bool hidden_files_in(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with(".")) return true;
+  }
+  return false;
+}
+
+// New files were opened in place: a run killed midway left them cut short
+// under their names, and a file another program made meanwhile was written
+// into. They take their names at the end now, and only names still free.
+TEST(BatchCommand, NewFilesTakeTheirNamesAtTheEndOnlyIfStillFree) {
+  Scratch scratch;
+  const std::string mazourka =
+      "      *81* 21 MAZOURKA                      2089584601006299212970404012345B\n";
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += mazourka;
+  testing::write_file("IN.DAT", input);
+  const auto whole = run_cli({"batch", "inverse", "IN.DAT", "-o", "WHOLE.DAT"});
+  ASSERT_EQ(whole.status, 0) << whole.err;
+
+  {
+    Started killed{start_cli({"batch", "inverse", "IN.DAT", "-o", "K.DAT", "-l", "K.LST"})};
+    ASSERT_GT(killed.pid, 0);
+    ASSERT_TRUE(written_so_far(killed.pid, scratch.dir(), 100000));
+    EXPECT_FALSE(std::filesystem::exists("K.DAT")) << "a new file under its name midway";
+  }  // killed with SIGKILL
+  EXPECT_FALSE(std::filesystem::exists("K.DAT"));
+  EXPECT_FALSE(std::filesystem::exists("K.LST"));
+
+  Started run{start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST"})};
+  ASSERT_GT(run.pid, 0);
+  ASSERT_TRUE(written_so_far(run.pid, scratch.dir(), 100000));
+  testing::write_file("OUT.LST", "made by another program\n");
+  const int status = run.wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(own_lines(read_file("cli.stderr")),
+            std::vector<std::string>{"korvan: OUT.LST was made by another program during the run; "
+                                     "the run's file was not kept (--force writes over it)"});
+  EXPECT_EQ(read_file("OUT.LST"), "made by another program\n");
+  EXPECT_TRUE(read_file("OUT.DAT") == read_file("WHOLE.DAT")) << "the other output not whole";
+  EXPECT_FALSE(hidden_files_in(scratch.dir()));
+}
+
 TEST(BatchCommand, ForwardListingIsTheDialoguesToTheByte) {
   Scratch scratch;
   copy_fixtures({"forward.dat"});
@@ -221,7 +302,9 @@ TEST(BatchCommand, InverseRecordsAndListingAreTheDialoguesToTheByte) {
   run_program("2\nN\ninverse.dat\ndialogue.out\nY\ndialogue.lis\n2\nG-12345\nN\n");
   const auto r = run_cli({"batch", "inverse", "inverse.dat", "-o", "cli.out", "-l", "cli.lis",
                           "--kind", "final", "--project", "G-12345"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  // Two of its *81* records name a zone that converts nothing.
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_TRUE(r.err.ends_with("korvan: 5 of 7 stations converted\n")) << r.err;
   EXPECT_TRUE(same_bytes(read_file("dialogue.out"), read_file("cli.out")));
   EXPECT_TRUE(same_bytes(read_file("dialogue.lis"), read_file("cli.lis")));
   EXPECT_FALSE(read_file("cli.lis").empty());
@@ -278,6 +361,160 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
     EXPECT_EQ(r.err, err);
     EXPECT_FALSE(std::filesystem::exists("new.out")) << outputs[3];
   }
+}
+
+// An 80-column record with its fields at their columns (from 1).
+std::string record_of(std::initializer_list<std::pair<std::size_t, std::string_view>> fields) {
+  std::string r(80, ' ');
+  for (const auto& [column, text] : fields) r.replace(column - 1, text.size(), text);
+  return r + "\n";
+}
+
+std::string position_record(std::string_view serial, std::string_view name,
+                            std::string_view position) {
+  return record_of({{7, "*80*"}, {11, serial}, {15, name}, {45, position}});
+}
+
+std::string grid_record(std::string_view serial, std::string_view name, std::string_view grid) {
+  return record_of({{7, "*81*"}, {11, serial}, {15, name}, {45, grid}});
+}
+
+// A station not converted once gave exit status 0 and no word a script could
+// read: each is a line naming the input line and the station, then the count.
+TEST(BatchCommand, StationsNotConvertedAreToldAndExitOne) {
+  const std::string good80 = position_record(" 31", "FIRST", "36123372538N118441024320W");
+  const std::string last80 = position_record(" 35", "LAST", "35554290911N119454983817W");
+  const std::string good81 = grid_record(" 21", "MAZOURKA", "2089584601006299212970404");
+  const std::string last81 = grid_record(" 23", "WAUCOBA", "0433217812062498144472702");
+  struct Case {
+    const char* what;
+    std::string faulty;  // the station record between a good one and the last
+    std::vector<std::string> told;
+  };
+  const std::string at = "korvan: IN.DAT: line 2: station ";
+  const Case forward[]{
+      {"an X in the seconds",
+       position_record(" 33", "THIRD", "363000X0000N119000000000W"),
+       {at + "33 THIRD: faulty position (unreadable, out of range or south); the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+      // Column 56 was not read: S was taken as north.
+      {"a south latitude",
+       position_record(" 34", "SOUTH", "36123372538S118441024320W"),
+       {at + "34 SOUTH: faulty position (unreadable, out of range or south); the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+      {"no serial number or name",
+       position_record("", "", "9912337253 N118441024320W"),
+       {"korvan: IN.DAT: line 2: a station without serial number or name: faulty position "
+        "(unreadable, out of range or south); the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+  };
+  const Case inverse[]{
+      {"no zone code",
+       grid_record(" 24", "NO ZONE", "2089584601006299212970000"),
+       {at + "24 NO ZONE: no state zone code, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"an improper zone",
+       grid_record(" 25", "NOT A ZONE", "2101234567006111112229999"),
+       {at + "25 NOT A ZONE: improper state zone code 9999, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"a zone without constants",
+       grid_record(" 26", "NO CONSTANTS", "0500000000002000000005300"),
+       {at + "26 NO CONSTANTS: the zone constants are not yet available for 5300, record kept "
+             "unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      // The latitude beyond two digits was kept; one south of the equator
+      // became an *80* record with an S, which the forward run read as north.
+      {"a grid far outside",
+       grid_record(" 27", "FAR", "9999999999999999999995002"),
+       {at + "27 FAR: no position computed, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"a south latitude",
+       grid_record(" 28", "SOUTH", "0200000000-50000000000101"),
+       {at + "28 SOUTH: no position computed, record kept unchanged",
+        "korvan: 2 of 3 stations converted"}},
+      {"a faulty grid",
+       grid_record(" 29", "X GRID", "20895846010062992X29700404"),
+       {at + "29 X GRID: the grid cannot be read; the run ends here",
+        "korvan: 1 of 3 stations converted"}},
+  };
+  Scratch scratch;
+  for (const char* threads : {"1", "3"}) {
+    ::setenv("KORVAN_THREADS", threads, 1);
+    for (const bool is_forward : {true, false}) {
+      for (const Case& c : is_forward ? std::span<const Case>(forward) : std::span(inverse)) {
+        SCOPED_TRACE(std::string(c.what) + " on threads " + threads);
+        const std::string input =
+            is_forward ? good80 + c.faulty + last80 : good81 + c.faulty + last81;
+        testing::write_file("IN.DAT", input);
+        std::filesystem::remove("OUT");
+        const auto r = is_forward
+                           ? run_cli({"batch", "forward", "IN.DAT", "-z", "0404", "-l", "OUT"})
+                           : run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(own_lines(r.err), c.told) << r.err;
+        const bool kept = !c.told.front().ends_with("the run ends here");
+        if (!is_forward && kept) {
+          const std::string out = read_file("OUT");
+          EXPECT_NE(out.find(c.faulty), std::string::npos) << "not kept unchanged:\n" << out;
+          EXPECT_EQ(out.find("*81*"), out.find(c.faulty) + 6) << out;
+        }
+      }
+    }
+    // Far into the file, past the first of the runs that threads share out:
+    // the line is counted from the file's start.
+    std::string far;
+    for (int i = 0; i < 3000; ++i) far += good81;
+    testing::write_file("IN.DAT", far + inverse[1].faulty + last81);
+    std::filesystem::remove("OUT");
+    const auto deep = run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
+    EXPECT_EQ(own_lines(deep.err),
+              (std::vector<std::string>{"korvan: IN.DAT: line 3001: station 25 NOT A ZONE: improper "
+                                        "state zone code 9999, record kept unchanged",
+                                        "korvan: 3001 of 3002 stations converted"}))
+        << threads;
+    // Every station converted: exit 0, and no line of the command's own.
+    testing::write_file("IN.DAT", good81 + last81);
+    std::filesystem::remove("OUT");
+    const auto clean = run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(own_lines(clean.err), std::vector<std::string>{}) << clean.err;
+  }
+  ::unsetenv("KORVAN_THREADS");
+}
+
+// A file the system fails to read once ended with "an unforeseen fault" and
+// no cause; the dialogue said "AN UNFORESEEN FAULT" and went no further.
+TEST(BatchCommand, AFileThatCannotBeReadIsToldWithItsCause) {
+  Scratch scratch;
+  for (const char* threads : {"1", "3"}) {
+    ::setenv("KORVAN_THREADS", threads, 1);
+    const auto forward =
+        run_cli({"batch", "forward", "/proc/self/mem", "-z", "0404", "-l", "a", "--force"});
+    const auto inverse = run_cli({"batch", "inverse", "/proc/self/mem", "-o", "b", "--force"});
+    ::unsetenv("KORVAN_THREADS");
+    for (const auto& r : {forward, inverse}) {
+      EXPECT_EQ(r.status, 1) << threads;
+      EXPECT_EQ(
+          own_lines(r.err),
+          std::vector<std::string>{"korvan: /proc/self/mem: cannot be read: Input/output error"})
+          << r.err;
+      EXPECT_NE(r.err.find("\n0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n"), std::string::npos)
+          << r.err;
+    }
+  }
+  // The listing printer too, which shares the dialogue's message.
+  ::setenv("KORVAN_PRINTER", (scratch.dir() / "printed.txt").c_str(), 1);
+  const auto printed = run_cli({"print", "/proc/self/mem"});
+  ::unsetenv("KORVAN_PRINTER");
+  EXPECT_EQ(printed.status, 1);
+  EXPECT_EQ(printed.err, "0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n");
+  // The dialogue tells it in its own words, ends the run and goes on.
+  const std::string screen = run_program("1\nN\n/proc/self/mem\nd.lis\n0404\n1\nP\nN\n");
+  EXPECT_NE(
+      screen.find("\n0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n0END OF ROUTINE GPs TO SPCs\n"),
+      std::string::npos)
+      << screen;
+  EXPECT_TRUE(screen.ends_with("0END OF PROGRAM KORVAN\n")) << screen;
 }
 
 TEST(PrintCommand, PrintsWhatTheDialoguesPrintingPrints) {

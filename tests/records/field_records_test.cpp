@@ -45,7 +45,7 @@ TEST(PositionRecord, ReadsFixedColumns) {
   };
   static constexpr Case cases[]{
       {"45301512345", "N", "096050750000", "W", 45, 30, 15.12345, 96, 5, 7.5, 'W'},
-      {"453015.1234", "S", "09605  12345", "E", 45, 30, 15.1234, 96, 5, 0.12345, 'E'},
+      {"453015.1234", "N", "09605  12345", "E", 45, 30, 15.1234, 96, 5, 0.12345, 'E'},
       {"4530  12345", " ", "096050750000", "e", 45, 30, 0.12345, 96, 5, 7.5, 'e'},
       {"           ", " ", "            ", " ", 0, 0, 0.0, 0, 0, 0.0, ' '},
   };
@@ -65,10 +65,20 @@ TEST(PositionRecord, ReadsFixedColumns) {
   }
 }
 
-TEST(PositionRecord, LetterInSecondsIsAnError) {
-  const std::string r = record({{7, "*80*"}, {45, "45301512X45N096050750000W"}});
-  char direction = ' ';
-  EXPECT_EQ(read_position(r, direction), ReadStatus::error);
+TEST(PositionRecord, UnreadableOrSouthernPositionIsAnError) {
+  static constexpr std::string_view cases[]{
+      "45301512X45N096050750000W",  // a letter in the seconds
+      // A south latitude was read as north and converted half a world away.
+      "45301512345S096050750000W",
+      "45301512345s096050750000W",
+  };
+  for (const std::string_view position : cases) {
+    const std::string r = record({{7, "*80*"}, {45, position}});
+    char direction = ' ';
+    EXPECT_EQ(read_position(r, direction), ReadStatus::error) << position;
+    GeodeticStation station;
+    EXPECT_EQ(read_geodetic_station(r, station), ReadStatus::error) << position;
+  }
 }
 
 TEST(GridRecord, EastingFirstThenNorthingThenZone) {

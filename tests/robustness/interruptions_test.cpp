@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "robustness/hostile.h"
+#include "support/open_files.h"
 
 namespace korvan::testing {
 namespace {
@@ -183,13 +184,12 @@ TEST(Interrupted, BatchRunWritingOver) {
       RunningKorvan korvan(options);
       ASSERT_TRUE(korvan.started());
       korvan.type(kBatchKeys);
-      const auto listing = f.dir() / "PC.LST";
-      // The listing is a new file, written in place as the run goes on.
+      // Both files are written to temporaries, which take their names at the end.
       const auto reached = [&] {
-        std::error_code none;
-        const auto size = std::filesystem::file_size(listing, none);
-        return !none &&
-               static_cast<double>(size) >= part * static_cast<double>(whole.listing.size());
+        const Unnamed open = open_temporaries(korvan.pid(), f.dir());
+        return open.files == 2 &&
+               static_cast<double>(open.bytes) >=
+                   part * static_cast<double>(whole.listing.size() + whole.records.size());
       };
       ASSERT_TRUE(korvan.wait_until(reached));
       korvan.send(signal);
@@ -202,6 +202,9 @@ TEST(Interrupted, BatchRunWritingOver) {
       EXPECT_TRUE(whole.listing.starts_with(listed));
       if (signal == SIGKILL) {
         EXPECT_EQ(r.signal, SIGKILL);
+        // A new file killed midway once stood under its name, cut short.
+        EXPECT_TRUE(!std::filesystem::exists(f.dir() / "PC.LST") || listed == whole.listing)
+            << listed.size() << " bytes";
         EXPECT_TRUE(records == old_file || records == whole.records)
             << "the file written over is neither the old one nor the new one whole: "
             << records.size() << " bytes";

@@ -184,6 +184,7 @@ class RunningKorvan {
   }
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   bool type(const std::string& keys) { return detail::write_text(keyboard_, keys); }
   std::string screen() const { return detail::contents(out_); }
 
