@@ -27,13 +27,14 @@ double central_scale(double denominator, bool true_scale) {
   return true_scale ? 1.0 : 1.0 - 1.0 / denominator;
 }
 
-// The set-up of a slot from its row of the table, made in place: none for a
-// placeholder (code 0, which no request selects) or a zone of type N, whose
-// constants are not yet available.
-void make_setup(ZoneSetup& setup, const ConstBlock& ellipsoid, int code, char type,
-                const std::array<double, 6>& spcc, bool true_scale) {
-  if (code == 0) type = 'N';
-  switch (type) {
+// The set-up of slot s from its row of the table, made in place: none for a
+// placeholder (code 0, which no request selects, whatever its type) or a zone
+// of type N, whose constants are not yet available.
+void make_setup(ZoneSetup& setup, const ConstBlock& ellipsoid, const TabBlock& table,
+                const CharBlock& letters, std::size_t s) {
+  const std::array<double, 6>& spcc = table.spcc[s];
+  const bool true_scale = table.true_scale[s];
+  switch (table.izc[s] == 0 ? 'N' : letters.ap[s]) {
     case 'L':
       setup.emplace<LambertZone>(ellipsoid, spcc);
       return;
@@ -74,8 +75,7 @@ GeoPoint LambertZone::inverse(double north, double east) const {
 // tconst derives its e2 from rflat like lconst; tconpc and tmgeod take the
 // block's eccsq.
 TransverseMercatorZone::TransverseMercatorZone(const ConstBlock& ellipsoid,
-                                               const std::array<double, 6>& spcc,
-                                               bool true_scale)
+                                               const std::array<double, 6>& spcc, bool true_scale)
     : a(ellipsoid.semaj),
       eccsq(ellipsoid.eccsq),
       lam0(radians(ellipsoid, spcc[0])),
@@ -92,8 +92,8 @@ TransverseMercatorZone::TransverseMercatorZone(const ConstBlock& ellipsoid,
 GridPoint TransverseMercatorZone::forward(double phi, double lam) const {
   const Forward& f = to_grid;
   GridPoint g;
-  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, a, f.e2, f.ep2, lam0, fe, fn, k0, f.so, f.r,
-         f.u2, f.u4, f.u6);
+  tmgrid(phi, lam, g.north, g.east, g.gamma, g.k, a, f.e2, f.ep2, lam0, fe, fn, k0, f.so, f.r, f.u2,
+         f.u4, f.u6);
   return g;
 }
 
@@ -122,22 +122,26 @@ GridPoint ObliqueMercatorZone::forward(double phi, double lam) const {
 
 GeoPoint ObliqueMercatorZone::inverse(double north, double east) const {
   GeoPoint p;
-  skewr(north, east, p.phi, p.lam, b, c, akcb, singam0, cosgam0, sinalphac, cosalphac, lam0, e0,
-        n0, f0, f2, f4, f6, eccsq, p.gamma, p.k, alphac, akca);
+  skewr(north, east, p.phi, p.lam, b, c, akcb, singam0, cosgam0, sinalphac, cosalphac, lam0, e0, n0,
+        f0, f2, f4, f6, eccsq, p.gamma, p.k, alphac, akca);
   return p;
 }
 
 void ZoneSetups::set_up(const ConstBlock& ellipsoid, const TabBlock& table,
                         const CharBlock& letters) {
   const auto indexed = [](int code) { return code >= 0 && code < kZoneCodes; };
+  // The index is cleared where the table before put its codes, not whole: it
+  // has ten thousand entries for 135 slots, and tblspc runs at every dialogue.
   for (int code : code_) {
     if (indexed(code)) slot_of_code_[static_cast<std::size_t>(code)] = 0;
   }
   code_ = table.izc;
   for (std::size_t s = 0; s < setup_.size(); ++s) {
     const int code = code_[s];
-    if (indexed(code)) slot_of_code_[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(s + 1);
-    make_setup(setup_[s], ellipsoid, code, letters.ap[s], table.spcc[s], table.true_scale[s]);
+    if (indexed(code)) {
+      slot_of_code_[static_cast<std::size_t>(code)] = static_cast<std::uint8_t>(s + 1);
+    }
+    make_setup(setup_[s], ellipsoid, table, letters, s);
   }
 }
 

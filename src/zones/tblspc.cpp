@@ -197,7 +197,7 @@ void tblspc() {
   for (auto& slot : tab.spcc) slot.fill(0.0);
   for (int i = 0; i < kZoneSlots; ++i) tab.spcc[i] = rows[i].constants;
   for (int i = 0; i < kZoneSlots; ++i) char_.zn[i] = std::string(rows[i].name);
-  for (int i = 0; i < kZoneSlots; ++i) tab.true_scale[i] = rows[i].true_scale;
+  for (std::size_t i = 0; i < rows.size(); ++i) tab.true_scale[i] = rows[i].true_scale;
   loaded.set_up(const_, tab, char_);
 }
 

@@ -2,7 +2,8 @@
 // once from the zone table and the ellipsoid when the table is read, then only
 // read, by every thread. Each zone is a constructor (lconst, tconst and
 // tconpc, oconst) and two evaluators (forward, inverse) that compute nothing
-// the constructor could.
+// the constructor could. The members are the symbols of the projection
+// headers' legends: radians and metres, longitudes positive west.
 #pragma once
 
 #include <array>
@@ -23,7 +24,7 @@ struct GeoPoint;
 // 2 false easting, 3 false northing, 4 and 5 the standard parallels, 6 the
 // latitude of the grid origin.
 struct LambertZone {
-  LambertZone(const ConstBlock& ellipsoid, const std::array<double, 6>& c);
+  LambertZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc);
   GridPoint forward(double phi, double lam) const;
   GeoPoint inverse(double north, double east) const;
 
@@ -36,7 +37,7 @@ struct LambertZone {
 // 3 latitude of origin, 4 scale denominator, 5 false northing. Each direction
 // has its own set-up routine and so its own e'2, r and So.
 struct TransverseMercatorZone {
-  TransverseMercatorZone(const ConstBlock& ellipsoid, const std::array<double, 6>& c,
+  TransverseMercatorZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc,
                          bool true_scale);
   GridPoint forward(double phi, double lam) const;
   GeoPoint inverse(double north, double east) const;
@@ -52,9 +53,10 @@ struct TransverseMercatorZone {
 
 // Hotine oblique Mercator, both directions (oconst). Table columns: 1 longitude
 // of the centre, 2 false easting, 3 false northing, 4 azimuth of the skew axis
-// (already in radians), 5 latitude of the centre, 6 scale denominator.
+// (already in radians), 5 latitude of the centre, 6 scale denominator, which
+// gives kc as the denominator of a transverse Mercator zone gives k0.
 struct ObliqueMercatorZone {
-  ObliqueMercatorZone(const ConstBlock& ellipsoid, const std::array<double, 6>& c,
+  ObliqueMercatorZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc,
                       bool true_scale);
   GridPoint forward(double phi, double lam) const;
   GeoPoint inverse(double north, double east) const;
@@ -64,8 +66,8 @@ struct ObliqueMercatorZone {
 };
 
 // A slot's set-up; none for a slot that holds no usable zone.
-using ZoneSetup = std::variant<std::monostate, LambertZone, TransverseMercatorZone,
-                               ObliqueMercatorZone>;
+using ZoneSetup =
+    std::variant<std::monostate, LambertZone, TransverseMercatorZone, ObliqueMercatorZone>;
 
 // The set-up of every slot of a zone table on one ellipsoid, and the index
 // from zone code to slot.
