@@ -1,8 +1,8 @@
 // The conversion core: one point converted in one zone slot, values in and
 // values out, with no channel, listing or shared point block in between. The
 // zone drivers, the command line and the tests all convert through it, so the
-// table's column mapping and the k0 = 1 rule live in one place: the set-ups of
-// zones/zone_setups.h.
+// table's column mapping and the k0 rule live in one place: the zone set-ups
+// (zones/zone_setups.h), made once when tblspc reads the table.
 #pragma once
 
 #include <variant>
@@ -64,7 +64,7 @@ inline ZoneSlot lookup_zone(int code) {
 // in turn that calls the zone's evaluator directly, inline, as every zone of
 // every station comes this way.
 template <class Result, class Evaluate>
-Result evaluate(const ZoneSetup& setup, Evaluate f) {
+Result evaluate_zone(const ZoneSetup& setup, Evaluate f) {
   if (const auto* lambert = std::get_if<LambertZone>(&setup)) return f(*lambert);
   if (const auto* tm = std::get_if<TransverseMercatorZone>(&setup)) return f(*tm);
   if (const auto* om = std::get_if<ObliqueMercatorZone>(&setup)) return f(*om);
@@ -75,14 +75,14 @@ Result evaluate(const ZoneSetup& setup, Evaluate f) {
 // radians. Evaluates the zone's set-up made by tblspc; a slot that is not
 // usable gives zeros.
 inline GridPoint zone_forward(int slot, double phi, double lam) {
-  return evaluate<GridPoint>(zone_setups()[slot],
-                             [=](const auto& zone) { return zone.forward(phi, lam); });
+  return evaluate_zone<GridPoint>(zone_setups()[slot],
+                                  [=](const auto& zone) { return zone.forward(phi, lam); });
 }
 
 // Grid to geodetic in usable slot `slot`; northing and easting in metres.
 inline GeoPoint zone_inverse(int slot, double north, double east) {
-  return evaluate<GeoPoint>(zone_setups()[slot],
-                            [=](const auto& zone) { return zone.inverse(north, east); });
+  return evaluate_zone<GeoPoint>(zone_setups()[slot],
+                                 [=](const auto& zone) { return zone.inverse(north, east); });
 }
 
 }  // namespace korvan

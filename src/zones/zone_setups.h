@@ -74,7 +74,7 @@ using ZoneSetup =
 class ZoneSetups {
  public:
   // No table: no slot usable, no code found.
-  constexpr ZoneSetups() = default;
+  ZoneSetups() = default;
   ZoneSetups(const ConstBlock& ellipsoid, const TabBlock& table, const CharBlock& letters) {
     set_up(ellipsoid, table, letters);
   }
@@ -100,7 +100,7 @@ class ZoneSetups {
   bool usable(int slot) const { return (*this)[slot].index() != 0; }
 
  private:
-  static constexpr ZoneSetup none_{};
+  static inline const ZoneSetup none_{};
   std::array<ZoneSetup, kZoneSlots> setup_{};
   std::array<int, kZoneSlots> code_{};  // the codes indexed, to be taken out by the next set_up
   // 1 + the slot of each code, 0 for none: all zero before a table, so that
