@@ -15,6 +15,7 @@
 // Code 0 marks a placeholder slot that no request can select.
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -32,7 +32,7 @@ inline CharBlock char_;
 // Fills tab and char_ with the built-in zone list, then makes the set-up of
 // every usable zone on the ellipsoid of const_, which setconst must have set
 // (zones/zone_setups.h). Repeated calls rewrite the same values; a change of
-// const_, tab or char_ reaches the conversions only through a call.
+// const_, tab or char_ reaches the conversions only at the next call.
 void tblspc();
 
 }  // namespace korvan
