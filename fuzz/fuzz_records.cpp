@@ -93,6 +93,14 @@ void bind_outputs(Outputs& o) {
 }  // namespace
 }  // namespace korvan::fuzzing
 
+// The ellipsoid, the zone table and its set-ups, made once as the program
+// makes them: no input changes them.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  korvan::setconst();
+  korvan::tblspc();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvan;
   using namespace korvan::fuzzing;
@@ -101,8 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string record = as_record(lines.empty() ? std::string_view{} : lines[0]);
 
   reset_blocks();
-  setconst();
-  tblspc();
   Outputs out;
   bind_outputs(out);
 

@@ -1,13 +1,13 @@
 // The conversion core: one point converted in one zone slot, values in and
 // values out, with no channel, listing or shared point block in between. The
 // zone drivers, the command line and the tests all convert through it, so the
-// table's column mapping and the k0 = 1 rule live in one place.
+// table's column mapping and the k0 rule live in one place: the zone set-ups
+// (zones/zone_setups.h), made once when tblspc reads the table.
 #pragma once
 
-#include <cstddef>
-#include <optional>
+#include <variant>
 
-#include "zones/zone_table.h"
+#include "zones/zone_setups.h"
 
 namespace korvan {
 
@@ -40,31 +40,49 @@ struct ZoneSlot {
 
 // The slot holding a zone code, -1 for none; were a code in several slots,
 // the last would count.
-int find_slot(int code);
-
-// The slot of a code with its status: improper for a code not in the table,
-// unavailable for a slot whose constants are not given (projection N).
-ZoneSlot lookup_zone(int code);
-
-// Whether a projection type letter is one the conversions have constants
-// for: L, T or O.
-inline bool usable_type(char type) {
-  return type == 'L' || type == 'T' || type == 'O';
+inline int find_slot(int code) {
+  return zone_setups().slot_of(code);
 }
 
-// Whether slot (0-based) holds a real zone whose constants are available.
-// Inline, as every zone of every station asks.
+// Whether slot (0-based) holds a real zone whose constants are available:
+// whether tblspc made a set-up for it.
 inline bool usable_slot(int slot) {
-  if (!(slot >= 0 && slot < kZoneSlots)) return false;
-  const auto s = static_cast<std::size_t>(slot);
-  return tab.izc[s] != 0 && usable_type(char_.ap[s]);
+  return zone_setups().usable(slot);
+}
+
+// The slot of a code with its status: improper for a code not in the table
+// (or 0, which ends a list of codes), unavailable for a slot whose constants
+// are not given (projection N). Inline, as every zone of every station asks.
+inline ZoneSlot lookup_zone(int code) {
+  const int slot = code == 0 ? -1 : find_slot(code);
+  if (slot < 0) return ZoneSlot{ZoneLookup::improper, -1};
+  if (!usable_slot(slot)) return ZoneSlot{ZoneLookup::unavailable, slot};
+  return ZoneSlot{ZoneLookup::found, slot};
+}
+
+// f applied to the zone of a set-up, Result{} for none: a test of each kind
+// in turn that calls the zone's evaluator directly, inline, as every zone of
+// every station comes this way.
+template <class Result, class Evaluate>
+Result evaluate_zone(const ZoneSetup& setup, Evaluate f) {
+  if (const auto* lambert = std::get_if<LambertZone>(&setup)) return f(*lambert);
+  if (const auto* tm = std::get_if<TransverseMercatorZone>(&setup)) return f(*tm);
+  if (const auto* om = std::get_if<ObliqueMercatorZone>(&setup)) return f(*om);
+  return Result{};
 }
 
 // Geodetic to grid in usable slot `slot`; latitude north and longitude west,
-// radians. Reads const_ and tab; keeps the zone's set-up in this thread's block.
-GridPoint zone_forward(int slot, double phi, double lam);
+// radians. Evaluates the zone's set-up made by tblspc; a slot that is not
+// usable gives zeros.
+inline GridPoint zone_forward(int slot, double phi, double lam) {
+  return evaluate_zone<GridPoint>(zone_setups()[slot],
+                                  [=](const auto& zone) { return zone.forward(phi, lam); });
+}
 
 // Grid to geodetic in usable slot `slot`; northing and easting in metres.
-GeoPoint zone_inverse(int slot, double north, double east);
+inline GeoPoint zone_inverse(int slot, double north, double east) {
+  return evaluate_zone<GeoPoint>(zone_setups()[slot],
+                                 [=](const auto& zone) { return zone.inverse(north, east); });
+}
 
 }  // namespace korvan

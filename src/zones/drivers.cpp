@@ -9,27 +9,11 @@
 #include "records/formpc.h"
 #include "records/layout.h"
 #include "zones/convert.h"
-#include "zones/zone_setups.h"
 #include "zones/zone_table.h"
 
 namespace korvan {
 
 namespace {
-
-constexpr int kNotFound = -1;
-
-// The slot of the code at `place` in the request list: the one found there
-// last while the table still holds the code in it, else a search. A run asks
-// for the same codes for every station.
-int slot_of_request(int code, std::size_t place) {
-  RecentSlot& recent = setups.recent[place];
-  if (recent.code == code && recent.slot != kNotFound &&
-      tab.izc[static_cast<std::size_t>(recent.slot)] == code) {
-    return recent.slot;
-  }
-  recent = RecentSlot{code, find_slot(code)};
-  return recent.slot;
-}
 
 double radians(double degrees) {
   return degrees / const_.rhodeg;
@@ -63,17 +47,16 @@ void for_each_zone(const ZoneCodes& icode, Convert convert) {
   for (std::size_t j = 0; j < icode.size(); ++j) {
     const int code = icode[j];
     if (code == 0) return;
-    const int slot = slot_of_request(code, j);
-    if (slot == kNotFound) {
+    const ZoneSlot zone = lookup_zone(code);
+    if (zone.status == ZoneLookup::improper) {
       Messages::improper(code);
       continue;
     }
-    // The slot holds the code, which is not 0: a real zone, usable by its type.
-    if (!usable_type(char_.ap[static_cast<std::size_t>(slot)])) {
+    if (zone.status == ZoneLookup::unavailable) {
       Messages::unavailable(code);
       continue;
     }
-    convert(slot, static_cast<int>(j) + 1);
+    convert(zone.slot, static_cast<int>(j) + 1);
   }
 }
 

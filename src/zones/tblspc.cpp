@@ -9,14 +9,19 @@
 //   O (oblique Mercator): longitude of the centre, false easting, false northing,
 //     azimuth of the central line (radians), latitude of the centre, scale denominator D;
 //   N: constants not available, all zero.
+// Two zones, HI 5 and Guam, are true to scale on their central meridian: their rows store
+// D = 1 and are marked kTrueScale, so that k0 = 1.
 // Angles are decimal degrees with longitudes positive west (0 to 360), distances metres.
 // Code 0 marks a placeholder slot that no request can select.
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "projections/constants.h"
 #include "records/deferred.h"
+#include "zones/zone_setups.h"
 #include "zones/zone_table.h"
 
 namespace korvan {
@@ -31,9 +36,17 @@ struct ZoneRow {
   std::string_view name;
   char type;
   std::array<double, 6> constants;
+  bool true_scale = false;
 };
 
+constexpr bool kTrueScale = true;
+
+// The set-ups of the table as last read: made here only, read through loaded_zone_setups.
+ZoneSetups loaded;
+
 }  // namespace
+
+const ZoneSetups& loaded_zone_setups = loaded;
 
 void tblspc() {
   not_while_keeping_effects("loading the zone table");
@@ -79,7 +92,7 @@ void tblspc() {
       {5102, "HI 2", 'T', {t(156, 40), 500000,      t(20, 20),   30000,     0,         0}},         // 35
       {5103, "HI 3", 'T', {t(158, 0),  500000,      t(21, 10),   100000,    0,         0}},         // 36
       {5104, "HI 4", 'T', {t(159, 30), 500000,      t(21, 50),   100000,    0,         0}},         // 37
-      {5105, "HI 5", 'T', {t(160, 10), 500000,      t(21, 40),   1,         0,         0}},         // 38
+      {5105, "HI 5", 'T', {t(160, 10), 500000,      t(21, 40),   1,         0,         0}, kTrueScale}, // 38
       {1101, "ID E", 'T', {t(112, 10), 200000,      t(41, 40),   19000,     0,         0}},         // 39
       {1102, "ID C", 'T', {t(114, 0),  500000,      t(41, 40),   19000,     0,         0}},         // 40
       {1103, "ID W", 'T', {t(115, 45), 800000,      t(41, 40),   15000,     0,         0}},         // 41
@@ -174,9 +187,9 @@ void tblspc() {
       {0,    "VIZ1", 'N', {0,          0,           0,           0,         0,         0}},         // 130
       {0,    "VISX", 'N', {0,          0,           0,           0,         0,         0}},         // 131
       {5300, "AS  ", 'N', {0,          0,           0,           0,         0,         0}},         // 132
-      {5400, "GU  ", 'T', {t(215, 15), 100000,      t(13, 30),   1,         200000,    0}},         // 133
+      {5400, "GU  ", 'T', {t(215, 15), 100000,      t(13, 30),   1,         200000,    0}, kTrueScale}, // 133
       {1600, "KY1Z", 'L', {t(85, 45),  1500000,     1000000,     t(37, 5),  t(38, 40), t(36, 20)}}, // 134
-      {0,    "GU  ", 'T', {t(215, 15), 200000,      t(13, 30),   1,         100000,    0}},         // 135
+      {0,    "GU  ", 'T', {t(215, 15), 200000,      t(13, 30),   1,         100000,    0}, kTrueScale}, // 135
       // clang-format on
   }};
 
@@ -185,6 +198,8 @@ void tblspc() {
   for (auto& slot : tab.spcc) slot.fill(0.0);
   for (int i = 0; i < kZoneSlots; ++i) tab.spcc[i] = rows[i].constants;
   for (int i = 0; i < kZoneSlots; ++i) char_.zn[i] = std::string(rows[i].name);
+  for (std::size_t i = 0; i < rows.size(); ++i) tab.true_scale[i] = rows[i].true_scale;
+  loaded.set_up(const_, tab, char_);
 }
 
 }  // namespace korvan

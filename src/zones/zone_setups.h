@@ -1,94 +1,121 @@
-// The set-up constants of the zones, worked out once per zone and kept, and
-// the slots of the zone codes last requested.
-//
-// A zone's set-up (lconst, tconst, tconpc, oconst) depends only on the slot's
-// six defining constants and the ellipsoid, and a batch run converts every
-// station in the same few zones; so each set-up is kept with the inputs it was
-// made from and made again only when they differ.
+// The set-ups of the zones: every derived constant of each usable zone, made
+// once from the zone table and the ellipsoid when the table is read, then only
+// read, by every thread. Each zone is a constructor (lconst, tconst and
+// tconpc, oconst) and two evaluators (forward, inverse) that compute nothing
+// the constructor could. The members are the symbols of the projection
+// headers' legends: radians and metres, longitudes positive west.
 #pragma once
 
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <variant>
 
-#include "zones/drivers.h"
+#include "projections/constants.h"
 #include "zones/zone_table.h"
 
 namespace korvan {
 
-// What a set-up is made from: the slot's constants and the ellipsoid.
-struct SetupInputs {
-  std::array<double, 6> c{};
-  double semaj = 0;
-  double rflat = 0;
-  double eccsq = 0;
-  double rhodeg = 0;
+// What the evaluators give: zones/convert.h.
+struct GridPoint;
+struct GeoPoint;
+
+// Lambert conformal conic, both directions. Table columns: 1 central meridian,
+// 2 false easting, 3 false northing, 4 and 5 the standard parallels, 6 the
+// latitude of the grid origin.
+struct LambertZone {
+  LambertZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc);
+  GridPoint forward(double phi, double lam) const;
+  GeoPoint inverse(double north, double east) const;
+
+  double a, lam0, e0, nb;
+  // From lconst, which derives the eccentricity squared e2 from the flattening.
+  double e2, e, sinphi0, rb, kk;
 };
 
-// Whether `kept` holds the bits of the constants `c` and of the ellipsoid
-// (semaj, rflat, eccsq, rhodeg) now: the same bits make the same set-up (a
-// NaN constant too). One pass of XORs over the values where they stand, with
-// no copy made and no call, as every zone of every station asks.
-inline bool same_inputs(const SetupInputs& kept, const std::array<double, 6>& c, double semaj,
-                        double rflat, double eccsq, double rhodeg) {
-  const auto differ = [](double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) ^ std::bit_cast<std::uint64_t>(b);
-  };
-  std::uint64_t diff = differ(kept.semaj, semaj) | differ(kept.rflat, rflat) |
-                       differ(kept.eccsq, eccsq) | differ(kept.rhodeg, rhodeg);
-  for (std::size_t i = 0; i < c.size(); ++i) diff |= differ(kept.c[i], c[i]);
-  return diff == 0;
+// Transverse Mercator. Table columns: 1 central meridian, 2 false easting,
+// 3 latitude of origin, 4 scale denominator, 5 false northing. Each direction
+// has its own set-up routine and so its own e'2, r and So.
+struct TransverseMercatorZone {
+  TransverseMercatorZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc,
+                         bool true_scale);
+  GridPoint forward(double phi, double lam) const;
+  GeoPoint inverse(double north, double east) const;
+
+  double a, eccsq, lam0, fe, fn, k0;
+  struct Forward {  // tconst, with the e2 it derives from the flattening
+    double e2, ep2, r, u2, u4, u6, so;
+  } to_grid;
+  struct Inverse {  // tconpc
+    double ep2, r, so, v0, v2, v4, v6;
+  } to_geodetic;
+};
+
+// Hotine oblique Mercator, both directions (oconst). Table columns: 1 longitude
+// of the centre, 2 false easting, 3 false northing, 4 azimuth of the skew axis
+// (already in radians), 5 latitude of the centre, 6 scale denominator, which
+// gives kc as the denominator of a transverse Mercator zone gives k0.
+struct ObliqueMercatorZone {
+  ObliqueMercatorZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc,
+                      bool true_scale);
+  GridPoint forward(double phi, double lam) const;
+  GeoPoint inverse(double north, double east) const;
+
+  double eccsq, alphac, e0, n0;
+  double b, c, akcb, singam0, cosgam0, sinalphac, cosalphac, akca, lam0, f0, f2, f4, f6;
+};
+
+// A slot's set-up; none for a slot that holds no usable zone.
+using ZoneSetup =
+    std::variant<std::monostate, LambertZone, TransverseMercatorZone, ObliqueMercatorZone>;
+
+// The set-up of every slot of a zone table on one ellipsoid, and the index
+// from zone code to slot.
+class ZoneSetups {
+ public:
+  // No table: no slot usable, no code found.
+  ZoneSetups() = default;
+  ZoneSetups(const ConstBlock& ellipsoid, const TabBlock& table, const CharBlock& letters) {
+    set_up(ellipsoid, table, letters);
+  }
+
+  // Makes the set-ups anew, in place, for another table or ellipsoid.
+  void set_up(const ConstBlock& ellipsoid, const TabBlock& table, const CharBlock& letters);
+
+  // The slot (0-based) holding a zone code, -1 for none; were a code in several
+  // slots, the last would count.
+  int slot_of(int code) const {
+    if (!(code >= 0 && code < kZoneCodes)) return -1;
+    return slot_of_code_[static_cast<std::size_t>(code)] - 1;
+  }
+
+  // The set-up of a slot; none for a slot out of range.
+  const ZoneSetup& operator[](int slot) const {
+    if (!(slot >= 0 && slot < kZoneSlots)) return none_;
+    return setup_[static_cast<std::size_t>(slot)];
+  }
+
+  // Whether a slot holds a real zone whose constants are available: a zone
+  // code other than 0 and a projection of type L, T or O.
+  bool usable(int slot) const { return (*this)[slot].index() != 0; }
+
+ private:
+  static inline const ZoneSetup none_{};
+  std::array<ZoneSetup, kZoneSlots> setup_{};
+  std::array<int, kZoneSlots> code_{};  // the codes indexed, to be taken out by the next set_up
+  // 1 + the slot of each code, 0 for none: all zero before a table, so that
+  // the set-ups of a program start in zero-filled storage.
+  std::array<std::uint8_t, kZoneCodes> slot_of_code_{};
+  static_assert(kZoneSlots < 256);
+};
+
+// The set-ups of the zone table last read by tblspc, on the ellipsoid of
+// const_ at that moment: tblspc makes them, before any station is converted,
+// and every thread reads them through this reference, which cannot write.
+extern const ZoneSetups& loaded_zone_setups;
+
+inline const ZoneSetups& zone_setups() {
+  return loaded_zone_setups;
 }
-
-// Lambert conformal conic, both directions (lconst), with the eccentricity
-// squared e2 that lconst derives from the flattening.
-struct LambertSetup {
-  double lam0 = 0, e2 = 0, e = 0, sinphi0 = 0, rb = 0, kk = 0;
-};
-
-// Transverse Mercator, geodetic to grid (tconst), with its derived e2.
-struct TmForwardSetup {
-  double k0 = 0, e2 = 0, ep2 = 0, r = 0, u2 = 0, u4 = 0, u6 = 0, so = 0;
-};
-
-// Transverse Mercator, grid to geodetic (tconpc).
-struct TmInverseSetup {
-  double k0 = 0, ep2 = 0, r = 0, so = 0, v0 = 0, v2 = 0, v4 = 0, v6 = 0;
-};
-
-// Oblique Mercator, both directions (oconst), with the zone's own constants.
-struct ObliqueSetup {
-  double b = 0, c = 0, akcb = 0, singam0 = 0, cosgam0 = 0, sinalphac = 0, cosalphac = 0, akca = 0,
-         lam0 = 0, f0 = 0, f2 = 0, f4 = 0, f6 = 0;
-  double alphac = 0, e0 = 0, n0 = 0;
-};
-
-// One kind of set-up for every slot, each with the inputs it was made from.
-template <class Setup>
-struct SetupsOfKind {
-  struct Entry {
-    SetupInputs inputs;
-    Setup setup;
-  };
-  std::array<std::optional<Entry>, kZoneSlots> slot;
-};
-
-// A zone code of a request and the slot found for it (-1: none).
-struct RecentSlot {
-  int code = 0;
-  int slot = -1;
-};
-
-// Written and read by the zone drivers only; one per thread, so that the
-// threads of a batch run never write the same block.
-struct ZoneSetupsBlock {
-  std::array<RecentSlot, std::tuple_size_v<ZoneCodes>> recent;  // by place in the request
-  SetupsOfKind<LambertSetup> lambert;
-  SetupsOfKind<TmForwardSetup> tm_forward;
-  SetupsOfKind<TmInverseSetup> tm_inverse;
-  SetupsOfKind<ObliqueSetup> oblique;
-};
-inline thread_local ZoneSetupsBlock setups;
 
 }  // namespace korvan

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "projections/constants.h"
 #include "records/channels.h"
@@ -98,22 +100,36 @@ TEST_F(Drivers, ForwardWorkedExamples) {
   }
 }
 
-// The Lambert and forward transverse Mercator set-ups derive the eccentricity
-// from the flattening themselves; a block value that differs from theirs is
-// left as it stands (a batch run makes set-ups on several threads, which must
-// write no shared block) and does not change their results.
-TEST_F(Drivers, SetUpsWriteNoSharedEccentricity) {
-  at_position(33, 30, 0.0, 92, 30, 0.0);
-  drgppc(blank_record, {302, 101, 0}, 0, 0);
-  const std::string want = screen.str();
+// The set-ups are made when tblspc reads the table, and converting only reads
+// them: a change of the ellipsoid block reaches the conversions at the next
+// tblspc, never in between (a batch run converts on several threads, which
+// must share the set-ups unchanged). The oblique zone takes eccsq from the
+// block; the Lambert set-up derives it from the flattening and writes none.
+TEST_F(Drivers, SetUpsAreMadeByTblspcAlone) {
+  // The result line of AK 1 near its centre, then that of AR S.
+  const auto converted = [&] {
+    std::vector<std::string> results;
+    for (const auto& [code, lat, lon] : {std::tuple{5001, 57, 133}, std::tuple{302, 33, 92}}) {
+      screen.str("");
+      at_position(lat, 30, 0.0, lon, 30, 0.0);
+      drgppc(blank_record, {code, 0, 0}, 0, 0);
+      results.push_back(shown().at(1));
+    }
+    return results;
+  };
+  const std::vector<std::string> want = converted();
   const double e2 = const_.eccsq;
-  const_.eccsq = std::nextafter(e2, 1.0);
+  const_.eccsq = e2 * 1.001;
   const double changed = const_.eccsq;
-  screen.str("");
-  drgppc(blank_record, {302, 101, 0}, 0, 0);
-  EXPECT_EQ(const_.eccsq, changed);
-  EXPECT_EQ(screen.str(), want);
+  EXPECT_EQ(converted(), want) << "a conversion made a set-up again";
+  EXPECT_EQ(const_.eccsq, changed) << "a set-up wrote the block";
+  tblspc();
+  const std::vector<std::string> remade = converted();
+  EXPECT_NE(remade[0], want[0]) << "AK 1 not set up on the block's ellipsoid";
+  EXPECT_EQ(remade[1], want[1]) << "AR S took eccsq, not the flattening";
   const_.eccsq = e2;
+  tblspc();
+  EXPECT_EQ(converted(), want);
 }
 
 // The codes in order; a 0 ends the list; the position handed to the

@@ -176,16 +176,27 @@ TEST_F(ZoneTable, EveryRowKeepsTheInvariants) {
   EXPECT_EQ(codes.size(), 135u - 9u) << "nine placeholder slots carry code 0";
 }
 
+// k0 = 1 for the zones true to scale on their central meridian, Hawaii 5 and
+// Guam (in use and placeholder), whose rows store D = 1; 1 - 1/D for the rest.
+TEST_F(ZoneTable, TrueScaleMarksTheSlotsOfHawaii5AndGuam) {
+  for (int slot = 1; slot <= kZoneSlots; ++slot) {
+    const bool named = name(slot) == "HI 5" || name(slot) == "GU  ";
+    EXPECT_EQ(tab.true_scale[slot - 1], named) << "slot " << slot << " \"" << name(slot) << "\"";
+  }
+}
+
 TEST_F(ZoneTable, RefillingRewritesEveryEntry) {
   const TabBlock first_tab = tab;
   const CharBlock first_char = char_;
   for (auto& slot : tab.spcc) slot.fill(-1.0);  // a stale entry must not survive
   tab.izc.fill(-1);
+  tab.true_scale.fill(true);
   char_.zn.fill("????");
   char_.ap.fill('?');
   tblspc();
   EXPECT_EQ(tab.spcc, first_tab.spcc);
   EXPECT_EQ(tab.izc, first_tab.izc);
+  EXPECT_EQ(tab.true_scale, first_tab.true_scale);
   EXPECT_EQ(char_.zn, first_char.zn);
   EXPECT_EQ(char_.ap, first_char.ap);
 }
@@ -269,8 +280,7 @@ void expect_scale(double k0, double denominator, double epsg_k) {
 }
 
 double scale_factor(int slot, double denominator) {
-  const std::string& zone = char_.zn[slot - 1];
-  return zone == "HI 5" || zone == "GU  " ? 1.0 : 1.0 - 1.0 / denominator;
+  return tab.true_scale[slot - 1] ? 1.0 : 1.0 - 1.0 / denominator;
 }
 
 void expect_lambert(int slot, const EpsgZone& z) {
