@@ -343,8 +343,6 @@ int open_file(const std::string& name) {
 // Runs convert on every line of every file (standard input for none or "-").
 template <class Convert>
 int run_filter(Run& run, const std::string& header, Convert convert) {
-  setconst();
-  tblspc();
   if (run.options.csv) run.text += header;
   std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
   if (files.empty()) files.emplace_back("-");
@@ -373,6 +371,13 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
   return run.failed ? 1 : 0;
 }
 
+// The ellipsoid, then the zone table and its set-ups made from it, once a
+// run, before the zones of -z are looked up.
+void set_up_zones() {
+  setconst();
+  tblspc();
+}
+
 Unit unit_of(const Options& options, const ZoneRequest& zones) {
   if (options.unit && zones.unit && options.unit->metres != zones.unit->metres) {
     throw UsageError{"--units differs from the unit of the EPSG code"};
@@ -385,7 +390,7 @@ Unit unit_of(const Options& options, const ZoneRequest& zones) {
 int forward(const Options& options, std::ostream& out, std::ostream& err) {
   allow_only(options, "forward", {"-z", "--units", "--csv"});
   if (!options.zones) throw UsageError{"forward needs -z CODES (or -z auto)"};
-  tblspc();
+  set_up_zones();
   Run run{options, read_zones(*options.zones, 3), kMetre, out, err, {}, false};
   run.unit = unit_of(options, run.zones);
   return run_filter(run, forward_header(run), forward_line);
@@ -393,7 +398,7 @@ int forward(const Options& options, std::ostream& out, std::ostream& err) {
 
 int inverse(const Options& options, std::ostream& out, std::ostream& err) {
   allow_only(options, "inverse", {"-z", "--units", "--csv"});
-  tblspc();
+  set_up_zones();
   Run run{options, {}, kMetre, out, err, {}, false};
   if (options.zones) run.zones = read_zones(*options.zones, 1);
   if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};
