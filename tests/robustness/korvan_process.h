@@ -34,6 +34,8 @@ struct ProcessOptions {
   int process_limit = 0;        // RLIMIT_NPROC for the program (with as_nobody); 0: none
   bool screen_stalled = false;  // RunningKorvan: the screen a pipe that is never read, so
                                 // that once it is full every write to it waits
+  std::vector<std::string> arguments{};  // the command line after the program's name
+  bool hangup_ignored = false;         // SIGHUP ignored, as nohup starts a program
 };
 
 struct ProcessResult {
@@ -103,7 +105,11 @@ inline bool write_all(int fd, const std::string& text) {
       (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
     ::_exit(kCannotExecute);
   }
-  ::execl(KORVAN_BINARY, KORVAN_BINARY, static_cast<char*>(nullptr));
+  if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);  // kept across exec
+  std::vector<char*> argv{const_cast<char*>(KORVAN_BINARY)};
+  for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(KORVAN_BINARY, argv.data());
   ::_exit(kCannotExecute);
 }
 
