@@ -309,6 +309,39 @@ TEST(HostileBatchFile, TwoHundredThousandGeoidRecords) {
   EXPECT_EQ(count_of(i.listing, "CA FOUR"), 1u);
 }
 
+// The threaded first pass reads the file in blocks of 64 KiB and joins the
+// lines cut at their seams: a geoid record on the last line, with no line
+// end, still gives its station the geoid height, inside the last block,
+// across its seam, or cut short of 80 columns.
+TEST(HostileBatchFile, ThreadedFirstPassTakesAGeoidRecordOnAnUnendedLastLine) {
+  const auto listing_of = [](const std::string& input, const char* threads) {
+    Folder f;
+    f.make("IN.DAT", input);
+    ProcessOptions options;
+    options.environment.push_back({"KORVAN_THREADS", threads});
+    EXPECT_TRUE(ended_in_order(run_korvan(kForwardKeys, options)));
+    return f.read("GP.LST");
+  };
+  struct Case {
+    const char* where;
+    int fillers;             // stations between the first station and its geoid record
+    std::string last_line;   // the geoid record, with no line end after it
+  };
+  const Case cases[]{
+      {"inside the last block", 3000, kHeight1},
+      {"across the seam of two blocks", 3235, kHeight1},  // from byte 262116 to 262196
+      {"cut short of 80 columns", 3000, kHeight1.substr(0, 76)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::string stations = kStation1 + "\n";
+    for (int i = 0; i < c.fillers; ++i) stations += kStation2 + "\n";
+    const std::string want = listing_of(stations + c.last_line + "\n", "1");
+    ASSERT_FALSE(same_screen(want, listing_of(stations, "1"))) << "the geoid record changes nothing";
+    EXPECT_TRUE(same_screen(want, listing_of(stations + c.last_line, "4")));
+  }
+}
+
 struct UnreadableField {
   const char* field;
   int column;        // where the X goes
