@@ -293,6 +293,36 @@ TEST(HostileBatchFile, Utf8NamesTakeOneColumnPerCharacter) {
   EXPECT_EQ(i.records.substr(44), inverse(lines({kGrid1})).records.substr(44));
 }
 
+// A name with bytes that only look like UTF-8 (a surrogate, ED A0 80; an
+// overlong form, C0 AF) is no UTF-8: its line keeps one column per byte, as
+// a Latin-1 name does, and the record keeps the bytes.
+TEST(HostileBatchFile, InvalidUtf8NamesTakeOneColumnPerByte) {
+  const auto named = [](const std::string& r, const std::string& name) {
+    return r.substr(0, 14) + name + r.substr(14 + name.size());
+  };
+  const auto plain = [](std::string text) {  // each byte of 0x80 or more as one '#'
+    for (char& c : text) c = static_cast<unsigned char>(c) >= 0x80 ? '#' : c;
+    return text;
+  };
+  static const std::pair<const char*, const char*> cases[]{
+      {"a surrogate", "AB\xED\xA0\x80" "CDEFG"},
+      {"an overlong slash", "AB\xC0\xAF" "CDEFGH"},
+  };
+  for (const auto& [what, name] : cases) {
+    SCOPED_TRACE(what);
+    const std::string bytes = name;
+    ASSERT_EQ(bytes.size(), 10u);
+    const std::string twin = plain(bytes);
+    EXPECT_EQ(plain(forward(lines({named(kStation1, bytes), kStation2})).listing),
+              forward(lines({named(kStation1, twin), kStation2})).listing);
+    const BatchResult i = inverse(lines({named(kGrid1, bytes), kGrid2}));
+    const BatchResult ascii = inverse(lines({named(kGrid1, twin), kGrid2}));
+    EXPECT_EQ(plain(i.records), ascii.records);
+    EXPECT_EQ(plain(i.listing), ascii.listing);
+    EXPECT_EQ(i.records.substr(14, 10), bytes);
+  }
+}
+
 TEST(HostileBatchFile, TwoHundredThousandGeoidRecords) {
   std::string heights;
   heights.reserve(200001 * 81);
