@@ -103,7 +103,9 @@ TEST(WriteOver, KeepsTheOwnerOfTheFileItReplaces) {
     f.make("OUT.DAT", kOld);
     f.may_change("OUT.DAT");
     const auto path = f.dir() / "OUT.DAT";
-    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    if (::chown(path.c_str(), kNobody, kNobody) != 0) {
+      GTEST_SKIP() << "root cannot give a file to another user here";
+    }
     ::chmod(path.c_str(), 0640);
     if (c.args.empty()) {
       EXPECT_TRUE(ended_in_order(run_korvan("2\nN\nIN.DAT\nOUT.DAT\nY\nN\n1\nT\nN\nN\n")));
