@@ -86,7 +86,7 @@ inline CliResult run_cli(const std::vector<std::string>& args, const std::string
   r.status = !r.timed_out && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   r.out = read_file("cli.stdout");
   r.err = read_file("cli.stderr");
-  if (r.timed_out) r.err += "(the program did not end within " + std::to_string(kCliSeconds) + " s and was killed)\n";
+  if (r.timed_out) r.err += "(the program outlasted its time and was killed)\n";
   return r;
 }
 

@@ -230,13 +230,20 @@ TEST(Interrupted, BatchRunWritingOver) {
   EXPECT_GT(midway, 0) << "no signal came while the records were being converted";
 }
 
-// Waits until `name` in `f` holds at least `part` of `whole` bytes.
+// Waits until the program has written `part` of the `whole` bytes of its
+// run's files: counted by the kernel, so that a file written under another
+// name until it is whole is counted too; where the kernel does not tell,
+// by the size of the file `name` in `f`.
 bool wait_for_part(const RunningKorvan& korvan, const Folder& f, const char* name, double part,
                    std::size_t whole) {
+  const double wanted = part * static_cast<double>(whole);
   return korvan.wait_until([&] {
+    if (const long long written = korvan.bytes_written(); written >= 0) {
+      return static_cast<double>(written) >= wanted;
+    }
     std::error_code none;
     const auto size = std::filesystem::file_size(f.dir() / name, none);
-    return !none && static_cast<double>(size) >= part * static_cast<double>(whole);
+    return !none && static_cast<double>(size) >= wanted;
   });
 }
 
@@ -250,13 +257,13 @@ TEST(Interrupted, ThreadedRunStopsBeforeTheLastStation) {
   const std::string old_file = old_records(10);
   ProcessOptions options;
   options.environment.push_back({"KORVAN_THREADS", "4"});
-  std::size_t whole_listing = 0;
+  std::size_t whole_files = 0;
   {
     Folder f;
     f.make("IN.DAT", input);
     f.make("OUT.DAT", old_file);
     ASSERT_TRUE(ended_in_order(run_korvan(kBatchKeys + "N\nN\n", options)));
-    whole_listing = f.read("PC.LST").size();
+    whole_files = f.read("PC.LST").size() + f.read("OUT.DAT").size();
   }
   ::signal(SIGPIPE, SIG_IGN);
   Folder f;
@@ -266,7 +273,7 @@ TEST(Interrupted, ThreadedRunStopsBeforeTheLastStation) {
   RunningKorvan korvan(options);
   ASSERT_TRUE(korvan.started());
   korvan.type(kBatchKeys);
-  ASSERT_TRUE(wait_for_part(korvan, f, "PC.LST", 0.1, whole_listing));
+  ASSERT_TRUE(wait_for_part(korvan, f, "PC.LST", 0.1, whole_files));
   korvan.send(SIGINT);
   const ProcessResult r = korvan.finish();
   ASSERT_FALSE(r.timed_out);
@@ -306,7 +313,7 @@ TEST(Interrupted, ABatchStartedWithHangupIgnoredRunsToItsEnd) {
   f.make("IN.DAT", input);
   RunningKorvan korvan(options);
   ASSERT_TRUE(korvan.started());
-  ASSERT_TRUE(wait_for_part(korvan, f, "PC.LST", 0.1, whole_listing.size()));
+  ASSERT_TRUE(wait_for_part(korvan, f, "PC.LST", 0.1, whole_listing.size() + whole_records.size()));
   korvan.send(SIGHUP);
   const ProcessResult r = korvan.finish();
   ASSERT_FALSE(r.timed_out);

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -218,6 +219,19 @@ class RunningKorvan {
   }
 
   void send(int signal) const { ::kill(pid_, signal); }
+
+  // The bytes the program has handed to write calls so far (the kernel's
+  // count, wchar in /proc/PID/io), whatever names its files have while they
+  // are written; -1 where the system does not tell.
+  long long bytes_written() const {
+    std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+    for (std::string name; io >> name;) {
+      long long value = -1;
+      if (!(io >> value)) break;
+      if (name == "wchar:") return value;
+    }
+    return -1;
+  }
 
   // The keyboard left open: the program ends only by a signal or the timeout.
   ProcessResult finish() {
