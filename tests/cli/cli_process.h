@@ -36,9 +36,9 @@ inline constexpr int kCliSeconds = 300;
 // Starts KORVAN_BINARY with `args` in its own process group, its standard
 // input, output and error the files of the working folder given; -1 when
 // it cannot be started.
-inline pid_t start_in_group(const std::vector<std::string>& args, const char* in, const char* out,
-                            const char* err,
-                            const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+inline pid_t start_in_group(
+    const std::vector<std::string>& args, const char* in, const char* out, const char* err,
+    const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   std::vector<char*> argv{const_cast<char*>(KORVAN_BINARY)};
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

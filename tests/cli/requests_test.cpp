@@ -74,11 +74,11 @@ TEST(Requests, TwoDashesEndTheOptions) {
 TEST(Requests, HemisphereLettersPlaceTheLatitude) {
   static const char* const same_point[]{
       "34.3375 -118.5",
-      "-118.5 34.3375N",          // the latitude second: the letter says so
+      "-118.5 34.3375N",  // the latitude second: the letter says so
       "118.5W 34.3375N",
-      "34.3375 N -118.5",         // a lone letter joins the number before it
+      "34.3375 N -118.5",  // a lone letter joins the number before it
       "34.3375 N 118.5 W",
-      "34 20 15 N 118 30 00 W",   // and the triple before it
+      "34 20 15 N 118 30 00 W",  // and the triple before it
       "34 20 15 N -118 30 00",
   };
   Scratch scratch;
@@ -102,8 +102,8 @@ TEST(Requests, TheEdgesOfAZonesAreaAreInside) {
   };
   // CA 5 holds 32.76..35.81 N, 121.42..114.12 W.
   static const Case cases[]{
-      {"35.81 -118.0", true},  {"34.0 -114.12", true}, {"32.76 -118.0", true},
-      {"34.0 -121.42", true},  {"35.81 -114.12", true},  // the north-east corner
+      {"35.81 -118.0", true},    {"34.0 -114.12", true},    {"32.76 -118.0", true},
+      {"34.0 -121.42", true},    {"35.81 -114.12", true},  // the north-east corner
       {"35.8101 -118.0", false}, {"34.0 -114.1199", false},
   };
   Scratch scratch;

@@ -305,8 +305,8 @@ TEST(HostileBatchFile, InvalidUtf8NamesTakeOneColumnPerByte) {
     return text;
   };
   static const std::pair<const char*, const char*> cases[]{
-      {"a surrogate", "AB\xED\xA0\x80" "CDEFG"},
-      {"an overlong slash", "AB\xC0\xAF" "CDEFGH"},
+      {"a surrogate", "AB\355\240\200CDEFG"},  // ED A0 80
+      {"an overlong slash", "AB\300\257CDEFGH"},  // C0 AF
   };
   for (const auto& [what, name] : cases) {
     SCOPED_TRACE(what);
@@ -354,8 +354,8 @@ TEST(HostileBatchFile, ThreadedFirstPassTakesAGeoidRecordOnAnUnendedLastLine) {
   };
   struct Case {
     const char* where;
-    int fillers;             // stations between the first station and its geoid record
-    std::string last_line;   // the geoid record, with no line end after it
+    int fillers;            // stations between the first station and its geoid record
+    std::string last_line;  // the geoid record, with no line end after it
   };
   const Case cases[]{
       {"inside the last block", 3000, kHeight1},
@@ -367,7 +367,8 @@ TEST(HostileBatchFile, ThreadedFirstPassTakesAGeoidRecordOnAnUnendedLastLine) {
     std::string stations = kStation1 + "\n";
     for (int i = 0; i < c.fillers; ++i) stations += kStation2 + "\n";
     const std::string want = listing_of(stations + c.last_line + "\n", "1");
-    ASSERT_FALSE(same_screen(want, listing_of(stations, "1"))) << "the geoid record changes nothing";
+    ASSERT_FALSE(same_screen(want, listing_of(stations, "1")))
+        << "the geoid record changes nothing";
     EXPECT_TRUE(same_screen(want, listing_of(stations + c.last_line, "4")));
   }
 }

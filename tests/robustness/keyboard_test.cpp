@@ -71,8 +71,8 @@ TEST(HostileKeyboard, NameOfMoreThan128DistinctCharactersIsKeptByteForByte) {
     std::size_t bytes;  // the name's bytes in the record's 30 columns
   };
   const Case cases[]{
-      {"131 distinct characters", typed(0x17F), 30},             // 3 + 128
-      {"128 distinct characters", typed(0x17C), 13 + 2 * 20},   // 3 + 125: 30 characters
+      {"131 distinct characters", typed(0x17F), 30},           // 3 + 128
+      {"128 distinct characters", typed(0x17C), 13 + 2 * 20},  // 3 + 125: 30 characters
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -36,7 +36,7 @@ struct ProcessOptions {
   bool screen_stalled = false;  // RunningKorvan: the screen a pipe that is never read, so
                                 // that once it is full every write to it waits
   std::vector<std::string> arguments{};  // the command line after the program's name
-  bool hangup_ignored = false;         // SIGHUP ignored, as nohup starts a program
+  bool hangup_ignored = false;           // SIGHUP ignored, as nohup starts a program
 };
 
 struct ProcessResult {

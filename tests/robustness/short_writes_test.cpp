@@ -33,8 +33,8 @@ struct Files {
 
 TEST(ShortWrites, FilesAreTheSameWhateverEachWriteTakes) {
   const std::string input = many_grid_records(20000);
-  const std::vector<std::string> command{"batch", "inverse", "IN.DAT", "-o", "OUT.DAT",
-                                         "-l",    "PC.LST",  "--force"};
+  const std::vector<std::string> command{"batch",   "inverse", "IN.DAT", "-o",
+                                         "OUT.DAT", "-l",      "PC.LST", "--force"};
   Files want;
   {
     Folder f;
