@@ -305,7 +305,7 @@ TEST(HostileBatchFile, InvalidUtf8NamesTakeOneColumnPerByte) {
     return text;
   };
   static const std::pair<const char*, const char*> cases[]{
-      {"a surrogate", "AB\355\240\200CDEFG"},  // ED A0 80
+      {"a surrogate", "AB\355\240\200CDEFG"},     // ED A0 80
       {"an overlong slash", "AB\300\257CDEFGH"},  // C0 AF
   };
   for (const auto& [what, name] : cases) {
