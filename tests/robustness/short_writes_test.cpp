@@ -68,11 +68,11 @@ TEST(ShortWrites, FilesAreTheSameWhateverEachWriteTakes) {
           {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0"});
       const ProcessResult r = run_korvan("", options);
       ASSERT_FALSE(r.timed_out) << "the run did not end";
-      if (!f.has("faults.log")) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+      if (!f.has("faults.log")) {
         GTEST_SKIP() << "the preloaded writev cannot be used with this sanitizer: " << r.errors;
-#endif
       }
+#endif
       ASSERT_TRUE(f.has("faults.log")) << "the preloaded writev was not used: " << r.errors;
       EXPECT_GT(std::stol(f.read("faults.log")), 0) << "no write was made short or interrupted";
       EXPECT_EQ(r.exit_status, 0) << r.errors;
