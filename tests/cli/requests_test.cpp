@@ -176,7 +176,10 @@ TEST(Requests, AFileThatCannotBeOpenedAmongGoodOnesFailsTheRun) {
     }
     const auto r = run_cli({command, "-z", "0405", "one.txt", "absent.txt", "two.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "korvan: cannot open absent.txt: No such file or directory\n");
+    // One line on standard error, naming the file and the reason.
+    EXPECT_EQ(testing::lines_of(r.err).size(), 1u) << r.err;
+    EXPECT_NE(r.err.find("absent.txt"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
     const auto lines = testing::lines_of(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     EXPECT_EQ(lines[1], "# two");

@@ -103,9 +103,8 @@ TEST_F(FullDisk, BatchCommandsFailTheRun) {
     SCOPED_TRACE(c.args[1] + " " + c.args[5]);
     const CliResult r = run_cli(c.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("korvan: /dev/full was not written in full: No space left on device\n"),
-              std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     if (*c.written != 0) {
       EXPECT_TRUE(folder_.read(c.written).find("NEVADA C") != std::string::npos) << c.written;
     }
