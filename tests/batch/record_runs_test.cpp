@@ -160,7 +160,13 @@ TEST(BatchRecordRuns, InverseFileOfManyRuns) {
 }
 
 TEST(BatchRecordRuns, InverseFaultyRecordFarIntoTheFileStopsTheRunThere) {
-  same_with_any_threads(batch_file(3000, 1500, inverse_station), kInverseKeys);
+  const Outputs out = same_with_any_threads(batch_file(3000, 1500, inverse_station), kInverseKeys);
+  // The record file and the listing end with the station before the faulty record.
+  for (const std::string* file : {&out.records, &out.listing}) {
+    EXPECT_NE(file->find("GRID 1499 "), std::string::npos);
+    EXPECT_EQ(file->find("GRID 1500 "), std::string::npos);
+  }
+  EXPECT_EQ(out.records.rfind("*80*"), out.records.rfind("GRID 1499 ") - 8);
 }
 
 TEST(BatchRecordRuns, ThreadSetting) {

@@ -145,20 +145,8 @@ TEST(CommandLine, ZonesListsEveryZoneWithItsEpsgCodesAndArea) {
 // Starts the program with `args`, standard output and error to files of the
 // working folder; the caller signals it and waits.
 pid_t start_cli(const std::vector<std::string>& args) {
-  std::vector<char*> argv{const_cast<char*>(KORVAN_BINARY)};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int out = ::open("cli.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open("cli.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    ::setenv("KORVAN_THREADS", "1", 1);
-    ::execv(KORVAN_BINARY, argv.data());
-    ::_exit(127);
-  }
-  return pid;
+  return testing::start_in_group(args, "/dev/null", "cli.stdout", "cli.stderr",
+                                 {{"KORVAN_THREADS", "1"}});
 }
 
 // A batch command stopped by SIGTERM ends as the dialogue does: the file
@@ -190,8 +178,9 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ::kill(pid, SIGTERM);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  bool timed_out = false;
+  const int status = testing::wait_for_group(pid, timed_out);
+  ASSERT_FALSE(timed_out);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
   const std::string errors = read_file("cli.stderr");

@@ -41,6 +41,22 @@ std::map<int, std::vector<OraclePoint>> oracle_by_zone() {
   return zones;
 }
 
+// Every zone the program lists has points in the oracle, so that a data file
+// that reads as nothing (moved, or its format changed) fails the tests that
+// loop over it instead of passing them with no case.
+::testing::AssertionResult every_zone_in(const std::map<int, std::vector<OraclePoint>>& zones) {
+  const auto listed = run_cli({"zones", "--csv"});
+  const auto rows = testing::lines_of(listed.out);
+  if (rows.size() < 2) return ::testing::AssertionFailure() << "korvan zones lists no zone";
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    const int code = std::stoi(rows[i].substr(0, rows[i].find(',')));
+    if (!zones.contains(code)) {
+      return ::testing::AssertionFailure() << "no oracle point in zone " << rows[i];
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 struct Unit {
   const char* name;
   double metres;
@@ -78,7 +94,9 @@ std::vector<std::string> words_of(const std::string& line) {
 
 TEST(ForwardFilter, EveryZoneInEveryUnitAgreesWithProj) {
   Scratch scratch;
-  for (const auto& [code, points] : oracle_by_zone()) {
+  const auto zones = oracle_by_zone();
+  ASSERT_TRUE(every_zone_in(zones));
+  for (const auto& [code, points] : zones) {
     char zone[8];
     std::snprintf(zone, sizeof zone, "%04d", code);
     std::string input;
@@ -116,6 +134,7 @@ TEST(ForwardFilter, EveryZoneInEveryUnitAgreesWithProj) {
 TEST(InverseFilter, EveryZoneInEveryUnitAgreesWithProj) {
   Scratch scratch;
   const auto zones = oracle_by_zone();
+  ASSERT_TRUE(every_zone_in(zones));
   for (const Unit& unit : kUnits) {
     SCOPED_TRACE(unit.name);
     std::string input;

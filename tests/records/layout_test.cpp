@@ -534,5 +534,27 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
   EXPECT_EQ(name, "\u00D1O\u00D1O" + std::string(26, ' '));
 }
 
+// A text can hold more distinct characters beyond ASCII than the engine has
+// marker bytes (128): it is then written one column per byte, its bytes as
+// they are; with 128 or fewer, one column per character.
+TEST(LayoutColumns, MoreDistinctCharactersThanMarkersTakeOneColumnPerByte) {
+  const auto distinct = [](unsigned count) {  // U+0100 on, two bytes each
+    std::string text;
+    for (unsigned c = 0x100; c < 0x100 + count; ++c) {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return text;
+  };
+  const std::pair<unsigned, std::size_t> cases[]{{129, 300 - 258}, {128, 300 - 128}};
+  for (const auto& [count, blanks] : cases) {
+    const std::string text = distinct(count);
+    std::string out;
+    const std::vector<Value> values{std::string_view(text)};
+    render(Layout("(A300,'|')"), values, out);
+    EXPECT_EQ(out, std::string(blanks, ' ') + text + "|\n") << count << " characters";
+  }
+}
+
 }  // namespace
 }  // namespace korvan

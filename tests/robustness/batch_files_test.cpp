@@ -293,6 +293,36 @@ TEST(HostileBatchFile, Utf8NamesTakeOneColumnPerCharacter) {
   EXPECT_EQ(i.records.substr(44), inverse(lines({kGrid1})).records.substr(44));
 }
 
+// A name with bytes that only look like UTF-8 (a surrogate, ED A0 80; an
+// overlong form, C0 AF) is no UTF-8: its line keeps one column per byte, as
+// a Latin-1 name does, and the record keeps the bytes.
+TEST(HostileBatchFile, InvalidUtf8NamesTakeOneColumnPerByte) {
+  const auto named = [](const std::string& r, const std::string& name) {
+    return r.substr(0, 14) + name + r.substr(14 + name.size());
+  };
+  const auto plain = [](std::string text) {  // each byte of 0x80 or more as one '#'
+    for (char& c : text) c = static_cast<unsigned char>(c) >= 0x80 ? '#' : c;
+    return text;
+  };
+  static const std::pair<const char*, const char*> cases[]{
+      {"a surrogate", "AB\355\240\200CDEFG"},     // ED A0 80
+      {"an overlong slash", "AB\300\257CDEFGH"},  // C0 AF
+  };
+  for (const auto& [what, name] : cases) {
+    SCOPED_TRACE(what);
+    const std::string bytes = name;
+    ASSERT_EQ(bytes.size(), 10u);
+    const std::string twin = plain(bytes);
+    EXPECT_EQ(plain(forward(lines({named(kStation1, bytes), kStation2})).listing),
+              forward(lines({named(kStation1, twin), kStation2})).listing);
+    const BatchResult i = inverse(lines({named(kGrid1, bytes), kGrid2}));
+    const BatchResult ascii = inverse(lines({named(kGrid1, twin), kGrid2}));
+    EXPECT_EQ(plain(i.records), ascii.records);
+    EXPECT_EQ(plain(i.listing), ascii.listing);
+    EXPECT_EQ(i.records.substr(14, 10), bytes);
+  }
+}
+
 TEST(HostileBatchFile, TwoHundredThousandGeoidRecords) {
   std::string heights;
   heights.reserve(200001 * 81);
@@ -307,6 +337,40 @@ TEST(HostileBatchFile, TwoHundredThousandGeoidRecords) {
   EXPECT_TRUE(i.records.starts_with(heights));
   EXPECT_EQ(i.records.substr(200000 * 81 + 6, 4), "*80*");
   EXPECT_EQ(count_of(i.listing, "CA FOUR"), 1u);
+}
+
+// The threaded first pass reads the file in blocks of 64 KiB and joins the
+// lines cut at their seams: a geoid record on the last line, with no line
+// end, still gives its station the geoid height, inside the last block,
+// across its seam, or cut short of 80 columns.
+TEST(HostileBatchFile, ThreadedFirstPassTakesAGeoidRecordOnAnUnendedLastLine) {
+  const auto listing_of = [](const std::string& input, const char* threads) {
+    Folder f;
+    f.make("IN.DAT", input);
+    ProcessOptions options;
+    options.environment.push_back({"KORVAN_THREADS", threads});
+    EXPECT_TRUE(ended_in_order(run_korvan(kForwardKeys, options)));
+    return f.read("GP.LST");
+  };
+  struct Case {
+    const char* where;
+    int fillers;            // stations between the first station and its geoid record
+    std::string last_line;  // the geoid record, with no line end after it
+  };
+  const Case cases[]{
+      {"inside the last block", 3000, kHeight1},
+      {"across the seam of two blocks", 3235, kHeight1},  // from byte 262116 to 262196
+      {"cut short of 80 columns", 3000, kHeight1.substr(0, 76)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    std::string stations = kStation1 + "\n";
+    for (int i = 0; i < c.fillers; ++i) stations += kStation2 + "\n";
+    const std::string want = listing_of(stations + c.last_line + "\n", "1");
+    ASSERT_FALSE(same_screen(want, listing_of(stations, "1")))
+        << "the geoid record changes nothing";
+    EXPECT_TRUE(same_screen(want, listing_of(stations + c.last_line, "4")));
+  }
 }
 
 struct UnreadableField {

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "cli/cli_process.h"
 #include "robustness/hostile.h"
 
 namespace korvan::testing {
@@ -82,6 +84,32 @@ TEST_F(FullDisk, EndOfInputWithTheListingOpen) {
 TEST_F(FullDisk, WritingOverDevNullIsNoFault) {
   const ProcessResult r = run("1\nN\nIN.DAT\n/dev/null\nY\n0404\n1\nT\nN\n");
   EXPECT_EQ(r.screen.find("NOT WRITTEN IN FULL"), std::string::npos) << r.screen;
+}
+
+// The batch commands, run in the folder, tell a file lost on a full disk
+// with its name and reason, and fail the run; the other output is still written.
+TEST_F(FullDisk, BatchCommandsFailTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* written;  // the output that is not on the full disk, or ""
+  };
+  const Case cases[]{
+      {{"batch", "forward", "IN.DAT", "-z", "0404", "-l", "/dev/full", "--force"}, ""},
+      {{"batch", "inverse", "IN.DAT", "-o", "/dev/full", "--force"}, ""},
+      {{"batch", "inverse", "IN.DAT", "-o", "/dev/full", "-l", "PC.LST", "--force"}, "PC.LST"},
+      {{"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "/dev/full", "--force"}, "OUT.DAT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[1] + " " + c.args[5]);
+    const CliResult r = run_cli(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("/dev/full"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    if (*c.written != 0) {
+      EXPECT_TRUE(folder_.read(c.written).find("NEVADA C") != std::string::npos) << c.written;
+    }
+  }
+  EXPECT_TRUE(folder_.unchanged());
 }
 
 }  // namespace

@@ -20,17 +20,27 @@ inline constexpr std::size_t kListingColumns = 133;
 inline constexpr std::size_t kRecordColumns = 80;
 
 // The columns of a line: its characters when it is UTF-8 beyond ASCII (no
-// byte of 0x80 or more outside a sequence), else its bytes.
+// byte of 0x80 or more outside a sequence, no overlong form, no surrogate,
+// nothing past U+10FFFF), else its bytes.
 inline std::size_t columns_of(std::string_view line) {
   std::size_t characters = 0;
   for (std::size_t i = 0; i < line.size(); ++characters) {
     const auto lead = static_cast<unsigned char>(line[i]);
     const std::size_t length = lead < 0x80    ? 1
+                               : lead > 0xF4  ? 0
                                : lead >= 0xF0 ? 4
                                : lead >= 0xE0 ? 3
                                : lead >= 0xC2 ? 2
                                               : 0;
     if (length == 0 || i + length > line.size()) return line.size();
+    // The second byte's bounds: E0 and F0 begin no overlong form, ED no
+    // surrogate, F4 nothing past U+10FFFF.
+    const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (length > 1) {
+      const auto second = static_cast<unsigned char>(line[i + 1]);
+      if (second < low || second > high) return line.size();
+    }
     for (std::size_t k = 1; k < length; ++k) {
       if ((static_cast<unsigned char>(line[i + k]) & 0xC0) != 0x80) return line.size();
     }

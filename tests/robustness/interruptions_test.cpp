@@ -8,9 +8,12 @@
 // onto the old file's tail, and an interrupted dialogue left empty files.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -128,11 +131,11 @@ TEST(Interrupted, DialogueAfterThreePoints) {
 constexpr std::size_t kStations = 30000;
 const std::string kBatchKeys = "2\nN\nIN.DAT\nOUT.DAT\nY\nY\nPC.LST\n1\nT\n";
 
-std::string large_input() {
+std::string large_input(std::size_t stations = kStations) {
   std::string text = kHeight11 + '\n';
-  text.reserve((kStations + 1) * (kRecordColumns + 1));
+  text.reserve((stations + 1) * (kRecordColumns + 1));
   std::string line = kGrid1;
-  for (std::size_t i = 0; i < kStations; ++i) {
+  for (std::size_t i = 0; i < stations; ++i) {
     std::string name = "STATION " + std::to_string(i);
     name.resize(30, ' ');
     line.replace(14, name.size(), name);
@@ -230,6 +233,144 @@ TEST(Interrupted, BatchRunWritingOver) {
   EXPECT_GT(midway, 0) << "no signal came while the records were being converted";
 }
 
+// Waits until the program has written `part` of the `whole` bytes of its
+// run's files: counted by the kernel, so that a file written under another
+// name until it is whole is counted too; where the kernel does not tell,
+// by the size of the file `name` in `f`.
+bool wait_for_part(const RunningKorvan& korvan, const Folder& f, const char* name, double part,
+                   std::size_t whole) {
+  const double wanted = part * static_cast<double>(whole);
+  return korvan.wait_until([&] {
+    if (const long long written = korvan.bytes_written(); written >= 0) {
+      return static_cast<double>(written) >= wanted;
+    }
+    std::error_code none;
+    const auto size = std::filesystem::file_size(f.dir() / name, none);
+    return !none && static_cast<double>(size) >= wanted;
+  });
+}
+
+// On four threads the second pass converts runs of records at once, and an
+// interruption stops it between two runs: at a tenth of a large run it ends
+// well before the last station, the records written ending with the
+// station the screen names.
+TEST(Interrupted, ThreadedRunStopsBeforeTheLastStation) {
+  constexpr std::size_t kMany = 10 * kStations;
+  const std::string input = large_input(kMany);
+  const std::string old_file = old_records(10);
+  ProcessOptions options;
+  options.environment.push_back({"KORVAN_THREADS", "4"});
+  std::size_t whole_files = 0;
+  {
+    Folder f;
+    f.make("IN.DAT", input);
+    f.make("OUT.DAT", old_file);
+    ASSERT_TRUE(ended_in_order(run_korvan(kBatchKeys + "N\nN\n", options)));
+    whole_files = f.read("PC.LST").size() + f.read("OUT.DAT").size();
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  Folder f;
+  f.make("IN.DAT", input);
+  f.make("OUT.DAT", old_file);
+  f.may_change("OUT.DAT");
+  RunningKorvan korvan(options);
+  ASSERT_TRUE(korvan.started());
+  korvan.type(kBatchKeys);
+  ASSERT_TRUE(wait_for_part(korvan, f, "PC.LST", 0.1, whole_files));
+  korvan.send(SIGINT);
+  const ProcessResult r = korvan.finish();
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_status, kSignalBase + SIGINT);
+  EXPECT_TRUE(r.screen.ends_with(kEnd));
+  const std::optional<std::size_t> told = stations_told(r.screen);
+  ASSERT_TRUE(told) << "the run was not stopped: " << r.screen.substr(r.screen.size() - 300);
+  EXPECT_LT(*told, kMany);
+  const std::string records = f.read("OUT.DAT");
+  EXPECT_TRUE(records_well_formed(records));
+  EXPECT_EQ(count_of(records, "*80*"), *told);
+  if (*told > 0) {
+    const std::string last = records.substr(records.rfind('\n', records.size() - 2) + 1);
+    EXPECT_EQ(last.substr(14, 30).find("STATION " + std::to_string(*told - 1) + " "), 0u) << last;
+  }
+  EXPECT_TRUE(listing_well_formed(f.read("PC.LST")));
+}
+
+// A batch started by nohup (SIGHUP ignored) is not ended by a hangup: the
+// run goes on to its end, and its files are the whole run's.
+TEST(Interrupted, ABatchStartedWithHangupIgnoredRunsToItsEnd) {
+  const std::string input = large_input();
+  ProcessOptions options;
+  options.arguments = {"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "PC.LST"};
+  std::string whole_records;
+  std::string whole_listing;
+  {
+    Folder f;
+    f.make("IN.DAT", input);
+    const ProcessResult r = run_korvan("", options);
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    whole_records = f.read("OUT.DAT");
+    whole_listing = f.read("PC.LST");
+  }
+  options.hangup_ignored = true;
+  Folder f;
+  f.make("IN.DAT", input);
+  RunningKorvan korvan(options);
+  ASSERT_TRUE(korvan.started());
+  ASSERT_TRUE(wait_for_part(korvan, f, "PC.LST", 0.1, whole_listing.size() + whole_records.size()));
+  korvan.send(SIGHUP);
+  const ProcessResult r = korvan.finish();
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_status, 0) << r.errors;
+  EXPECT_EQ(r.errors.find("interrupted"), std::string::npos) << r.errors;
+  EXPECT_TRUE(f.read("OUT.DAT") == whole_records) << "the records are not the whole run's";
+  EXPECT_TRUE(f.read("PC.LST") == whole_listing) << "the listing is not the whole run's";
+}
+
+// korvan print stopped by SIGINT while the printer takes the listing: the
+// printer gets no more, and the exit status names the signal. The printer
+// is a named pipe the test reads, so the signal comes midway whatever the
+// pace of the machine.
+TEST(Interrupted, PrintEndsWithTheSignalsStatus) {
+  Folder f;
+  std::string listing;
+  const std::string page = "1 A PAGE OF THE LISTING\n" + std::string(60, ' ') + "\n";
+  while (listing.size() < 4'000'000) listing += page + " " + std::string(132, 'X') + "\n";
+  f.make("BIG.LST", listing);
+  const auto printer = f.dir() / "PRN";
+  ASSERT_EQ(::mkfifo(printer.c_str(), 0600), 0);
+  // Opened before the program, which opens its printer without waiting.
+  const int reader = ::open(printer.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  ProcessOptions options;
+  options.arguments = {"print", "BIG.LST"};
+  options.environment.push_back({"KORVAN_PRINTER", printer.string()});
+  RunningKorvan korvan(options);
+  ASSERT_TRUE(korvan.started());
+  std::size_t printed = 0;
+  bool sent = false;
+  char chunk[65536];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (bool open = true; open && std::chrono::steady_clock::now() < deadline;) {
+    pollfd ready{reader, POLLIN, 0};
+    if (::poll(&ready, 1, 100) < 0 && errno != EINTR) break;
+    const ssize_t n = ::read(reader, chunk, sizeof chunk);
+    if (n > 0) printed += static_cast<std::size_t>(n);
+    // No byte and no writer: the printer was closed (or not opened yet).
+    open = n != 0 || printed == 0;
+    if (!sent && printed >= 200'000) {
+      korvan.send(SIGINT);
+      sent = true;
+    }
+  }
+  ::close(reader);
+  const ProcessResult r = korvan.finish();
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(r.exit_status, kSignalBase + SIGINT) << r.errors;
+  EXPECT_TRUE(r.errors.ends_with("korvan: interrupted\n")) << r.errors;
+  EXPECT_LT(printed, listing.size()) << "the whole listing was printed";
+}
 
 // The program stuck writing to a screen nobody reads: the first signal is
 // noted, but the main flow cannot reach the point where it would end in

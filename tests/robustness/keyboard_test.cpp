@@ -52,6 +52,42 @@ TEST(HostileKeyboard, CrlfJunkAndNulAfterTheAnswersChangeNothing) {
 // Random bytes at the keyboard ("/" taken out, so no name leaves the
 // scratch folder): every run ends in order, and whatever files it made are
 // well formed.
+// A typed line can hold more distinct characters beyond ASCII than the
+// layout engine has marker bytes (128): such an answer is read one column
+// per byte, as an answer that is no UTF-8, and the station name is its first
+// 30 bytes, kept as they are. With fewer, the name is 30 characters.
+TEST(HostileKeyboard, NameOfMoreThan128DistinctCharactersIsKeptByteForByte) {
+  const auto typed = [](unsigned last) {  // JOSÉ ÑANDÚ, then U+0100 up to `last`
+    std::string name = "JOS\u00C9 \u00D1AND\u00DA";
+    for (unsigned c = 0x100; c <= last; ++c) {
+      name += static_cast<char>(0xC0 | (c >> 6));
+      name += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return name;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::size_t bytes;  // the name's bytes in the record's 30 columns
+  };
+  const Case cases[]{
+      {"131 distinct characters", typed(0x17F), 30},           // 3 + 128
+      {"128 distinct characters", typed(0x17C), 13 + 2 * 20},  // 3 + 125: 30 characters
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder f;
+    const ProcessResult r = run_korvan("2\nY\nY\nPC.LST\nY\nPC.DAT\n" + c.name +
+                                       "\n600000.0\n1950000.0\n0405\nN\nN\nN\n");
+    EXPECT_TRUE(ended_in_order(r));
+    const std::string records = f.read("PC.DAT");
+    ASSERT_GT(records.size(), 14 + c.bytes);
+    EXPECT_EQ(records.substr(14, c.bytes), c.name.substr(0, c.bytes));
+    EXPECT_EQ(records.substr(14 + c.bytes, 11), "34240105426");  // the latitude follows
+    EXPECT_NE(f.read("PC.LST").find("\n" + c.name.substr(0, c.bytes) + "  "), std::string::npos);
+  }
+}
+
 TEST(HostileKeyboard, RandomBytes) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);

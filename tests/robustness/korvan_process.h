@@ -1,7 +1,9 @@
 // Runs the built program as a separate process on a scripted keyboard, in
 // the current working folder, so that a crash, a hang or a sanitizer report
 // is seen as the user's shell would see it: an exit status, a signal, text
-// on the error stream.
+// on the error stream. The program runs in a process group of its own, and
+// a program the test gives up on (past its time, or left running when the
+// test ends) is killed with its whole group: nothing it started outlives the test.
 #pragma once
 
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -32,6 +35,8 @@ struct ProcessOptions {
   int process_limit = 0;        // RLIMIT_NPROC for the program (with as_nobody); 0: none
   bool screen_stalled = false;  // RunningKorvan: the screen a pipe that is never read, so
                                 // that once it is full every write to it waits
+  std::vector<std::string> arguments{};  // the command line after the program's name
+  bool hangup_ignored = false;           // SIGHUP ignored, as nohup starts a program
 };
 
 struct ProcessResult {
@@ -82,6 +87,7 @@ inline bool write_all(int fd, const std::string& text) {
 // In the child: standard input `in`, output `out`, errors `err`, the
 // options' environment and limits, then KORVAN_BINARY.
 [[noreturn]] inline void exec_korvan(int in, int out, int err, const ProcessOptions& options) {
+  ::setpgid(0, 0);
   ::dup2(in, STDIN_FILENO);
   ::dup2(out, STDOUT_FILENO);
   if (int screen[2]; options.screen_gone && ::pipe(screen) == 0) {
@@ -100,7 +106,11 @@ inline bool write_all(int fd, const std::string& text) {
       (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
     ::_exit(kCannotExecute);
   }
-  ::execl(KORVAN_BINARY, KORVAN_BINARY, static_cast<char*>(nullptr));
+  if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);  // kept across exec
+  std::vector<char*> argv{const_cast<char*>(KORVAN_BINARY)};
+  for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(KORVAN_BINARY, argv.data());
   ::_exit(kCannotExecute);
 }
 
@@ -114,7 +124,7 @@ inline ProcessResult wait_for_korvan(pid_t pid, int out, int err, const ProcessO
   rusage usage{};
   while (pid > 0 && ::wait4(pid, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
+      ::kill(-pid, SIGKILL);
       ::wait4(pid, &status, 0, &usage);
       result.timed_out = true;
       break;
@@ -144,6 +154,7 @@ inline ProcessResult run_korvan(const std::string& keyboard, const ProcessOption
   }
   const pid_t pid = ::fork();
   if (pid == 0) detail::exec_korvan(in, out, err, options);
+  if (pid > 0) ::setpgid(pid, pid);  // as the child does: whichever runs first
   result = detail::wait_for_korvan(pid, out, err, options);
   ::close(in);
   ::close(out);
@@ -168,6 +179,7 @@ class RunningKorvan {
     }
     pid_ = ::fork();
     if (pid_ == 0) detail::exec_korvan(keyboard[0], screen, err_, options_);
+    if (pid_ > 0) ::setpgid(pid_, pid_);
     ::close(keyboard[0]);
     if (screen != out_) ::close(screen);
   }
@@ -175,7 +187,7 @@ class RunningKorvan {
   RunningKorvan& operator=(const RunningKorvan&) = delete;
   ~RunningKorvan() {
     if (pid_ > 0 && !finished_) {
-      ::kill(pid_, SIGKILL);
+      ::kill(-pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
     for (const int fd : {keyboard_, out_, err_, stalled_}) {
@@ -208,6 +220,19 @@ class RunningKorvan {
   }
 
   void send(int signal) const { ::kill(pid_, signal); }
+
+  // The bytes the program has handed to write calls so far (the kernel's
+  // count, wchar in /proc/PID/io), whatever names its files have while they
+  // are written; -1 where the system does not tell.
+  long long bytes_written() const {
+    std::ifstream io("/proc/" + std::to_string(pid_) + "/io");
+    for (std::string name; io >> name;) {
+      long long value = -1;
+      if (!(io >> value)) break;
+      if (name == "wchar:") return value;
+    }
+    return -1;
+  }
 
   // The keyboard left open: the program ends only by a signal or the timeout.
   ProcessResult finish() {

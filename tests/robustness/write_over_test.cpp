@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "cli/cli_process.h"
 #include "robustness/hostile.h"
 
 namespace korvan::testing {
@@ -78,6 +80,46 @@ TEST(WriteOver, AFileThatGetsNoLineKeepsItsOldContent) {
     EXPECT_TRUE(ended_in_order(r));
     EXPECT_TRUE(f.unchanged());
     EXPECT_EQ(permission_bits(f.dir() / "OUT.DAT"), 0640u);
+    EXPECT_TRUE(nothing_hidden(f.dir()));
+  }
+}
+
+// A file of another user written over by root keeps its owner and group:
+// root's new file takes the old one's place, not its ownership.
+TEST(WriteOver, KeepsTheOwnerOfTheFileItReplaces) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can write over a file another user owns";
+  struct Case {
+    const char* how;
+    std::vector<std::string> args;  // the batch command, or none for the dialogue
+  };
+  const Case cases[]{
+      {"the dialogue", {}},
+      {"batch inverse --force", {"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "--force"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Folder f;
+    f.make("IN.DAT", lines({kGrid1, kGrid3}));
+    f.make("OUT.DAT", kOld);
+    f.may_change("OUT.DAT");
+    const auto path = f.dir() / "OUT.DAT";
+    if (::chown(path.c_str(), kNobody, kNobody) != 0) {
+      GTEST_SKIP() << "root cannot give a file to another user here";
+    }
+    ::chmod(path.c_str(), 0640);
+    if (c.args.empty()) {
+      EXPECT_TRUE(ended_in_order(run_korvan("2\nN\nIN.DAT\nOUT.DAT\nY\nN\n1\nT\nN\nN\n")));
+    } else {
+      const CliResult r = run_cli(c.args);
+      EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(records_of_file(f.read("OUT.DAT")), 2u);
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, kNobody);
+    EXPECT_EQ(status.st_gid, kNobody);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_TRUE(f.unchanged());
     EXPECT_TRUE(nothing_hidden(f.dir()));
   }
 }
