@@ -12,11 +12,10 @@
 #include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "dialogue/dialogues.h"
-#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
 #include "records/report.h"
-#include "zones/zone_table.h"
+#include "zones/convert.h"
 
 namespace korvan::cli {
 
@@ -183,8 +182,7 @@ int tell_result(const BatchResult& result, const std::string& input, bool forwar
 int zones(const Options& o, std::ostream& out) {
   allow_only(o, "zones", {"--csv"});
   if (o.words.size() > 1) throw UsageError{"zones takes no file"};
-  setconst();
-  tblspc();
+  set_up_conversions();
   out << zone_table(o.csv);
   return 0;
 }
@@ -205,8 +203,7 @@ int batch(const Options& o, std::ostream& err) {
   } else {
     allow_only(o, "batch inverse", {"-o", "-l", "--kind", "--project", "--force"});
   }
-  setconst();
-  tblspc();
+  set_up_conversions();
   // A signal ends the run between two records, as in the dialogue.
   watch_interruptions();
   // The run's screen lines (its progress and any faulty record) go to standard error.
