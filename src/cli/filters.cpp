@@ -354,7 +354,7 @@ Unit unit_of(const Options& options, const ZoneRequest& zones) {
 }  // namespace
 
 int forward(const Options& options, std::ostream& out, std::ostream& err) {
-  allow_only(options, "forward", {"-z", "--units", "--csv"});
+  allow_only(options, kForward, "forward");
   if (!options.zones) throw UsageError{"forward needs -z CODES (or -z auto)"};
   set_up_conversions();
   Run run{options, read_zones(*options.zones, 3), kMetre, out, err, {}, false};
@@ -363,7 +363,7 @@ int forward(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int inverse(const Options& options, std::ostream& out, std::ostream& err) {
-  allow_only(options, "inverse", {"-z", "--units", "--csv"});
+  allow_only(options, kInverse, "inverse");
   set_up_conversions();
   Run run{options, {}, kMetre, out, err, {}, false};
   if (options.zones) run.zones = read_zones(*options.zones, 1);

@@ -5,6 +5,7 @@
 
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "dialogue/version.h"
 #include "projections/constants.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
@@ -16,7 +17,8 @@ namespace {
 
 int read_choice() {
   static const Layout menu(
-      "('0 ***  PROGRAM KORVAN   *****',/,/,'       VERSION NUMBER 5.2',/,/,"
+      "('0 ***  PROGRAM KORVAN   *****',/,/,'       VERSION NUMBER " + std::string(kVersion) +
+      "',/,/,"
       "'       LAST UPDATE 04/25/2011 ',/,/,' DO YOU WANT TO COMPUTE: ',/,/,"
       "' 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES',/,"
       "' 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS',/,"
