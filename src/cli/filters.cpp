@@ -250,7 +250,8 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
     return fail_line(run, source, number, *why);
   }
   const int code = std::get<int>(zone);
-  const GeoDegrees p = zone_inverse_degrees(code, *north * run.unit.metres, *east * run.unit.metres);
+  const GeoDegrees p =
+      zone_inverse_degrees(code, *north * run.unit.metres, *east * run.unit.metres);
   if (!finite(p)) return fail_line(run, source, number, "the result is not finite");
   std::string line;
   append_inverse_group(run, line, code, p);

@@ -26,7 +26,11 @@ const std::array<OptionSpec, 10> kOptions{{
        {kInverse, "CODE", "the zone code, or the EPSG code of the zone (EPSG:2229)"},
        {kBatchForward, "CODES", "one to three zone codes (forward)"}}}},
     {OptionId::units, "--units", 0, Takes::value, {{{kForward | kInverse, "U", kUnitsHelp}}}},
-    {OptionId::listing, "--listing", 'l', Takes::value, {{{kBatch, "LISTING", "the listing file"}}}},
+    {OptionId::listing,
+     "--listing",
+     'l',
+     Takes::value,
+     {{{kBatch, "LISTING", "the listing file"}}}},
     {OptionId::output,
      "--output",
      'o',
@@ -147,8 +151,7 @@ void set_value(OptionId id, std::string value, std::string_view name, Options& o
 
 // Reads the option `word` names, taking its value from the next argument
 // where it needs one; false for a word that names no option of the table.
-bool read_option(std::string_view word, std::span<char* const> args, std::size_t& i,
-                 Options& o) {
+bool read_option(std::string_view word, std::span<char* const> args, std::size_t& i, Options& o) {
   std::string_view name = word;
   std::optional<std::string_view> inline_value;
   if (const auto eq = word.find('='); word.starts_with("--") && eq != std::string_view::npos) {

@@ -157,13 +157,15 @@ std::string zone_table(bool csv) {
                     four_digits(code).c_str(), label.c_str(), a->name, projection.c_str(),
                     epsg_text(a->epsg_m).c_str(), epsg_text(a->epsg_us_ft).c_str(),
                     epsg_text(a->epsg_ft).c_str(), degree_text(a->south).c_str(),
-                    degree_text(a->west).c_str(), degree_text(a->north).c_str(), degree_text(a->east).c_str());
+                    degree_text(a->west).c_str(), degree_text(a->north).c_str(),
+                    degree_text(a->east).c_str());
     } else {
       std::snprintf(line, sizeof line, "%s %-5s %-33s %-19s %6s %6s %6s %6s %7s %7s %7s\n",
                     four_digits(code).c_str(), label.c_str(), a->name, projection.c_str(),
                     epsg_text(a->epsg_m).c_str(), epsg_text(a->epsg_us_ft).c_str(),
                     epsg_text(a->epsg_ft).c_str(), degree_text(a->south).c_str(),
-                    degree_text(a->west).c_str(), degree_text(a->north).c_str(), degree_text(a->east).c_str());
+                    degree_text(a->west).c_str(), degree_text(a->north).c_str(),
+                    degree_text(a->east).c_str());
     }
     out += line;
   }

@@ -15,14 +15,17 @@ namespace korvan {
 
 namespace {
 
+// The menu, its banner naming the version the project is built as.
+std::string menu_layout() {
+  return "('0 ***  PROGRAM KORVAN   *****',/,/,'       VERSION NUMBER " + std::string(kVersion) +
+         "',/,/,'       LAST UPDATE 04/25/2011 ',/,/,' DO YOU WANT TO COMPUTE: ',/,/,"
+         "' 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES',/,"
+         "' 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS',/,"
+         "' 3  PRINT THE OUTPUT FILE ON THE PRINTER',/,/,' TYPE NUMBER ',/)";
+}
+
 int read_choice() {
-  static const Layout menu(
-      "('0 ***  PROGRAM KORVAN   *****',/,/,'       VERSION NUMBER " + std::string(kVersion) +
-      "',/,/,"
-      "'       LAST UPDATE 04/25/2011 ',/,/,' DO YOU WANT TO COMPUTE: ',/,/,"
-      "' 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES',/,"
-      "' 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS',/,"
-      "' 3  PRINT THE OUTPUT FILE ON THE PRINTER',/,/,' TYPE NUMBER ',/)");
+  static const Layout menu(menu_layout());
   static const Layout one_digit("(I1)");
   write(kScreen, menu);
   int choice = 0;

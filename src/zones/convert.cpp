@@ -56,8 +56,8 @@ void make_setup(ZoneSetup& setup, const ConstBlock& ellipsoid, const TabBlock& t
 // set-up writes no shared block.
 LambertZone::LambertZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc)
     : a(ellipsoid.semaj), lam0(radians(spcc[0])), e0(spcc[1]), nb(spcc[2]) {
-  lconst(a, ellipsoid.rflat, radians(spcc[3]), radians(spcc[4]),
-         radians(spcc[5]), e2, e, sinphi0, rb, kk);
+  lconst(a, ellipsoid.rflat, radians(spcc[3]), radians(spcc[4]), radians(spcc[5]), e2, e, sinphi0,
+         rb, kk);
 }
 
 GridPoint LambertZone::forward(double phi, double lam) const {
