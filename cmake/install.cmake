@@ -35,6 +35,7 @@ set(KORVAN_EXAMPLES_DIR ${CMAKE_INSTALL_FULL_DOCDIR}/examples)
 configure_file(${PROJECT_SOURCE_DIR}/doc/korvan.1.in ${PROJECT_BINARY_DIR}/doc/korvan.1 @ONLY)
 install(CODE "
   set(KORVAN_EXAMPLES_DIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DOCDIR}/examples\")
+  set(PROJECT_VERSION \"${PROJECT_VERSION}\")
   # One folder per destination: an install and a cpack run may go on at once.
   string(MD5 korvan_staging \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(korvan_staging \"${PROJECT_BINARY_DIR}/doc/staging-\${korvan_staging}\")

@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "cli/filters.h"
 #include "cli/options.h"
+#include "dialogue/version.h"
 
 namespace korvan::cli {
 
@@ -17,7 +18,10 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 
-constexpr std::string_view kVersion = "korvan 5.2\n";
+// The column of the option texts where no option is wider: the column of
+// the command texts of the general help, 2 + 15 in a command's.
+constexpr std::size_t kGeneralColumn = 21;
+constexpr std::size_t kCommandColumn = 17;
 
 constexpr std::string_view kUsage =
     "Usage: korvan                   the dialogue (no arguments)\n"
@@ -31,9 +35,9 @@ constexpr std::string_view kUsage =
     "  batch inverse INPUT -o OUTPUT [-l LISTING] the batch inverse run\n"
     "  print LISTING      the listing printer\n"
     "\n"
-    "Options:\n"
-    "  -h, --help         this text; korvan COMMAND --help tells of one command\n"
-    "  --version          the version\n"
+    "Options:\n";
+
+constexpr std::string_view kUsageEnd =
     "\n"
     "Results go to standard output, messages to standard error. Exit status: 0 done,\n"
     "1 a line or a file failed, 2 a usage error. See korvan(1).\n";
@@ -51,11 +55,7 @@ constexpr std::string_view kForwardUsage =
     "with an optional letter before or after each triple. A bare longitude is east\n"
     "positive. An optional further number is the ellipsoid height in metres.\n"
     "Blank lines and lines starting with # are copied.\n"
-    "\n"
-    "  -z CODES       one to three zone codes (0404,0405), EPSG codes (EPSG:26945)\n"
-    "                 or auto: the zones whose area of use holds the point\n"
-    "  --units U      northing and easting in m (default), us-ft or ft\n"
-    "  --csv          a header line and comma-separated fields, angles in degrees\n";
+    "\n";
 
 constexpr std::string_view kInverseUsage =
     "Usage: korvan inverse [-z CODE] [--units m|us-ft|ft] [--csv] [FILE...]\n"
@@ -63,35 +63,56 @@ constexpr std::string_view kInverseUsage =
     "Reads northing and easting, and optionally a zone code that overrides -z, one\n"
     "point a line, and writes latitude longitude code convergence scale, the\n"
     "latitude and longitude as DD:MM:SS.SSSSSH.\n"
-    "\n"
-    "  -z CODE        the zone code, or the EPSG code of the zone (EPSG:2229)\n"
-    "  --units U      northing and easting in m (default), us-ft or ft\n"
-    "  --csv          a header line and comma-separated fields, angles in degrees\n";
+    "\n";
 
 constexpr std::string_view kZonesUsage =
     "Usage: korvan zones [--csv]\n"
     "\n"
     "The zone table, one zone a line: code, label, EPSG name, projection, the EPSG\n"
     "codes of its metre, US survey foot and international foot definitions (- where\n"
-    "EPSG has none) and its area of use (south, west, north, east, degrees).\n";
+    "EPSG has none) and its area of use (south, west, north, east, degrees).\n"
+    "\n";
 
 constexpr std::string_view kBatchUsage =
     "Usage: korvan batch forward INPUT -z CODES -l LISTING [options]\n"
     "       korvan batch inverse INPUT -o OUTPUT [-l LISTING] [options]\n"
     "\n"
     "The batch runs of the dialogue without questions: the same listing and records.\n"
-    "\n"
-    "  -z CODES       one to three zone codes (forward)\n"
-    "  -l LISTING     the listing file\n"
-    "  -o OUTPUT      the file of converted records (inverse)\n"
-    "  --kind K       preliminary or final: the listing's kind line\n"
-    "  --project P    the project number, at most 8 characters\n"
-    "  --force        write over outputs that exist\n";
+    "\n";
 
 constexpr std::string_view kPrintUsage =
     "Usage: korvan print LISTING\n"
     "\n"
-    "Sends a listing to the printer, as the dialogue's printing does.\n";
+    "Sends a listing to the printer, as the dialogue's printing does.\n"
+    "\n";
+
+// A help page: its text, then the lines of the options its commands take.
+struct HelpPage {
+  std::string_view command;  // empty for the general help
+  std::string_view text;
+  unsigned commands;
+};
+
+constexpr HelpPage kHelpPages[]{
+    {"forward", kForwardUsage, kForward}, {"inverse", kInverseUsage, kInverse},
+    {"zones", kZonesUsage, kZones},       {"batch", kBatchUsage, kBatch},
+    {"print", kPrintUsage, kPrint},
+};
+
+// The page of a command word; the general help for any other.
+std::string usage_of(std::string_view command) {
+  for (const HelpPage& page : kHelpPages) {
+    if (command == page.command) {
+      return std::string(page.text) + options_help(page.commands, kCommandColumn);
+    }
+  }
+  return std::string(kUsage) + options_help(kMain, kGeneralColumn) + std::string(kUsageEnd);
+}
+
+bool has_page(std::string_view command) {
+  return std::any_of(std::begin(kHelpPages), std::end(kHelpPages),
+                     [&](const HelpPage& page) { return command == page.command; });
+}
 
 // Standard output is flushed here, while a failed write can still be told:
 // at exit it would pass unseen. A reader that has gone wants no message.
@@ -102,15 +123,6 @@ int finish_output(int status) {
   if (errno == EPIPE) return kReaderGoneStatus;
   std::cerr << "korvan: the results could not all be written to standard output\n";
   return std::max(status, 1);
-}
-
-std::string_view usage_of(std::string_view command) {
-  if (command == "forward") return kForwardUsage;
-  if (command == "inverse") return kInverseUsage;
-  if (command == "zones") return kZonesUsage;
-  if (command == "batch") return kBatchUsage;
-  if (command == "print") return kPrintUsage;
-  return kUsage;
 }
 
 int dispatch(const Options& o) {
@@ -125,7 +137,7 @@ int dispatch(const Options& o) {
 
 int usage_error(const std::string& message, std::string_view command) {
   const std::string help =
-      usage_of(command) == kUsage ? "korvan --help" : "korvan " + std::string(command) + " --help";
+      !has_page(command) ? "korvan --help" : "korvan " + std::string(command) + " --help";
   std::cerr << "korvan: " << message << "\nTry '" << help << "' for more information.\n";
   return kUsageStatus;
 }
@@ -133,15 +145,15 @@ int usage_error(const std::string& message, std::string_view command) {
 }  // namespace
 
 int run(std::span<char* const> args) {
-  if (args.size() == 1 && std::string_view(args[0]) == "--version") {
-    std::cout << kVersion;
-    return finish_output(0);
-  }
   // The command word names the help a usage error points to, even when the
   // options after it cannot be read.
   std::string command = args.empty() || std::string_view(args[0]).starts_with('-') ? "" : args[0];
   try {
     const Options o = read_options(args);
+    if (o.version) {
+      std::cout << "korvan " << kVersion << '\n';
+      return finish_output(0);
+    }
     if (o.help) {
       std::cout << usage_of(command);
       return finish_output(0);

@@ -12,11 +12,10 @@
 #include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "dialogue/dialogues.h"
-#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
 #include "records/report.h"
-#include "zones/zone_table.h"
+#include "zones/convert.h"
 
 namespace korvan::cli {
 
@@ -181,10 +180,9 @@ int tell_result(const BatchResult& result, const std::string& input, bool forwar
 }  // namespace
 
 int zones(const Options& o, std::ostream& out) {
-  allow_only(o, "zones", {"--csv"});
+  allow_only(o, kZones, "zones");
   if (o.words.size() > 1) throw UsageError{"zones takes no file"};
-  setconst();
-  tblspc();
+  set_up_conversions();
   out << zone_table(o.csv);
   return 0;
 }
@@ -201,12 +199,11 @@ int batch(const Options& o, std::ostream& err) {
   }
   const bool forward = o.words[1] == "forward";
   if (forward) {
-    allow_only(o, "batch forward", {"-z", "-l", "--kind", "--project", "--force"});
+    allow_only(o, kBatchForward, "batch forward");
   } else {
-    allow_only(o, "batch inverse", {"-o", "-l", "--kind", "--project", "--force"});
+    allow_only(o, kBatchInverse, "batch inverse");
   }
-  setconst();
-  tblspc();
+  set_up_conversions();
   // A signal ends the run between two records, as in the dialogue.
   watch_interruptions();
   // The run's screen lines (its progress and any faulty record) go to standard error.
@@ -236,7 +233,7 @@ int batch(const Options& o, std::ostream& err) {
 }
 
 int print(const Options& o, std::ostream& err) {
-  allow_only(o, "print", {});
+  allow_only(o, kPrint, "print");
   if (o.words.size() != 2) throw UsageError{"print takes one listing file"};
   bind(kScreen, nullptr, &err);
   watch_interruptions();

@@ -16,16 +16,13 @@
 #include "cli/numbers_out.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
-#include "projections/angles.h"
-#include "projections/constants.h"
+#include "projections/geodesy.h"
 #include "zones/convert.h"
-#include "zones/zone_table.h"
 
 namespace korvan::cli {
 
 namespace {
 
-constexpr double kFullTurnDegrees = 360.0;
 constexpr int kScaleDecimals = 8;
 constexpr int kCsvAngleDecimals = 9;
 constexpr int kAreaDecimals = 4;
@@ -96,22 +93,12 @@ void warn_outside(Run& run, const Source& source, long line, double lat, double 
           << zone_label(code) << '\n';
 }
 
-// Latitude north and longitude west in radians, as the dialogue makes them
-// from typed fields: an east longitude becomes 360/rhodeg - lambda.
-double phi_of(const WrittenAngle& lat) {
-  return lat.sign * (lat.degrees / const_.rhodeg);
-}
-
-double lam_of(const WrittenAngle& lon) {
-  return west_longitude(lon.degrees, lon.sign > 0);
-}
-
 bool finite(const GridPoint& g) {
   return std::isfinite(g.north) && std::isfinite(g.east) && std::isfinite(g.gamma) &&
          std::isfinite(g.k);
 }
 
-bool finite(const GeoPoint& p) {
+bool finite(const GeoDegrees& p) {
   return std::isfinite(p.phi) && std::isfinite(p.lam) && std::isfinite(p.gamma) &&
          std::isfinite(p.k);
 }
@@ -121,12 +108,12 @@ bool finite(const GeoPoint& p) {
 // where it is infinite), and a convergence is an angle within a half turn.
 std::optional<std::string> no_factors(double gamma, double k) {
   if (!(k > 0) || !std::isfinite(k)) return "the scale factor is zero or infinite";
-  if (!(std::fabs(gamma) <= const_.pi)) return "the convergence is beyond 180 degrees";
+  if (!within_half_turn(gamma)) return "the convergence is beyond 180 degrees";
   return std::nullopt;
 }
 
-std::optional<std::string> no_position(const GeoPoint& p) {
-  if (!(std::fabs(p.phi) <= const_.pi / 2)) return "the latitude is beyond 90 degrees";
+std::optional<std::string> no_position(const GeoDegrees& p) {
+  if (!is_latitude(p.phi)) return "the latitude is beyond 90 degrees";
   return no_factors(p.gamma, p.k);
 }
 
@@ -149,7 +136,7 @@ void append_forward_group(Run& run, std::string& line, int code, const GridPoint
   append_fixed(line, g.east / run.unit.metres, run.unit.decimals);
   line += sep + four_digits(code) + sep;
   if (csv) {
-    append_fixed(line, g.gamma * const_.rhodeg, kCsvAngleDecimals);
+    append_fixed(line, degrees(g.gamma), kCsvAngleDecimals);
   } else {
     append_convergence(line, g.gamma);
   }
@@ -175,13 +162,11 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   const double lon = p.lon.sign * p.lon.degrees;
   const std::vector<int> codes = run.zones.automatic ? zones_holding(lat, lon) : run.zones.codes;
   if (codes.empty()) return fail_line(run, source, number, "no zone's area of use holds the point");
-  const double phi = phi_of(p.lat);
-  const double lam = lam_of(p.lon);
   std::optional<double> ef;
-  if (p.height) ef = elevation_factor(phi, *p.height);
+  if (p.height) ef = elevation_factor(phi_of_degrees(lat), *p.height);
   std::string line;
   for (const int code : codes) {
-    const GridPoint g = zone_forward(find_slot(code), phi, lam);
+    const GridPoint g = zone_forward_degrees(code, lat, lon);
     const std::string zone = four_digits(code);
     if (!finite(g) || (ef && !std::isfinite(*ef))) {
       return fail_line(run, source, number, "the result is not finite in zone " + zone);
@@ -204,14 +189,6 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   run.text += line + '\n';
 }
 
-// A longitude west in radians as degrees east in -180..180.
-double east_degrees(double lam) {
-  double lon = -lam * const_.rhodeg;
-  if (lon <= -kFullTurnDegrees / 2) lon += kFullTurnDegrees;
-  if (lon > kFullTurnDegrees / 2) lon -= kFullTurnDegrees;
-  return lon;
-}
-
 // The zone code of an inverse line, or the reason there is none.
 std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::string>& fields) {
   if (fields.size() < 3) {
@@ -229,24 +206,21 @@ std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::
   return value;
 }
 
-void append_inverse_group(Run& run, std::string& line, int code, const GeoPoint& p) {
+void append_inverse_group(Run& run, std::string& line, int code, const GeoDegrees& p) {
   const bool csv = run.options.csv;
   const char sep = csv ? ',' : ' ';
-  // The longitude west, brought into -180..180 by a whole turn where it is past.
-  const double lon = east_degrees(p.lam);
-  const double lam = -lon / const_.rhodeg;
   if (csv) {
-    append_fixed(line, p.phi * const_.rhodeg, kCsvAngleDecimals);
+    append_fixed(line, p.lat, kCsvAngleDecimals);
     line += sep;
-    append_fixed(line, lon, kCsvAngleDecimals);
+    append_fixed(line, p.lon, kCsvAngleDecimals);
   } else {
     append_dms(line, p.phi, 2, 'N', 'S');
     line += sep;
-    append_dms(line, std::fabs(p.lam) <= const_.pi ? p.lam : lam, 3, 'W', 'E');
+    append_dms(line, p.lam, 3, 'W', 'E');
   }
   line += sep + four_digits(code) + sep;
   if (csv) {
-    append_fixed(line, p.gamma * const_.rhodeg, kCsvAngleDecimals);
+    append_fixed(line, degrees(p.gamma), kCsvAngleDecimals);
   } else {
     append_convergence(line, p.gamma);
   }
@@ -276,8 +250,8 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
     return fail_line(run, source, number, *why);
   }
   const int code = std::get<int>(zone);
-  const GeoPoint p =
-      zone_inverse(find_slot(code), *north * run.unit.metres, *east * run.unit.metres);
+  const GeoDegrees p =
+      zone_inverse_degrees(code, *north * run.unit.metres, *east * run.unit.metres);
   if (!finite(p)) return fail_line(run, source, number, "the result is not finite");
   std::string line;
   append_inverse_group(run, line, code, p);
@@ -286,7 +260,7 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
   if (fault) {
     return fail_line(run, source, number, "no position in zone " + four_digits(code) + ": " + *fault);
   }
-  warn_outside(run, source, number, p.phi * const_.rhodeg, east_degrees(p.lam), code);
+  warn_outside(run, source, number, p.lat, p.lon, code);
   run.text += line + '\n';
 }
 
@@ -371,13 +345,6 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
   return run.failed ? 1 : 0;
 }
 
-// The ellipsoid, then the zone table and its set-ups made from it, once a
-// run, before the zones of -z are looked up.
-void set_up_zones() {
-  setconst();
-  tblspc();
-}
-
 Unit unit_of(const Options& options, const ZoneRequest& zones) {
   if (options.unit && zones.unit && options.unit->metres != zones.unit->metres) {
     throw UsageError{"--units differs from the unit of the EPSG code"};
@@ -388,17 +355,17 @@ Unit unit_of(const Options& options, const ZoneRequest& zones) {
 }  // namespace
 
 int forward(const Options& options, std::ostream& out, std::ostream& err) {
-  allow_only(options, "forward", {"-z", "--units", "--csv"});
+  allow_only(options, kForward, "forward");
   if (!options.zones) throw UsageError{"forward needs -z CODES (or -z auto)"};
-  set_up_zones();
+  set_up_conversions();
   Run run{options, read_zones(*options.zones, 3), kMetre, out, err, {}, false};
   run.unit = unit_of(options, run.zones);
   return run_filter(run, forward_header(run), forward_line);
 }
 
 int inverse(const Options& options, std::ostream& out, std::ostream& err) {
-  allow_only(options, "inverse", {"-z", "--units", "--csv"});
-  set_up_zones();
+  allow_only(options, kInverse, "inverse");
+  set_up_conversions();
   Run run{options, {}, kMetre, out, err, {}, false};
   if (options.zones) run.zones = read_zones(*options.zones, 1);
   if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 
-#include "projections/constants.h"
 #include "projections/angles.h"
 #include "records/layout.h"
 
@@ -89,15 +88,6 @@ void append_dms(std::string& out, double angle, int degree_digits, char positive
   append_rendered(out, degree_digits == 2 ? kLatitude : kLongitude, {d, m, s});
   zero_fill(out, start);
   out += angle < 0 ? negative : positive;
-}
-
-double elevation_factor(double phi, double h) {
-  // W^2 = 1 - e^2 sin^2(phi); M = a (1 - e^2) / W^3, N = a / W, so
-  // R = sqrt(M N) = a sqrt(1 - e^2) / W^2.
-  const double sinphi = std::sin(phi);
-  const double w2 = 1.0 - const_.eccsq * sinphi * sinphi;
-  const double r = const_.semaj * std::sqrt(1.0 - const_.eccsq) / w2;
-  return r / (r + h);
 }
 
 }  // namespace korvan::cli

@@ -17,8 +17,4 @@ void append_convergence(std::string& out, double gamma);
 // DDD:MM:SS.SSSSS (longitude, 3) and the hemisphere letter of its sign.
 void append_dms(std::string& out, double angle, int degree_digits, char positive, char negative);
 
-// The elevation factor R/(R + h) at latitude phi (radians) for an ellipsoid
-// height h in metres, R = sqrt(M N) the geometric mean radius of curvature.
-double elevation_factor(double phi, double h);
-
 }  // namespace korvan::cli

@@ -9,6 +9,89 @@ namespace korvan::cli {
 
 namespace {
 
+constexpr std::string_view kUnitsHelp = "northing and easting in m (default), us-ft or ft";
+constexpr std::string_view kCsvHelp = "a header line and comma-separated fields, angles in degrees";
+
+}  // namespace
+
+const std::array<OptionSpec, 10> kOptions{{
+    {OptionId::zone,
+     "--zone",
+     'z',
+     Takes::value,
+     {{{kForward, "CODES",
+        "one to three zone codes (0404,0405), EPSG codes\n"
+        "(EPSG:26945) or auto: the zones whose area of use\n"
+        "holds the point"},
+       {kInverse, "CODE", "the zone code, or the EPSG code of the zone (EPSG:2229)"},
+       {kBatchForward, "CODES", "one to three zone codes (forward)"}}}},
+    {OptionId::units, "--units", 0, Takes::value, {{{kForward | kInverse, "U", kUnitsHelp}}}},
+    {OptionId::listing,
+     "--listing",
+     'l',
+     Takes::value,
+     {{{kBatch, "LISTING", "the listing file"}}}},
+    {OptionId::output,
+     "--output",
+     'o',
+     Takes::value,
+     {{{kBatchInverse, "OUTPUT", "the file of converted records (inverse)"}}}},
+    {OptionId::kind,
+     "--kind",
+     0,
+     Takes::value,
+     {{{kBatch, "K", "preliminary or final: the listing's kind line"}}}},
+    {OptionId::project,
+     "--project",
+     0,
+     Takes::value,
+     {{{kBatch, "P", "the project number, at most 8 characters"}}}},
+    {OptionId::csv,
+     "--csv",
+     0,
+     Takes::flag,
+     {{{kForward | kInverse, "", kCsvHelp},
+       {kZones, "", "a header line and comma-separated fields"}}}},
+    {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
+    {OptionId::help,
+     "--help",
+     'h',
+     Takes::flag,
+     {{{kMain, "", "this text; korvan COMMAND --help tells of one command"},
+       {kEveryCommand, "", "this text"}}}},
+    {OptionId::version, "--version", 0, Takes::alone, {{{kMain, "", "the version"}}}},
+}};
+
+namespace {
+
+unsigned bit(OptionId id) {
+  return 1U << static_cast<unsigned>(id);
+}
+
+unsigned allowed_commands(const OptionSpec& spec) {
+  unsigned commands = 0;
+  for (const OptionHelp& help : spec.helps) commands |= help.commands;
+  return commands;
+}
+
+// The option a word names: its long name, or a dash and its short name.
+const OptionSpec* spec_named(std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    if (name == spec.name) return &spec;
+    if (spec.short_name != 0 && name.size() == 2 && name[0] == '-' && name[1] == spec.short_name) {
+      return &spec;
+    }
+  }
+  return nullptr;
+}
+
+// A short option with a value may have it in the same word: -z0405.
+bool joins_its_value(std::string_view word) {
+  if (word.size() <= 2 || word[1] == '-') return false;
+  const OptionSpec* spec = spec_named(word.substr(0, 2));
+  return spec && spec->takes == Takes::value;
+}
+
 Unit unit_named(std::string_view name) {
   for (const Unit& u : {kMetre, kUsFoot, kFoot}) {
     if (name == u.name) return u;
@@ -24,13 +107,6 @@ std::string value_of(std::string_view name, std::optional<std::string_view> inli
   return args[++i];
 }
 
-bool read_flag(std::string_view name, Options& o) {
-  if (name == "--csv") return o.csv = true;
-  if (name == "--force") return o.force = true;
-  if (name == "-h" || name == "--help") return o.help = true;
-  return false;
-}
-
 // An option given twice would drop one of its values without a word
 // (-z 0405 -z 0406 converted in 0406 alone): it is refused.
 template <class T>
@@ -39,28 +115,75 @@ void set_once(std::optional<T>& slot, T value, std::string_view name) {
   slot = std::move(value);
 }
 
-bool read_valued(std::string_view name, std::optional<std::string_view> inline_value,
-                 std::span<char* const> args, std::size_t& i, Options& o) {
-  const auto take = [&] { return value_of(name, inline_value, args, i); };
-  if (name == "-z" || name == "--zone") {
-    set_once(o.zones, take(), name);
-  } else if (name == "--units") {
-    set_once(o.unit, unit_named(take()), name);
-  } else if (name == "-l" || name == "--listing") {
-    set_once(o.listing, take(), name);
-  } else if (name == "-o" || name == "--output") {
-    set_once(o.output, take(), name);
-  } else if (name == "--kind") {
-    set_once(o.kind, take(), name);
-  } else if (name == "--project") {
-    set_once(o.project, take(), name);
-  } else {
-    return false;
+void set_flag(OptionId id, Options& o) {
+  switch (id) {
+    case OptionId::csv:
+      o.csv = true;
+      break;
+    case OptionId::force:
+      o.force = true;
+      break;
+    case OptionId::help:
+      o.help = true;
+      break;
+    default:
+      o.version = true;
   }
+}
+
+// `name` is the word as given (-z or --zone), for the messages.
+void set_value(OptionId id, std::string value, std::string_view name, Options& o) {
+  switch (id) {
+    case OptionId::zone:
+      return set_once(o.zones, std::move(value), name);
+    case OptionId::units:
+      return set_once(o.unit, unit_named(value), name);
+    case OptionId::listing:
+      return set_once(o.listing, std::move(value), name);
+    case OptionId::output:
+      return set_once(o.output, std::move(value), name);
+    case OptionId::kind:
+      return set_once(o.kind, std::move(value), name);
+    default:
+      return set_once(o.project, std::move(value), name);
+  }
+}
+
+// Reads the option `word` names, taking its value from the next argument
+// where it needs one; false for a word that names no option of the table.
+bool read_option(std::string_view word, std::span<char* const> args, std::size_t& i, Options& o) {
+  std::string_view name = word;
+  std::optional<std::string_view> inline_value;
+  if (const auto eq = word.find('='); word.starts_with("--") && eq != std::string_view::npos) {
+    name = word.substr(0, eq);
+    inline_value = word.substr(eq + 1);
+  } else if (joins_its_value(word)) {
+    name = word.substr(0, 2);
+    inline_value = word.substr(2);
+  }
+  const OptionSpec* spec = spec_named(name);
+  if (!spec) return false;
+  switch (spec->takes) {
+    case Takes::alone:
+      if (args.size() != 1) return false;
+      [[fallthrough]];
+    case Takes::flag:
+      if (inline_value) return false;
+      set_flag(spec->id, o);
+      break;
+    case Takes::value:
+      set_value(spec->id, value_of(name, inline_value, args, i), name, o);
+      break;
+  }
+  o.given |= bit(spec->id);
   return true;
 }
 
 }  // namespace
+
+std::string option_word(const OptionSpec& spec) {
+  return spec.short_name != 0 ? std::string{'-', spec.short_name} : std::string(spec.name);
+}
 
 Options read_options(std::span<char* const> args) {
   Options o;
@@ -75,38 +198,75 @@ Options read_options(std::span<char* const> args) {
       options_ended = true;
       continue;
     }
-    std::string_view name = word;
-    std::optional<std::string_view> inline_value;
-    if (const auto eq = word.find('='); word.starts_with("--") && eq != std::string_view::npos) {
-      name = word.substr(0, eq);
-      inline_value = word.substr(eq + 1);
-    } else if (word.size() > 2 && word[1] != '-' && (word[1] == 'z' || word[1] == 'l' ||
-                                                      word[1] == 'o')) {
-      name = word.substr(0, 2);  // -z0405
-      inline_value = word.substr(2);
+    if (!read_option(word, args, i, o)) {
+      throw UsageError{"unknown option '" + std::string(word) + "'"};
     }
-    if (!inline_value && read_flag(name, o)) continue;
-    if (read_valued(name, inline_value, args, i, o)) continue;
-    throw UsageError{"unknown option '" + std::string(word) + "'"};
   }
   return o;
 }
 
-void allow_only(const Options& o, std::string_view command,
-                std::initializer_list<std::string_view> allowed) {
-  const auto refuse = [&](bool given, std::string_view name) {
-    if (given && std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
-      throw UsageError{std::string(command) + " takes no option " + std::string(name)};
+void allow_only(const Options& o, Command command, std::string_view name) {
+  for (const OptionSpec& spec : kOptions) {
+    // Help is read before any command runs.
+    if (spec.id == OptionId::help) continue;
+    if ((o.given & bit(spec.id)) != 0 && (allowed_commands(spec) & command) == 0) {
+      throw UsageError{std::string(name) + " takes no option " + option_word(spec)};
     }
-  };
-  refuse(o.zones.has_value(), "-z");
-  refuse(o.unit.has_value(), "--units");
-  refuse(o.listing.has_value(), "-l");
-  refuse(o.output.has_value(), "-o");
-  refuse(o.kind.has_value(), "--kind");
-  refuse(o.project.has_value(), "--project");
-  refuse(o.csv, "--csv");
-  refuse(o.force, "--force");
+  }
+}
+
+namespace {
+
+// "-z, --zone CODES" or "--units U".
+std::string option_heading(const OptionSpec& spec, const OptionHelp& help) {
+  std::string heading;
+  if (spec.short_name != 0) {
+    heading += '-';
+    heading += spec.short_name;
+    heading += ", ";
+  }
+  heading += spec.name;
+  if (!help.value.empty()) {
+    heading += ' ';
+    heading += help.value;
+  }
+  return heading;
+}
+
+// The help of the option for one of `commands`, none where it takes none.
+const OptionHelp* help_for(const OptionSpec& spec, unsigned commands) {
+  for (const OptionHelp& help : spec.helps) {
+    if ((help.commands & commands) != 0) return &help;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::string options_help(unsigned commands, std::size_t column) {
+  constexpr std::size_t kIndent = 2;
+  constexpr std::size_t kGap = 2;
+  for (const OptionSpec& spec : kOptions) {
+    if (const OptionHelp* help = help_for(spec, commands)) {
+      column = std::max(column, kIndent + option_heading(spec, *help).size() + kGap);
+    }
+  }
+  std::string text;
+  for (const OptionSpec& spec : kOptions) {
+    const OptionHelp* help = help_for(spec, commands);
+    if (!help) continue;
+    std::string line = std::string(kIndent, ' ') + option_heading(spec, *help);
+    std::string_view rest = help->text;
+    for (;;) {
+      const std::size_t end = std::min(rest.find('\n'), rest.size());
+      line.resize(column, ' ');
+      text += line + std::string(rest.substr(0, end)) + '\n';
+      if (end == rest.size()) break;
+      rest.remove_prefix(end + 1);
+      line.clear();
+    }
+  }
+  return text;
 }
 
 }  // namespace korvan::cli

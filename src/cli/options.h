@@ -1,9 +1,15 @@
-// The options of the commands, read with the standard library alone.
+// The options of the commands, read with the standard library alone. One
+// table names every option: its long and short names, whether it takes a
+// value, the commands that take it and its help text. The parser, the check
+// of each command's options and every help page are made from it, so that no
+// option works without being told.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvan::cli {
@@ -28,6 +34,49 @@ inline constexpr Unit kMetre{"m", 1.0, 3};
 inline constexpr Unit kUsFoot{"us-ft", 1200.0 / 3937.0, 4};  // the US survey foot, exactly
 inline constexpr Unit kFoot{"ft", 0.3048, 4};                // the international foot
 
+// The commands an option may be given to, as bits: `main` is korvan with no
+// command word (korvan --help, korvan --version).
+enum Command : unsigned {
+  kMain = 1U << 0,
+  kForward = 1U << 1,
+  kInverse = 1U << 2,
+  kZones = 1U << 3,
+  kBatchForward = 1U << 4,
+  kBatchInverse = 1U << 5,
+  kPrint = 1U << 6,
+};
+inline constexpr unsigned kBatch = kBatchForward | kBatchInverse;
+inline constexpr unsigned kEveryCommand = kForward | kInverse | kZones | kBatch | kPrint;
+
+enum class OptionId { zone, units, listing, output, kind, project, csv, force, help, version };
+
+// A flag; an option with a value (--zone 0405, --zone=0405, -z 0405, -z0405);
+// or a flag that is the whole command line (korvan --version).
+enum class Takes { flag, value, alone };
+
+// The help of an option for some commands: the name of its value in the help
+// (empty for a flag) and its text, lines broken with '\n'.
+struct OptionHelp {
+  unsigned commands = 0;
+  std::string_view value;
+  std::string_view text;
+};
+
+struct OptionSpec {
+  OptionId id;
+  std::string_view name;  // "--zone"
+  char short_name;        // 'z' for -z; 0 for none
+  Takes takes;
+  // The commands that take the option are those of its helps: one text for
+  // each set of commands that tells of it alike.
+  std::array<OptionHelp, 3> helps;
+};
+
+extern const std::array<OptionSpec, 10> kOptions;
+
+// The option as the messages name it: its short form where it has one.
+std::string option_word(const OptionSpec& spec);
+
 struct Options {
   std::vector<std::string> words;  // command words and file names, in order
   std::optional<std::string> zones;
@@ -39,14 +88,20 @@ struct Options {
   bool csv = false;
   bool force = false;
   bool help = false;
+  bool version = false;
+  unsigned given = 0;  // bit n: the option of OptionId n was given
 };
 
 // Reads every option wherever it stands; "--" ends the options and "-" is a
 // file name (standard input).
 Options read_options(std::span<char* const> args);
 
-// Refuses options the command does not take.
-void allow_only(const Options& options, std::string_view command,
-                std::initializer_list<std::string_view> allowed);
+// Refuses options the command does not take; `name` names it in the message.
+void allow_only(const Options& options, Command command, std::string_view name);
+
+// The option lines of the help of `commands`: each option one of them takes,
+// in the table's order, its text starting at column `column` or further, so
+// that the widest option fits.
+std::string options_help(unsigned commands, std::size_t column);
 
 }  // namespace korvan::cli

@@ -6,7 +6,6 @@
 
 #include "cli/text.h"
 #include "zones/convert.h"
-#include "zones/zone_table.h"
 
 namespace korvan::cli {
 
@@ -55,28 +54,25 @@ void check_usable(int code) {
   }
 }
 
-std::string trimmed_name(const std::string& name) {
-  return std::string(trimmed(name));
-}
-
 std::string epsg_text(int epsg) {
   return epsg == 0 ? std::string("-") : std::to_string(epsg);
 }
 
-const char* projection_name(char type) {
-  switch (type) {
-    case 'L':
+const char* projection_name(Projection projection) {
+  switch (projection) {
+    case Projection::lambert:
       return "lambert";
-    case 'T':
+    case Projection::transverse_mercator:
       return "transverse-mercator";
-    case 'O':
+    case Projection::oblique_mercator:
       return "oblique-mercator";
-    default:
-      return "none";
+    case Projection::none:
+      break;
   }
+  return "none";
 }
 
-std::string degrees(double value) {
+std::string degree_text(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
@@ -141,9 +137,7 @@ std::size_t most_zones_holding_a_point() {
 }
 
 std::string zone_label(int code) {
-  const int slot = find_slot(code);
-  const std::string name = slot < 0 ? std::string() : char_.zn[static_cast<std::size_t>(slot)];
-  return trimmed_name(name) + " (" + four_digits(code) + ")";
+  return zone_info(code).name + " (" + four_digits(code) + ")";
 }
 
 std::string zone_table(bool csv) {
@@ -151,27 +145,27 @@ std::string zone_table(bool csv) {
   out += csv ? "code,label,name,projection,epsg_m,epsg_us_ft,epsg_ft,south,west,north,east\n"
              : "code label name                              projection           "
                "EPSG m  us-ft     ft  south    west   north    east\n";
-  for (int slot = 0; slot < kZoneSlots; ++slot) {
-    if (!usable_slot(slot)) continue;
-    const auto s = static_cast<std::size_t>(slot);
-    const int code = tab.izc[s];
+  for (const int code : usable_codes()) {
     const ZoneArea* a = area_of(code);
     if (!a) continue;
-    const std::string label = trimmed_name(char_.zn[s]);
-    const std::string projection = projection_name(char_.ap[s]);
+    const ZoneInfo zone = zone_info(code);
+    const std::string& label = zone.name;
+    const std::string projection = projection_name(zone.projection);
     char line[256];
     if (csv) {
       std::snprintf(line, sizeof line, "%s,%s,\"%s\",%s,%s,%s,%s,%s,%s,%s,%s\n",
                     four_digits(code).c_str(), label.c_str(), a->name, projection.c_str(),
                     epsg_text(a->epsg_m).c_str(), epsg_text(a->epsg_us_ft).c_str(),
-                    epsg_text(a->epsg_ft).c_str(), degrees(a->south).c_str(),
-                    degrees(a->west).c_str(), degrees(a->north).c_str(), degrees(a->east).c_str());
+                    epsg_text(a->epsg_ft).c_str(), degree_text(a->south).c_str(),
+                    degree_text(a->west).c_str(), degree_text(a->north).c_str(),
+                    degree_text(a->east).c_str());
     } else {
       std::snprintf(line, sizeof line, "%s %-5s %-33s %-19s %6s %6s %6s %6s %7s %7s %7s\n",
                     four_digits(code).c_str(), label.c_str(), a->name, projection.c_str(),
                     epsg_text(a->epsg_m).c_str(), epsg_text(a->epsg_us_ft).c_str(),
-                    epsg_text(a->epsg_ft).c_str(), degrees(a->south).c_str(),
-                    degrees(a->west).c_str(), degrees(a->north).c_str(), degrees(a->east).c_str());
+                    epsg_text(a->epsg_ft).c_str(), degree_text(a->south).c_str(),
+                    degree_text(a->west).c_str(), degree_text(a->north).c_str(),
+                    degree_text(a->east).c_str());
     }
     out += line;
   }

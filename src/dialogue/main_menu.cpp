@@ -5,6 +5,7 @@
 
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
+#include "dialogue/version.h"
 #include "projections/constants.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
@@ -14,13 +15,17 @@ namespace korvan {
 
 namespace {
 
+// The menu, its banner naming the version the project is built as.
+std::string menu_layout() {
+  return "('0 ***  PROGRAM KORVAN   *****',/,/,'       VERSION NUMBER " + std::string(kVersion) +
+         "',/,/,'       LAST UPDATE 04/25/2011 ',/,/,' DO YOU WANT TO COMPUTE: ',/,/,"
+         "' 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES',/,"
+         "' 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS',/,"
+         "' 3  PRINT THE OUTPUT FILE ON THE PRINTER',/,/,' TYPE NUMBER ',/)";
+}
+
 int read_choice() {
-  static const Layout menu(
-      "('0 ***  PROGRAM KORVAN   *****',/,/,'       VERSION NUMBER 5.2',/,/,"
-      "'       LAST UPDATE 04/25/2011 ',/,/,' DO YOU WANT TO COMPUTE: ',/,/,"
-      "' 1  GEODETIC POSITIONS TO STATE PLANE COORDINATES',/,"
-      "' 2  STATE PLANE COORDINATES TO GEODETIC POSITIONS',/,"
-      "' 3  PRINT THE OUTPUT FILE ON THE PRINTER',/,/,' TYPE NUMBER ',/)");
+  static const Layout menu(menu_layout());
   static const Layout one_digit("(I1)");
   write(kScreen, menu);
   int choice = 0;

@@ -1,11 +1,16 @@
 #include "zones/convert.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <variant>
+#include <vector>
 
+#include "projections/angles.h"
 #include "projections/constants.h"
+#include "projections/geodesy.h"
 #include "projections/lambert.h"
 #include "projections/oblique_mercator.h"
 #include "projections/transverse_mercator.h"
@@ -15,11 +20,6 @@
 namespace korvan {
 
 namespace {
-
-// The table's angles are degrees; the projections take radians.
-double radians(const ConstBlock& ellipsoid, double degrees) {
-  return degrees / ellipsoid.rhodeg;
-}
 
 // The scale factor on the central meridian (or the central line), k0 = 1 - 1/D
 // from the scale denominator D, or 1 for a zone the table marks true to scale.
@@ -55,9 +55,9 @@ void make_setup(ZoneSetup& setup, const ConstBlock& ellipsoid, const TabBlock& t
 // set-up keeps its own value and the evaluators use it, so that making a
 // set-up writes no shared block.
 LambertZone::LambertZone(const ConstBlock& ellipsoid, const std::array<double, 6>& spcc)
-    : a(ellipsoid.semaj), lam0(radians(ellipsoid, spcc[0])), e0(spcc[1]), nb(spcc[2]) {
-  lconst(a, ellipsoid.rflat, radians(ellipsoid, spcc[3]), radians(ellipsoid, spcc[4]),
-         radians(ellipsoid, spcc[5]), e2, e, sinphi0, rb, kk);
+    : a(ellipsoid.semaj), lam0(radians(spcc[0])), e0(spcc[1]), nb(spcc[2]) {
+  lconst(a, ellipsoid.rflat, radians(spcc[3]), radians(spcc[4]), radians(spcc[5]), e2, e, sinphi0,
+         rb, kk);
 }
 
 GridPoint LambertZone::forward(double phi, double lam) const {
@@ -78,11 +78,11 @@ TransverseMercatorZone::TransverseMercatorZone(const ConstBlock& ellipsoid,
                                                const std::array<double, 6>& spcc, bool true_scale)
     : a(ellipsoid.semaj),
       eccsq(ellipsoid.eccsq),
-      lam0(radians(ellipsoid, spcc[0])),
+      lam0(radians(spcc[0])),
       fe(spcc[1]),
       fn(spcc[4]),
       k0(central_scale(spcc[3], true_scale)) {
-  const double phi0 = radians(ellipsoid, spcc[2]);
+  const double phi0 = radians(spcc[2]);
   Forward& f = to_grid;
   tconst(a, ellipsoid.rflat, k0, phi0, f.e2, f.ep2, f.r, f.u2, f.u4, f.u6, f.so);
   Inverse& i = to_geodetic;
@@ -110,7 +110,7 @@ ObliqueMercatorZone::ObliqueMercatorZone(const ConstBlock& ellipsoid,
     : eccsq(ellipsoid.eccsq), alphac(spcc[3]), e0(spcc[1]), n0(spcc[2]) {
   const double kc = central_scale(spcc[5], true_scale);
   oconst(ellipsoid.semaj, b, c, akcb, singam0, cosgam0, alphac, sinalphac, cosalphac, akca, kc,
-         lam0, f0, f2, f4, f6, radians(ellipsoid, spcc[4]), radians(ellipsoid, spcc[0]), eccsq);
+         lam0, f0, f2, f4, f6, radians(spcc[4]), radians(spcc[0]), eccsq);
 }
 
 GridPoint ObliqueMercatorZone::forward(double phi, double lam) const {
@@ -125,6 +125,70 @@ GeoPoint ObliqueMercatorZone::inverse(double north, double east) const {
   skewr(north, east, p.phi, p.lam, b, c, akcb, singam0, cosgam0, sinalphac, cosalphac, lam0, e0, n0,
         f0, f2, f4, f6, eccsq, p.gamma, p.k, alphac, akca);
   return p;
+}
+
+void set_up_conversions() {
+  setconst();
+  tblspc();
+}
+
+namespace {
+
+Projection projection_of(const ZoneSetup& setup) {
+  if (std::holds_alternative<LambertZone>(setup)) return Projection::lambert;
+  if (std::holds_alternative<TransverseMercatorZone>(setup)) return Projection::transverse_mercator;
+  if (std::holds_alternative<ObliqueMercatorZone>(setup)) return Projection::oblique_mercator;
+  return Projection::none;
+}
+
+std::string trimmed(const std::string& name) {
+  const std::size_t first = name.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+ZoneInfo zone_info(int code) {
+  const ZoneSlot found = lookup_zone(code);
+  if (found.slot < 0) return ZoneInfo{};
+  const auto s = static_cast<std::size_t>(found.slot);
+  return ZoneInfo{found.status, trimmed(char_.zn[s]), projection_of(zone_setups()[found.slot])};
+}
+
+double phi_of_degrees(double lat) {
+  return radians(lat);
+}
+
+double lam_of_degrees(double lon) {
+  return west_longitude(std::fabs(lon), lon > 0);
+}
+
+GridPoint zone_forward_degrees(int code, double lat, double lon) {
+  return zone_forward(find_slot(code), phi_of_degrees(lat), lam_of_degrees(lon));
+}
+
+double east_degrees(double lam) {
+  constexpr double kHalfTurnDegrees = 180.0;
+  double lon = degrees(-lam);
+  if (lon <= -kHalfTurnDegrees) lon += 2 * kHalfTurnDegrees;
+  if (lon > kHalfTurnDegrees) lon -= 2 * kHalfTurnDegrees;
+  return lon;
+}
+
+GeoDegrees zone_inverse_degrees(int code, double north, double east) {
+  const GeoPoint p = zone_inverse(find_slot(code), north, east);
+  const double lon = east_degrees(p.lam);
+  const double lam = within_half_turn(p.lam) ? p.lam : radians(-lon);
+  return GeoDegrees{degrees(p.phi), lon, p.phi, lam, p.gamma, p.k};
+}
+
+std::vector<int> usable_codes() {
+  std::vector<int> codes;
+  for (int slot = 0; slot < kZoneSlots; ++slot) {
+    if (usable_slot(slot)) codes.push_back(tab.izc[static_cast<std::size_t>(slot)]);
+  }
+  return codes;
 }
 
 void ZoneSetups::set_up(const ConstBlock& ellipsoid, const TabBlock& table,

@@ -5,7 +5,9 @@
 // (zones/zone_setups.h), made once when tblspc reads the table.
 #pragma once
 
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "zones/zone_setups.h"
 
@@ -84,5 +86,53 @@ inline GeoPoint zone_inverse(int slot, double north, double east) {
   return evaluate_zone<GeoPoint>(zone_setups()[slot],
                                  [=](const auto& zone) { return zone.inverse(north, east); });
 }
+
+// The ellipsoid (setconst), then the zone table and the set-ups made on it
+// (tblspc): once a run, before any code is looked up or point converted.
+void set_up_conversions();
+
+// The projection of a zone; none for a code with no usable zone.
+enum class Projection { none, lambert, transverse_mercator, oblique_mercator };
+
+// What the catalogue tells of a zone code.
+struct ZoneInfo {
+  ZoneLookup status = ZoneLookup::improper;
+  std::string name;  // the listings' zone name, "CA 5", without its padding; empty for none
+  Projection projection = Projection::none;
+};
+
+ZoneInfo zone_info(int code);
+
+// The codes of the usable zones, in the order of the catalogue's slots.
+std::vector<int> usable_codes();
+
+// Latitude north and longitude west in radians of a position in degrees,
+// latitude north and longitude east positive, as the dialogue makes them from
+// typed fields (west_longitude: 0 E stays 0).
+double phi_of_degrees(double lat);
+double lam_of_degrees(double lon);
+
+// Geodetic to grid in the usable zone `code`: latitude and longitude in
+// degrees, north and east positive.
+GridPoint zone_forward_degrees(int code, double lat, double lon);
+
+// A position of a zone's inverse in both forms: the zone's radians (latitude
+// north, longitude west, the longitude brought within a half turn by a whole
+// turn where it is past) and degrees (latitude north, longitude east in
+// -180..180), with the convergence (radians) and the grid scale factor.
+struct GeoDegrees {
+  double lat = 0;
+  double lon = 0;
+  double phi = 0;
+  double lam = 0;
+  double gamma = 0;
+  double k = 0;
+};
+
+// A longitude west in radians as degrees east in -180..180.
+double east_degrees(double lam);
+
+// Grid to geodetic in the usable zone `code`; northing and easting in metres.
+GeoDegrees zone_inverse_degrees(int code, double north, double east);
 
 }  // namespace korvan
