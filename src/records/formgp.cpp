@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "projections/angles.h"
 #include "records/channels.h"
@@ -63,38 +64,58 @@ constexpr char dol = '$';
 // decimals are constants there.
 [[gnu::always_inline]] inline void edit_chgdec(int w, int d, double x, std::array<char, 20>& buff);
 
-bool lists_elevation(char code) {
-  return std::string_view("BLRTEPVM").find(code) != std::string_view::npos;
+// The forms of the elevation column: two decimals, one, whole metres with the
+// point, whole metres and "SC"; or no elevation at all.
+enum class ElevationForm : unsigned char { none, hundredths, tenths, metres, scaled };
+
+// The elevation codes of each form, the one list of the codes that show an
+// elevation; every other code shows none.
+constexpr std::pair<ElevationForm, std::string_view> kElevationCodes[]{
+    {ElevationForm::hundredths, "BL"},
+    {ElevationForm::tenths, "RTE"},
+    {ElevationForm::metres, "PV"},
+    {ElevationForm::scaled, "M"},
+};
+
+// The form of every character, made from that list.
+constexpr auto kFormOfCode = [] {
+  std::array<ElevationForm, 256> form{};
+  for (const auto& [kind, codes] : kElevationCodes)
+    for (const char code : codes) form[static_cast<unsigned char>(code)] = kind;
+  return form;
+}();
+
+ElevationForm elevation_form(char code) {
+  return kFormOfCode[static_cast<unsigned char>(code)];
 }
 
-// The elevation column by the elevation code: B, L two decimals; R, T, E one;
-// P, V whole metres with the point; M whole metres and "SC"; else blank.
-// Made in `buff`, chgdec's characters up to its end mark and blanks after,
-// seven columns in all.
+bool lists_elevation(char code) {
+  return elevation_form(code) != ElevationForm::none;
+}
+
+// The elevation column in the form of the elevation code. Made in `buff`,
+// chgdec's characters up to its end mark and blanks after, seven columns in
+// all.
 std::string_view elevation_text(double elevation, char code, std::array<char, 20>& buff) {
   static_assert(kElevationWidth <= 16, "chgdec leaves its first 16 characters blank or written");
-  switch (code) {
-    case 'B':
-    case 'L':
+  switch (elevation_form(code)) {
+    case ElevationForm::hundredths:
       edit_chgdec(7, 2, elevation, buff);
       break;
-    case 'R':
-    case 'T':
-    case 'E':
+    case ElevationForm::tenths:
       edit_chgdec(6, 1, elevation, buff);
       break;
-    case 'P':
-    case 'V':
+    case ElevationForm::metres:
       edit_chgdec(5, 0, elevation, buff);
       break;
-    case 'M':
+    case ElevationForm::scaled:
       edit_chgdec(5, 0, elevation, buff);
       buff[4] = blk1;
       buff[5] = 'S';
       buff[6] = 'C';
       buff[7] = dol;
       break;
-    default:
+    case ElevationForm::none:
       std::fill_n(buff.begin(), kElevationWidth, blk1);
       break;
   }
