@@ -357,3 +357,13 @@ void edit_real_in_room(std::size_t width, int decimals, double value, char* fiel
 }
 
 }  // namespace korvan::layout_detail
+
+namespace korvan {
+
+// The digits of fixed_text(x, d) as numbers, before any is written, where its
+// short path makes them: for an editor that cuts them to fewer decimals, as
+// chgdec does, and so keeps fixed_text's rounding and sign by calling it.
+using layout_detail::fixed_units;
+using layout_detail::FixedUnits;
+
+}  // namespace korvan
