@@ -244,7 +244,7 @@ bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {
   for (int i = 0; i < d; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
   *--at = '.';
   at -= whole_digits;
-  std::to_chars(at, at + whole_digits, static_cast<std::uint32_t>(text.whole));
+  std::to_chars(at, at + whole_digits, static_cast<std::uint32_t>(text.whole));  // whole_digits
   if (text.sign) *--at = '-';
   return true;
 }
