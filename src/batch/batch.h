@@ -28,9 +28,10 @@ struct BatchResult {
 
 // The runs without their questions: the input open on channel 2, the listing
 // on 3 (and the record file on 4 for batpc), the listing kind and project
-// number in report. batgp asks and then calls run_batgp, as the command line
-// does with its options; likewise batpc and run_batpc (`listing` 1 with a
-// listing, 0 without). An input file that the system fails to read ends the
+// number in report. batgp asks and then makes the run that run_batgp makes,
+// as the command line does with its options; likewise batpc and run_batpc
+// (`listing` 1 with a listing, 0 without). Each sets the listing line counter
+// and the geoid-height table anew once, first. An input file that the system fails to read ends the
 // run with "0 FILE CANNOT BE READ:" and the cause on the screen.
 BatchResult run_batgp(const ZoneCodes& icode);
 BatchResult run_batpc(int listing);

@@ -57,6 +57,11 @@ void ask_listing_kind() {
   read(kKeyboard, project, {&report.title});
 }
 
+void set_run_state_anew() {
+  files.lines = 0;
+  empty_geoid_table();
+}
+
 void start_run(int listing, void (*header)()) {
   write_line(kScreen, blanks(18));
   write_line(kScreen, blanks(18));

@@ -39,6 +39,11 @@ RecordOutcome convert_position(const RecordText& record, bool station_record,
   return true;
 }
 
+// The run once its questions are answered: the header, both passes over the
+// input file and the note of long records. The counter and the geoid-height
+// table are set anew before it.
+BatchResult convert_file(const ZoneCodes& icode);
+
 }  // namespace
 
 void batgp() {
@@ -55,23 +60,27 @@ void batgp() {
       "' CA 4,NV C,NV W ',/,' TYPE ZONES ??   ')");
   static const Layout zones_field("(I4,1X,I4,1X,I4)");
 
-  // The counter and the table are set anew even when no input is opened.
-  files.lines = 0;
-  empty_geoid_table();
+  // Set anew even when no input is opened.
+  set_run_state_anew();
   if (open_batch_input(input_prompt, try_again)) {
     open_output(kListing, listing_prompt, write_over);
     ZoneCodes icode{};
     ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
     ask_listing_kind();
-    run_batgp(icode);
+    convert_file(icode);
   }
   close(kInput);
   close_output(kListing);
 }
 
 BatchResult run_batgp(const ZoneCodes& icode) {
-  files.lines = 0;
-  empty_geoid_table();
+  set_run_state_anew();
+  return convert_file(icode);
+}
+
+namespace {
+
+BatchResult convert_file(const ZoneCodes& icode) {
   start_run(1, hdgp);
   BatchResult result;
   run_passes(
@@ -83,5 +92,7 @@ BatchResult run_batgp(const ZoneCodes& icode) {
   report_long_records();
   return result;
 }
+
+}  // namespace
 
 }  // namespace korvan

@@ -87,6 +87,11 @@ RecordOutcome convert_grid_record(const RecordText& line_record, bool station_re
   return kept_unchanged(station.zone);
 }
 
+// The run once its questions are answered: the header, both passes over the
+// input file and the note of long records. The counter and the geoid-height
+// table are set anew before it.
+BatchResult convert_file(int listing);
+
 }  // namespace
 
 void batpc() {
@@ -101,9 +106,8 @@ void batpc() {
   static const Layout listing_wanted("('0DO YOU WANT THE OUTPUT LISTING SAVED ON A FILE (Y/N)')");
   static const Layout listing_prompt("('0  OUTPUT FILE NAME: ')");
 
-  // The counter and the table are set anew even when no input is opened.
-  files.lines = 0;
-  empty_geoid_table();
+  // Set anew even when no input is opened.
+  set_run_state_anew();
   if (open_batch_input(input_prompt, try_again)) {
     open_output(kRecords, output_prompt, write_over);
     int listing = 0;
@@ -112,7 +116,7 @@ void batpc() {
       open_output(kListing, listing_prompt, write_over);
     }
     ask_listing_kind();
-    run_batpc(listing);
+    convert_file(listing);
   }
   close(kInput);
   close_output(kListing);
@@ -120,8 +124,13 @@ void batpc() {
 }
 
 BatchResult run_batpc(int listing) {
-  files.lines = 0;
-  empty_geoid_table();
+  set_run_state_anew();
+  return convert_file(listing);
+}
+
+namespace {
+
+BatchResult convert_file(int listing) {
   start_run(listing, hdpc);
   BatchResult result;
   run_passes(
@@ -133,5 +142,7 @@ BatchResult run_batpc(int listing) {
   report_long_records();
   return result;
 }
+
+}  // namespace
 
 }  // namespace korvan

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "projections/isometric_latitude.h"
+
 namespace korvan {
 
 namespace {
@@ -24,9 +26,9 @@ void lconst(double a, double rf, double phi1, double phi2, double phib, double& 
   const double sinphi2 = std::sin(phi2);
   const double cosphi2 = std::cos(phi2);
   const double sinphib = std::sin(phib);
-  const double psi1 = q(ecc, sinphi1);
-  const double psi2 = q(ecc, sinphi2);
-  const double psib = q(ecc, sinphib);
+  const double psi1 = isometric_latitude(sinphi1, ecc);
+  const double psi2 = isometric_latitude(sinphi2, ecc);
+  const double psib = isometric_latitude(sinphib, ecc);
   const double w1 = std::sqrt(1.0 - ecc2 * sinphi1 * sinphi1);
   const double w2 = std::sqrt(1.0 - ecc2 * sinphi2 * sinphi2);
   // Cone constant: sin(phi0) = ln((w2 cos(phi1)) / (w1 cos(phi2))) / (psi2 - psi1).
@@ -47,7 +49,7 @@ void lamd1(double phi, double lam, double& north, double& east, double& gamma, d
   const double c = std::cos(phi);
   // The convergence is also the polar angle of the point about the apex of the cone.
   const double theta = (lam0 - lam) * sinphi0;
-  const double r = kk / std::exp(sinphi0 * q(e, s));
+  const double r = kk / std::exp(sinphi0 * isometric_latitude(s, e));
   north = (rb + nb) - r * std::cos(theta);
   east = r * std::sin(theta) + e0;
   gamma = theta;
@@ -70,7 +72,7 @@ void lamr1(double north, double east, double& phi, double& lam, double lam0, dou
   const double exp2q = std::exp(2.0 * iso);
   double x = (exp2q - 1.0) / (exp2q + 1.0);
   for (int step = 0; step < 3; ++step) {
-    const double g = q(e, x) - iso;
+    const double g = isometric_latitude(x, e) - iso;
     const double gprime = 1.0 / (1.0 - x * x) - e2 / (1.0 - e2 * x * x);
     x = x - g / gprime;
   }
@@ -78,7 +80,7 @@ void lamr1(double north, double east, double& phi, double& lam, double lam0, dou
   // Convergence and scale factor at the computed position; R is taken afresh from phi.
   const double s = std::sin(latitude);
   const double c = std::cos(latitude);
-  const double radius = kk / std::exp(sinphi0 * q(e, s));
+  const double radius = kk / std::exp(sinphi0 * isometric_latitude(s, e));
   phi = latitude;
   lam = longitude;
   gamma = (lam0 - longitude) * sinphi0;

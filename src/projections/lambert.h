@@ -10,15 +10,7 @@
 //   gamma        grid convergence, positive east of the central meridian; k scale factor
 #pragma once
 
-#include <cmath>
-
 namespace korvan {
-
-// Isometric latitude of the latitude whose sine is s, for eccentricity e:
-// psi = 1/2 [ln((1 + s)/(1 - s)) - e ln((1 + e s)/(1 - e s))].
-inline double q(double e, double s) {
-  return 0.5 * (std::log((1.0 + s) / (1.0 - s)) - e * std::log((1.0 + e * s) / (1.0 - e * s)));
-}
 
 // Zone set-up from the semi-major axis a, the inverse flattening rf and the three latitudes.
 void lconst(double a, double rf, double phi1, double phi2, double phib, double& e2, double& e,

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "projections/isometric_latitude.h"
+
 namespace korvan {
 
 namespace {
@@ -23,7 +25,7 @@ Rectified skew_core(double phi, double lam, double b, double c, double akcb, dou
   const double beta = (lam - lam0) * b;  // longitude on the aposphere, from the axis crossing
   const double sbeta = std::sin(beta);
   const double cbeta = std::cos(beta);
-  const double qv = b * qq(s, e) + c;  // isometric latitude on the aposphere
+  const double qv = b * isometric_latitude(s, e) + c;  // isometric latitude on the aposphere
   const double ss = std::sinh(qv);
   const double tt = std::cosh(qv);
   // One-argument arctangent of the quotient.
@@ -50,7 +52,7 @@ void oconst(double a, double& b, double& c, double& akcb, double& singam0, doubl
   const double bb = std::sqrt(1.0 + ep2 * cosphic * cosphic * cosphic * cosphic);
   const double w = std::sqrt(1.0 - e2 * sinphic * sinphic);
   const double aa = bb * a * std::sqrt(1.0 - e2) / (w * w);  // radius of the aposphere
-  const double psic = qq(sinphic, e);
+  const double psic = isometric_latitude(sinphic, e);
   const double cc = coshi(std::sqrt(1.0 - e2) * bb / (w * cosphic)) - bb * psic;
   const double sg0 = std::sin(alphac) * cosphic * a / (aa * w);
   const double cg0 = std::sqrt(1.0 - sg0 * sg0);

@@ -17,11 +17,6 @@
 
 namespace korvan {
 
-// Isometric latitude of the latitude whose sine is s, for eccentricity e.
-inline double qq(double s, double e) {
-  return 0.5 * (std::log((1.0 + s) / (1.0 - s)) - e * std::log((1.0 + e * s) / (1.0 - e * s)));
-}
-
 // Inverse hyperbolic cosine, arcosh x = ln(x + sqrt(x^2 - 1)).
 inline double coshi(double x) {
   return std::log(x + std::sqrt(x * x - 1.0));

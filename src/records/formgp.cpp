@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "projections/angles.h"
 #include "records/channels.h"
@@ -63,38 +64,58 @@ constexpr char dol = '$';
 // decimals are constants there.
 [[gnu::always_inline]] inline void edit_chgdec(int w, int d, double x, std::array<char, 20>& buff);
 
-bool lists_elevation(char code) {
-  return std::string_view("BLRTEPVM").find(code) != std::string_view::npos;
+// The forms of the elevation column: two decimals, one, whole metres with the
+// point, whole metres and "SC"; or no elevation at all.
+enum class ElevationForm : unsigned char { none, hundredths, tenths, metres, scaled };
+
+// The elevation codes of each form, the one list of the codes that show an
+// elevation; every other code shows none.
+constexpr std::pair<ElevationForm, std::string_view> kElevationCodes[]{
+    {ElevationForm::hundredths, "BL"},
+    {ElevationForm::tenths, "RTE"},
+    {ElevationForm::metres, "PV"},
+    {ElevationForm::scaled, "M"},
+};
+
+// The form of every character, made from that list.
+constexpr auto kFormOfCode = [] {
+  std::array<ElevationForm, 256> form{};
+  for (const auto& [kind, codes] : kElevationCodes)
+    for (const char code : codes) form[static_cast<unsigned char>(code)] = kind;
+  return form;
+}();
+
+ElevationForm elevation_form(char code) {
+  return kFormOfCode[static_cast<unsigned char>(code)];
 }
 
-// The elevation column by the elevation code: B, L two decimals; R, T, E one;
-// P, V whole metres with the point; M whole metres and "SC"; else blank.
-// Made in `buff`, chgdec's characters up to its end mark and blanks after,
-// seven columns in all.
+bool lists_elevation(char code) {
+  return elevation_form(code) != ElevationForm::none;
+}
+
+// The elevation column in the form of the elevation code. Made in `buff`,
+// chgdec's characters up to its end mark and blanks after, seven columns in
+// all.
 std::string_view elevation_text(double elevation, char code, std::array<char, 20>& buff) {
   static_assert(kElevationWidth <= 16, "chgdec leaves its first 16 characters blank or written");
-  switch (code) {
-    case 'B':
-    case 'L':
+  switch (elevation_form(code)) {
+    case ElevationForm::hundredths:
       edit_chgdec(7, 2, elevation, buff);
       break;
-    case 'R':
-    case 'T':
-    case 'E':
+    case ElevationForm::tenths:
       edit_chgdec(6, 1, elevation, buff);
       break;
-    case 'P':
-    case 'V':
+    case ElevationForm::metres:
       edit_chgdec(5, 0, elevation, buff);
       break;
-    case 'M':
+    case ElevationForm::scaled:
       edit_chgdec(5, 0, elevation, buff);
       buff[4] = blk1;
       buff[5] = 'S';
       buff[6] = 'C';
       buff[7] = dol;
       break;
-    default:
+    case ElevationForm::none:
       std::fill_n(buff.begin(), kElevationWidth, blk1);
       break;
   }
@@ -198,35 +219,33 @@ void cut_text(int width, int d, int d2, double rounded, std::array<char, 20>& bu
 }
 
 // chgdec by its usual route, where all d decimals are among the ten of the
-// sum's text and its point keeps column 10 (width - d <= 10): the sum in
-// units of 10^-10, rounded as fixed_text rounds, is cut to d decimals by
-// integer division and only the digits kept are written, the end mark just
-// after the last. False, with nothing written, off that route.
+// sum's text and its point keeps column 10 (width - d <= 10): the digits of
+// that text, fixed_text's own (fixed_units), with the ten decimals cut to d
+// by integer division; only the digits kept are written, the end mark just
+// after the last. False, with nothing written, off that route. The tests
+// Chgdec.SameTextAsThroughTheFixedPointLayout and
+// Chgdec.SameTextNearEveryDigitChange (tests/records/formgp_test.cpp) hold
+// chgdec to the text of (F20.10) cut by columns, over every width and
+// decimal count, ties at the cut and negative values.
 bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {
   if (d > kMaxCutDecimals || d >= width || width - d > kTextPoint) return false;
-  std::uint64_t units = 0;
-  if (!layout_detail::units_of(std::fabs(rounded), kTextDecimals, units)) return false;
-  // The sign of the whole text, as fixed_text gives it: none on all zeros.
-  const bool sign = std::signbit(rounded) && units != 0;
-  const std::uint64_t kept = units / kCut[static_cast<std::size_t>(d)];
+  FixedUnits text;
+  if (!fixed_units(rounded, kTextDecimals, text)) return false;
   // Below 2^52 units of 10^-10 the whole part is below 450360: six digits at
   // most, well within the nine columns before the point, so never asterisks.
-  // The decimals, below 10^d <= 10^9, fit 32 bits as well.
-  const std::uint64_t per_whole = kCut[static_cast<std::size_t>(kTextDecimals - d)];  // 10^d
-  const auto whole = static_cast<std::uint32_t>(kept / per_whole);
-  auto fraction = static_cast<std::uint32_t>(kept - whole * per_whole);
-  const int whole_digits =
-      1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) + (whole >= 100000);
+  // The decimals kept, below 10^d <= 10^9, fit 32 bits.
+  auto fraction = static_cast<std::uint32_t>(text.fraction / kCut[static_cast<std::size_t>(d)]);
+  const auto whole_digits = static_cast<int>(text.whole_digits);
   // A text wider than the width moves the end mark right, as the general
   // route moves its columns.
-  const int size = (sign ? 1 : 0) + whole_digits + 1 + d;
+  const int size = (text.sign ? 1 : 0) + whole_digits + 1 + d;
   char* at = buff.data() + std::max(width, size);
   *at = dol;
   for (int i = 0; i < d; ++i, fraction /= 10) *--at = static_cast<char>('0' + fraction % 10);
   *--at = '.';
   at -= whole_digits;
-  std::to_chars(at, at + whole_digits, whole);  // exactly whole_digits digits
-  if (sign) *--at = '-';
+  std::to_chars(at, at + whole_digits, static_cast<std::uint32_t>(text.whole));  // whole_digits
+  if (text.sign) *--at = '-';
   return true;
 }
 

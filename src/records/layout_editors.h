@@ -333,8 +333,11 @@ void edit_real_in_room(std::size_t width, int decimals, double value, char* fiel
 
 // Fw.d: fixed point with d decimals rounded to nearest, at least one digit
 // before the point, placed in its field by the one rule of place_fixed. The
-// usual case, a text that fits, is written right-aligned in place, as
-// place_fixed would put it.
+// usual case, a text that fits, is the text of fixed_text's own short path
+// (fixed_units, fixed_units_text) written right-aligned in place, as
+// place_fixed would put it. The tests LayoutWrite.FixedPointFieldsOfEveryWidth
+// and LayoutWrite.FixedPointDigitsAreCorrectlyRounded (tests/records/
+// layout_test.cpp) hold both to the correctly rounded text placed by that rule.
 [[gnu::always_inline]] inline void edit_real(const FieldEdit& edit, double value, char* field) {
   const auto width = static_cast<std::size_t>(edit.width);
   if (FixedUnits fixed; fixed_units(value, edit.digits, fixed) && fixed.size() <= width) {
@@ -357,3 +360,13 @@ void edit_real_in_room(std::size_t width, int decimals, double value, char* fiel
 }
 
 }  // namespace korvan::layout_detail
+
+namespace korvan {
+
+// The digits of fixed_text(x, d) as numbers, before any is written, where its
+// short path makes them: for an editor that cuts them to fewer decimals, as
+// chgdec does, and so keeps fixed_text's rounding and sign by calling it.
+using layout_detail::fixed_units;
+using layout_detail::FixedUnits;
+
+}  // namespace korvan

@@ -160,6 +160,56 @@ TEST(LayoutWrite, FixedPointDigitsAreCorrectlyRounded) {
   }
 }
 
+// Fw.d in a field of every width: the correctly rounded text (to_chars, a
+// point always, "-" unless every digit is zero) right-aligned where it fits,
+// one column short without its zero whole part ("-.50"), else w asterisks.
+// The usual field is written in place by a short path beside the text
+// fixed_text makes; this holds the two to one rule at every width, over ties
+// at the last decimal, values that round to zero, negative ones, and
+// magnitudes past the short path.
+TEST(LayoutWrite, FixedPointFieldsOfEveryWidth) {
+  // Ties and near ties; zero and values that round to it; a digit more;
+  // past the short path.
+  std::vector<double> values{0.5,    -0.5, 0.125, -0.125,  0.005,   -0.005,  2.675,  9.995,
+                             -9.995, 0.0,  -0.0,  0.04,    -0.04,   -3.0e-7, 5e-324, 0.96,
+                             -0.96,  99.5, -99.5, 123.456, -1234.5, 1e15,    -1e15,  1e20};
+  values.push_back(450359.9999999999);
+  values.push_back(4503599627370495.5);
+  std::mt19937_64 random(22);
+  for (int i = 0; i < 300; ++i) {
+    values.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
+                                static_cast<int>(random() % 60) - 20));
+    // n + 1/2 units of a decimal from the 1st to the 4th: ties at the cut.
+    values.push_back((static_cast<double>(static_cast<int>(random() % 20001) - 10000) + 0.5) /
+                     std::pow(10.0, static_cast<double>(1 + random() % 4)));
+  }
+  for (const double value : values) {
+    for (int d = 0; d <= 10; ++d) {
+      std::array<char, 400> digits{};
+      const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), std::fabs(value),
+                                     std::chars_format::fixed, d)
+                           .ptr;
+      std::string text(digits.data(), end);
+      if (d == 0) text += '.';
+      if (value < 0 && text.find_first_not_of("0.") != std::string::npos) text = "-" + text;
+      const std::size_t sign = text.front() == '-' ? 1 : 0;
+      for (std::size_t w = 1; w <= 16; ++w) {
+        std::string want(w, '*');
+        if (text.size() <= w) {
+          want = std::string(w - text.size(), ' ') + text;
+        } else if (text.size() == w + 1 && text.compare(sign, 2, "0.") == 0) {
+          want = text.substr(0, sign) + text.substr(sign + 1);
+        }
+        const std::string layout = "(F" + std::to_string(w) + "." + std::to_string(d) + ")";
+        const Value v[] = {value};
+        std::string got;
+        render(Layout(layout), v, got);
+        ASSERT_EQ(got, want + "\n") << layout << " " << std::hexfloat << value;
+      }
+    }
+  }
+}
+
 TEST(LayoutWrite, FirstZoneListingLineColumns) {
   const std::string line = rendered(
       "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,T96,A1,"
