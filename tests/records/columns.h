@@ -1,5 +1,4 @@
-// Expected lines built as data, column by column, and comparisons that name
-// the first column where a line differs.
+// Expected lines built as data, column by column.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,51 +15,30 @@
 
 #include "projections/constants.h"
 #include "records/channels.h"
-#include "records/geoid.h"
-#include "records/report.h"
-#include "zones/drivers.h"
+#include "support/blocks.h"
+#include "support/texts.h"
 #include "zones/zone_table.h"
 
 namespace korvan::testing {
 
-// A line with each text starting in the column given (columns from 1); the
-// columns between are blank and the line ends after its last text.
-inline std::string at(std::initializer_list<std::pair<int, std::string_view>> fields) {
-  std::string line;
+using Fields = std::initializer_list<std::pair<int, std::string_view>>;
+
+// `line` with each text written from the column given (columns from 1),
+// blank-padded up to it.
+inline void place(std::string& line, Fields fields) {
   for (const auto& [column, text] : fields) {
     const auto start = static_cast<std::size_t>(column - 1);
     if (line.size() < start + text.size()) line.resize(start + text.size(), ' ');
     line.replace(start, text.size(), text);
   }
+}
+
+// A line with each text starting in the column given (columns from 1); the
+// columns between are blank and the line ends after its last text.
+inline std::string at(Fields fields) {
+  std::string line;
+  place(line, fields);
   return line;
-}
-
-inline ::testing::AssertionResult same_line(const std::string& want, const std::string& got) {
-  if (want == got) return ::testing::AssertionSuccess();
-  std::size_t column = 0;
-  while (column < want.size() && column < got.size() && want[column] == got[column]) ++column;
-  return ::testing::AssertionFailure() << "first difference in column " << column + 1
-                                       << "\n  want: [" << want << "]\n  got:  [" << got << "]";
-}
-
-inline std::vector<std::string> split_lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Line by line, then column by column within the first line that differs.
-inline ::testing::AssertionResult same_text(const std::string& want, const std::string& got) {
-  const auto a = split_lines(want);
-  const auto b = split_lines(got);
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string x = i < a.size() ? a[i] : "<no line>";
-    const std::string y = i < b.size() ? b[i] : "<no line>";
-    if (auto same = same_line(x, y); !same) return same << "\n  in line " << i + 1;
-  }
-  if (want != got) return ::testing::AssertionFailure() << "the line ends differ";
-  return ::testing::AssertionSuccess();
 }
 
 inline std::string lines(std::initializer_list<std::string> each) {
@@ -75,10 +53,57 @@ inline std::string read_data(const std::string& name) {
 }
 
 // An 80-column record from (column, text) fields.
-inline std::string record(std::initializer_list<std::pair<int, std::string_view>> fields) {
+inline std::string record(Fields fields) {
   std::string text = at(fields);
   text.resize(80, ' ');
   return text;
+}
+
+// A listing's page header for project `project`: the listing kind's title
+// (iprint 1 preliminary, 2 final, else none), the agency, the `program`
+// line, the datum, and the column headings over their units, of which
+// `coordinates` are the listing's own and the station name and the columns
+// from the zone on are those of every listing.
+inline std::string page_header(int iprint, std::string_view project, Fields program,
+                               Fields coordinates, Fields units) {
+  const std::string title = "FOR " + std::string(project);
+  std::vector<std::string> want{"1", "", "", "", "", ""};
+  if (iprint == 1) {
+    want = {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, title}}), "", ""};
+  } else if (iprint == 2) {
+    want = {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, title}}), "", ""};
+  }
+  std::string headings = at(coordinates);
+  place(headings, {{3, "STATION NAME"},
+                   {91, "ZONE"},
+                   {96, "CONVERGENCE"},
+                   {109, "SCALE"},
+                   {120, "ELEV"},
+                   {128, "GEOID"}});
+  std::string under = at(units);
+  place(under, {{97, "D"}, {100, "M"}, {104, "S"}, {109, "FACTOR"}, {120, "(M)"}, {128, "HT(M)"}});
+  for (std::string line : {at({{54, "VARNEMOOR"}}), at(program), at({{61, "1983 DATUM"}}),
+                           std::string(), headings, under, std::string(), std::string()}) {
+    want.push_back(line);
+  }
+  std::string text;
+  for (const auto& line : want) text += line + "\n";
+  return text;
+}
+
+// Each listing line as one letter: H a page header, F a first-zone line (of
+// the station `name`, from column `name_column`), C a continuation line (its
+// first text past column `continued_from`).
+inline std::string line_kinds(const std::vector<std::string>& all, int name_column,
+                              std::string_view name, std::size_t continued_from) {
+  std::string shape;
+  const auto name_at = static_cast<std::size_t>(name_column - 1);
+  for (const std::string& line : all) {
+    if (line == "1") shape += 'H';
+    if (line.size() == 132 && line.compare(name_at, name.size(), name) == 0) shape += 'F';
+    if (line.size() == 117 && line.find_first_not_of(' ') >= continued_from) shape += 'C';
+  }
+  return shape;
 }
 
 // The screen, the listing file and the record file bound to strings, the
@@ -86,7 +111,7 @@ inline std::string record(std::initializer_list<std::pair<int, std::string_view>
 class ChannelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset();
+    reset_shared_blocks();
     setconst();
     tblspc();
     bind(kScreen, nullptr, &screen);
@@ -98,16 +123,9 @@ class ChannelsTest : public ::testing::Test {
     bind(kListing, nullptr, nullptr);
     bind(kRecords, nullptr, nullptr);
     bind(kInput, nullptr, nullptr);
-    reset();
+    reset_shared_blocks();
   }
-  static void reset() {
-    files = FilesBlock{};
-    report = ReportBlock{};
-    geods = GeodsBlock{};
-    latlon = LatLonBlock{};
-    xy = XyBlock{};
-  }
-  std::vector<std::string> listing_lines() const { return split_lines(listing.str()); }
+  std::vector<std::string> listing_lines() const { return lines_of(listing.str()); }
 
   std::ostringstream screen;
   std::ostringstream listing;

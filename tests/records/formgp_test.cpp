@@ -22,10 +22,12 @@ namespace korvan {
 namespace {
 
 using testing::at;
+using testing::line_kinds;
 using testing::lines;
+using testing::page_header;
 using testing::record;
 using testing::same_line;
-using testing::same_text;
+using testing::same_lines;
 
 std::string text_of(const std::array<char, 20>& buff) {
   std::string text;
@@ -251,7 +253,7 @@ TEST_F(Formgp, UnreadableStationFieldsAreLeftOut) {
 TEST_F(Formgp, ConvergenceSignAndParts) {
   formgp(std::string(80, ' '), 1.0, 2.0, -0.000001, 1.0, "CA 4", 0, 1);
   formgp(std::string(80, ' '), 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
-  const auto shown = testing::split_lines(screen.str());
+  const auto shown = testing::lines_of(screen.str());
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[1].substr(32, 11), "-0  0  0.21");
   EXPECT_EQ(shown[3].substr(32, 11), " 0  0  0.00");
@@ -278,7 +280,7 @@ TEST_F(Formgp, FirstZoneAndContinuationLines) {
       at({{67, " 722112.865 1931953.082 CA 5 -0 25 39.03 1.00000744"}}),
       at({{67, " 872501.952 1773045.859 CA 6 -1 22 25.66 1.00067193"}}),
   });
-  EXPECT_TRUE(same_text(want, listing.str()));
+  EXPECT_TRUE(same_lines(want, listing.str()));
   EXPECT_EQ(files.lines, 1);
   EXPECT_EQ(screen.str(), "");
 }
@@ -290,7 +292,7 @@ TEST_F(Formgp, ScreenBlocksOnly) {
   drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), {404, 405, 406}, 0, 0);
   const std::string caption = "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE";
   EXPECT_TRUE(
-      same_text(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206", caption,
+      same_lines(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206", caption,
                        "  722112.865 1931953.082  CA 5  -0 25 39.03   1.00000744", caption,
                        "  872501.952 1773045.859  CA 6  -1 22 25.66   1.00067193"}),
                 screen.str()));
@@ -300,53 +302,14 @@ TEST_F(Formgp, ScreenBlocksOnly) {
 
 // The forward page header for a listing kind, project number PRJ-0042.
 std::string forward_header(int iprint) {
-  std::vector<std::string> want{"1", "", "", "", "", ""};
-  if (iprint == 1) {
-    want = {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, "FOR PRJ-0042"}}), "", ""};
-  } else if (iprint == 2) {
-    want = {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, "FOR PRJ-0042"}}), "", ""};
-  }
-  for (std::string line :
-       {at({{54, "VARNEMOOR"}}), at({{58, "GP TO PC PROGRAM"}, {120, "VERSION 1.0"}}),
-        at({{61, "1983 DATUM"}}), std::string(),
-        at({{3, "STATION NAME"},
-            {34, "LATITUDE"},
-            {50, "LONGITUDE"},
-            {68, "NORTHING(Y)"},
-            {80, "EASTING(X)"},
-            {91, "ZONE"},
-            {96, "CONVERGENCE"},
-            {109, "SCALE"},
-            {120, "ELEV"},
-            {128, "GEOID"}}),
-        at({{34, "(NORTH)"},
-            {50, "(WEST)"},
-            {68, "METER"},
-            {80, "METER"},
-            {97, "D"},
-            {100, "M"},
-            {104, "S"},
-            {109, "FACTOR"},
-            {120, "(M)"},
-            {128, "HT(M)"}}),
-        std::string(), std::string()}) {
-    want.push_back(line);
-  }
-  std::string text;
-  for (const auto& line : want) text += line + "\n";
-  return text;
+  return page_header(iprint, "PRJ-0042", {{58, "GP TO PC PROGRAM"}, {120, "VERSION 1.0"}},
+                     {{34, "LATITUDE"}, {50, "LONGITUDE"}, {68, "NORTHING(Y)"}, {80, "EASTING(X)"}},
+                     {{34, "(NORTH)"}, {50, "(WEST)"}, {68, "METER"}, {80, "METER"}});
 }
 
-// Each listing line as one letter: H a page header, F a first-zone line (of
-// the station "BM X"), C a continuation line.
+// The listing's line kinds, the first-zone lines those of the station "BM X".
 std::string kinds(const std::vector<std::string>& all) {
-  std::string shape;
-  for (const std::string& line : all) {
-    if (line == "1") shape += 'H';
-    if (line.size() == 132 && line.compare(1, 4, "BM X") == 0) shape += 'F';
-    if (line.size() == 117 && line.find_first_not_of(' ') >= 66) shape += 'C';
-  }
-  return shape;
+  return line_kinds(all, 2, "BM X", 66);
 }
 
 // Fifty stations to a page; the further zones of the fiftieth already go to
@@ -370,7 +333,7 @@ TEST_F(Formgp, FiftyStationsToAPage) {
   const std::string header = forward_header(1);
   const std::string text = listing.str();
   const std::size_t page2 = text.find("\n1\n") + 1;
-  EXPECT_TRUE(same_text(header, text.substr(page2, header.size())));
+  EXPECT_TRUE(same_lines(header, text.substr(page2, header.size())));
 }
 
 // Screen blocks count too, so a listing opened after them goes on from their count.
@@ -386,7 +349,7 @@ TEST_F(Formgp, PageHeaderByListingKind) {
     report.iprint = iprint;
     report.title = "PRJ-0042";
     hdgp();
-    EXPECT_TRUE(same_text(forward_header(iprint), listing.str())) << "iprint " << iprint;
+    EXPECT_TRUE(same_lines(forward_header(iprint), listing.str())) << "iprint " << iprint;
   }
 }
 
@@ -410,7 +373,7 @@ TEST_F(Formgp, ExplanationPage) {
   ASSERT_EQ(want.size(), 26u);
   std::string text;
   for (const auto& line : want) text += line + "\n";
-  EXPECT_TRUE(same_text(text, listing.str()));
+  EXPECT_TRUE(same_lines(text, listing.str()));
 }
 
 // A few *80* and *84* records converted as a batch forward run converts them
@@ -435,7 +398,7 @@ TEST_F(Formgp, ForwardListingFixture) {
     ASSERT_EQ(read_position(r, direction), ReadStatus::ok) << r;
     drgppc(r, {405, 9999, 404}, 1, direction == 'E' ? 1 : 0);
   }
-  EXPECT_TRUE(same_text(testing::read_data("records/data/forward_listing.txt"), listing.str()));
+  EXPECT_TRUE(same_lines(testing::read_data("records/data/forward_listing.txt"), listing.str()));
   EXPECT_EQ(testing::read_data("records/data/forward_screen.txt"), screen.str());
 }
 

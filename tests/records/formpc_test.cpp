@@ -17,10 +17,12 @@ namespace korvan {
 namespace {
 
 using testing::at;
+using testing::line_kinds;
 using testing::lines;
+using testing::page_header;
 using testing::record;
 using testing::same_line;
-using testing::same_text;
+using testing::same_lines;
 
 class Formpc : public testing::ChannelsTest {
  protected:
@@ -105,7 +107,7 @@ TEST_F(Formpc, ScreenBlock) {
   std::string r = record({{15, "STATION NAME ONLY"}});
   drpcgp(r, {101, 0, 0}, 0, 0);
   EXPECT_TRUE(
-      same_text(lines({at({{1, "0  LATITUDE"},
+      same_lines(lines({at({{1, "0  LATITUDE"},
                            {20, "LONGITUDE"},
                            {37, "ZONE"},
                            {45, "CONVERGENCE    SCALE FACTOR"}}),
@@ -132,7 +134,7 @@ TEST_F(Formpc, GuamListingAndConvertedRecord) {
   std::string r = given;
   drpcgp(r, {5400, 9999, 5400}, 1, 1);
   const std::string result = "13 42 43.17055 215 08  9.11367 GU    0  1 37.40 1.00000188";
-  EXPECT_TRUE(same_text(lines({at({{1, "1 AGANA TIE"},
+  EXPECT_TRUE(same_lines(lines({at({{1, "1 AGANA TIE"},
                                    {33, "  223456.789  112345.678"},
                                    {60, result},
                                    {119, "0123.45"},
@@ -155,14 +157,14 @@ TEST_F(Formpc, ThreeZonesThreeConvertedRecords) {
   std::string r =
       record({{1, "CA0000"}, {7, "*81*"}, {15, "TRIPLE"}, {45, "20226853180051852388704040"}});
   drpcgp(r, {404, 405, 406}, 1, 0);
-  const auto written = testing::split_lines(records.str());
+  const auto written = testing::lines_of(records.str());
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[0].substr(44, 25), "35296000000N118445999999W");
   EXPECT_EQ(written[1].substr(44, 25), "33400026298N117451952156W");
   EXPECT_EQ(written[2].substr(44, 25), "32200043415N116003267127W");
   for (const auto& line : written) EXPECT_EQ(line.substr(0, 44), r.substr(0, 44));
   EXPECT_EQ(listing.str(), "");
-  const auto shown = testing::split_lines(screen.str());
+  const auto shown = testing::lines_of(screen.str());
   ASSERT_EQ(shown.size(), 12u);
   EXPECT_EQ(shown[3], " 35 30  0.00000   118 44 59.99999   CA 4     0  8 56.93      1.00013206");
   EXPECT_EQ(shown[7], " 33 40  0.26298   117 45 19.52156   CA 5     0  8 21.88      1.00009962");
@@ -171,53 +173,14 @@ TEST_F(Formpc, ThreeZonesThreeConvertedRecords) {
 
 // The inverse page header for a listing kind, project number 1995-113.
 std::string inverse_header(int iprint) {
-  std::vector<std::string> want{"1", "", "", "", "", ""};
-  if (iprint == 1) {
-    want = {"1", at({{50, "PRELIMINARY COORDINATE LISTING "}}), at({{59, "FOR 1995-113"}}), "", ""};
-  } else if (iprint == 2) {
-    want = {"1", at({{54, "FINAL COORDINATE LISTING "}}), at({{60, "FOR 1995-113"}}), "", ""};
-  }
-  for (std::string line :
-       {at({{54, "VARNEMOOR"}}), at({{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}}),
-        at({{61, "1983 DATUM"}}), std::string(),
-        at({{3, "STATION NAME"},
-            {34, "NORTHING (Y)"},
-            {48, "EASTING(X)"},
-            {61, "LATITUDE"},
-            {78, "LONGITUDE"},
-            {91, "ZONE"},
-            {96, "CONVERGENCE"},
-            {109, "SCALE"},
-            {120, "ELEV"},
-            {128, "GEOID"}}),
-        at({{34, "METER"},
-            {48, "METER"},
-            {61, "(NORTH)"},
-            {78, "(WEST)"},
-            {97, "D"},
-            {100, "M"},
-            {104, "S"},
-            {109, "FACTOR"},
-            {120, "(M)"},
-            {128, "HT(M)"}}),
-        std::string(), std::string()}) {
-    want.push_back(line);
-  }
-  std::string text;
-  for (const auto& line : want) text += line + "\n";
-  return text;
+  return page_header(iprint, "1995-113", {{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}},
+                     {{34, "NORTHING (Y)"}, {48, "EASTING(X)"}, {61, "LATITUDE"}, {78, "LONGITUDE"}},
+                     {{34, "METER"}, {48, "METER"}, {61, "(NORTH)"}, {78, "(WEST)"}});
 }
 
-// Each listing line as one letter: H a page header, F a first-zone line of
-// the station "BM Y", C a continuation line.
+// The listing's line kinds, the first-zone lines those of the station "BM Y".
 std::string kinds(const std::vector<std::string>& all) {
-  std::string shape;
-  for (const std::string& line : all) {
-    if (line == "1") shape += 'H';
-    if (line.size() == 132 && line.compare(0, 4, "BM Y") == 0) shape += 'F';
-    if (line.size() == 117 && line.find_first_not_of(' ') >= 59) shape += 'C';
-  }
-  return shape;
+  return line_kinds(all, 1, "BM Y", 59);
 }
 
 // 48 lines to a page, first-zone and continuation lines alike.
@@ -237,7 +200,7 @@ TEST_F(Formpc, FortyEightLinesToAPage) {
   const std::string header = inverse_header(2);
   const std::string text = listing.str();
   const std::size_t page2 = text.find("\n1\n") + 1;
-  EXPECT_TRUE(same_text(header, text.substr(page2, header.size())));
+  EXPECT_TRUE(same_lines(header, text.substr(page2, header.size())));
 }
 
 TEST_F(Formpc, PageHeaderByListingKind) {
@@ -246,7 +209,7 @@ TEST_F(Formpc, PageHeaderByListingKind) {
     report.iprint = iprint;
     report.title = "1995-113";
     hdpc();
-    EXPECT_TRUE(same_text(inverse_header(iprint), listing.str())) << "iprint " << iprint;
+    EXPECT_TRUE(same_lines(inverse_header(iprint), listing.str())) << "iprint " << iprint;
   }
 }
 
@@ -273,8 +236,8 @@ TEST_F(Formpc, InverseListingFixture) {
     ASSERT_EQ(read_grid(r, zone), ReadStatus::ok) << r;
     drpcgp(r, {zone, 0, 0}, 1, 1);
   }
-  EXPECT_TRUE(same_text(testing::read_data("records/data/inverse_listing.txt"), listing.str()));
-  EXPECT_TRUE(same_text(testing::read_data("records/data/inverse_records.txt"), records.str()));
+  EXPECT_TRUE(same_lines(testing::read_data("records/data/inverse_listing.txt"), listing.str()));
+  EXPECT_TRUE(same_lines(testing::read_data("records/data/inverse_records.txt"), records.str()));
   EXPECT_EQ(testing::read_data("records/data/inverse_screen.txt"), screen.str());
 }
 

@@ -5,8 +5,10 @@
 // without its line end.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,68 +131,74 @@ const std::string kOldListing = [] {
   return text;
 }();
 
-TEST(EndOfInput, InteractiveForwardAfterEveryAnswer) {
-  check_every_prefix(Script{
-      "forward dialogue",
-      {"1", "Y", "Y", "OUT.LST", "Y", "STATION ONE", "34 20 00.00000", "118 30 00.00000", "W",
-       "0405,0404", "Y", "STATION TWO", "45 30 15.12345", "096 30 15.5", "E", "5001 2702 3101", "N",
-       "N"},
-      {},
-      {{"OUT.LST", kOldListing}},
-      {{"OUT.LST", Kind::listing}},
-      {{10, "OUT.LST", "STATION ONE"}, {16, "OUT.LST", "STATION TWO"}},
-  });
+// A complete script of each dialogue and batch run.
+const Script kScripts[] = {
+    {"forward dialogue",
+     {"1", "Y", "Y", "OUT.LST", "Y", "STATION ONE", "34 20 00.00000", "118 30 00.00000", "W",
+      "0405,0404", "Y", "STATION TWO", "45 30 15.12345", "096 30 15.5", "E", "5001 2702 3101", "N",
+      "N"},
+     {},
+     {{"OUT.LST", kOldListing}},
+     {{"OUT.LST", Kind::listing}},
+     {{10, "OUT.LST", "STATION ONE"}, {16, "OUT.LST", "STATION TWO"}}},
+    {"inverse dialogue",
+     {"2", "Y", "Y", "PC.LST", "Y", "PC.DAT", "POINT ONE", "600000.0", "1950000.0", "0405", "Y",
+      "POINT TWO", "1234567123", "600000000", "0404,5001,2702", "N", "N"},
+     {},
+     {},
+     {{"PC.LST", Kind::listing}, {"PC.DAT", Kind::records}},
+     {{10, "PC.LST", "POINT ONE"},
+      {10, "PC.DAT", "POINT ONE"},
+      {15, "PC.LST", "POINT TWO"},
+      {15, "PC.DAT", "POINT TWO"}}},
+    {"batch forward run",
+     {"1", "N", "MISSING.DAT", "Y", "IN.DAT", "GP.LST", "0404,0405", "1", "G-12345", "N"},
+     {{"IN.DAT", lines({kHeight1, kStation1, kStation2, kOther, kStation3})}},
+     {},
+     {{"GP.LST", Kind::listing}},
+     {{9, "GP.LST", "EXPLANATION OF DATA"}, {9, "GP.LST", "THIRD STATION"}}},
+    {"batch inverse run",
+     {"2", "N", "IN.DAT", "OUT.DAT", "Y", "Y", "PC.LST", "2", "GPS-1234", "N"},
+     {{"IN.DAT", lines({kStation1, kGrid1, kNoZone, kGrid2, kHeight11, kGrid3})}},
+     {{"OUT.DAT", kOldListing}},
+     {{"OUT.DAT", Kind::records}, {"PC.LST", Kind::listing}},
+     {{9, "OUT.DAT", "NEVADA C"}, {9, "PC.LST", "NEVADA C"}}},
+    {"listing printer",
+     {"3", "LIST.TXT", "Y", "3", "LIST.TXT", "N"},
+     {{"LIST.TXT", "1\n0 FIRST PAGE\n LINE\n1\n SECOND PAGE\n"}},
+     {},
+     {{"PRN.OUT", Kind::printout}},
+     {{2, "PRN.OUT", "0 FIRST PAGE"}},
+     true},
+};
+
+// The script's name in the test's: "batch forward run" gives BatchForwardRun.
+std::string test_name(const ::testing::TestParamInfo<Script>& info) {
+  std::string name;
+  bool word_start = true;
+  for (const char c : info.param.name) {
+    if (c == ' ') {
+      word_start = true;
+    } else {
+      name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      word_start = false;
+    }
+  }
+  return name;
 }
 
-TEST(EndOfInput, InteractiveInverseAfterEveryAnswer) {
-  check_every_prefix(Script{
-      "inverse dialogue",
-      {"2", "Y", "Y", "PC.LST", "Y", "PC.DAT", "POINT ONE", "600000.0", "1950000.0", "0405", "Y",
-       "POINT TWO", "1234567123", "600000000", "0404,5001,2702", "N", "N"},
-      {},
-      {},
-      {{"PC.LST", Kind::listing}, {"PC.DAT", Kind::records}},
-      {{10, "PC.LST", "POINT ONE"},
-       {10, "PC.DAT", "POINT ONE"},
-       {15, "PC.LST", "POINT TWO"},
-       {15, "PC.DAT", "POINT TWO"}},
-  });
+// A script in a failure: its name.
+void PrintTo(const Script& s, std::ostream* out) {
+  *out << s.name;
 }
 
-TEST(EndOfInput, BatchForwardAfterEveryAnswer) {
-  check_every_prefix(Script{
-      "batch forward run",
-      {"1", "N", "MISSING.DAT", "Y", "IN.DAT", "GP.LST", "0404,0405", "1", "G-12345", "N"},
-      {{"IN.DAT", lines({kHeight1, kStation1, kStation2, kOther, kStation3})}},
-      {},
-      {{"GP.LST", Kind::listing}},
-      {{9, "GP.LST", "EXPLANATION OF DATA"}, {9, "GP.LST", "THIRD STATION"}},
-  });
+class EndOfInput : public ::testing::TestWithParam<Script> {};
+
+TEST_P(EndOfInput, AfterEveryAnswer) {
+  check_every_prefix(GetParam());
 }
 
-TEST(EndOfInput, BatchInverseAfterEveryAnswer) {
-  check_every_prefix(Script{
-      "batch inverse run",
-      {"2", "N", "IN.DAT", "OUT.DAT", "Y", "Y", "PC.LST", "2", "GPS-1234", "N"},
-      {{"IN.DAT", lines({kStation1, kGrid1, kNoZone, kGrid2, kHeight11, kGrid3})}},
-      {{"OUT.DAT", kOldListing}},
-      {{"OUT.DAT", Kind::records}, {"PC.LST", Kind::listing}},
-      {{9, "OUT.DAT", "NEVADA C"}, {9, "PC.LST", "NEVADA C"}},
-  });
-}
-
-TEST(EndOfInput, ListingPrinterAfterEveryAnswer) {
-  Script s{
-      "listing printer",
-      {"3", "LIST.TXT", "Y", "3", "LIST.TXT", "N"},
-      {{"LIST.TXT", "1\n0 FIRST PAGE\n LINE\n1\n SECOND PAGE\n"}},
-      {},
-      {{"PRN.OUT", Kind::printout}},
-      {{2, "PRN.OUT", "0 FIRST PAGE"}},
-  };
-  s.printer_file = true;
-  check_every_prefix(s);
-}
+INSTANTIATE_TEST_SUITE_P(Scripts, EndOfInput, ::testing::ValuesIn(kScripts), test_name);
 
 }  // namespace
 }  // namespace korvan::testing

@@ -7,13 +7,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "dialogue/dialogues.h"
 #include "records/channels.h"
-#include "records/geoid.h"
-#include "records/report.h"
-#include "zones/drivers.h"
+#include "support/blocks.h"
+#include "support/texts.h"
 
 namespace korvan::testing {
 
@@ -21,11 +19,7 @@ namespace korvan::testing {
 inline void reset_blocks() {
   close_all();
   channels = ChannelTable{};
-  files = FilesBlock{};
-  report = ReportBlock{};
-  geods = GeodsBlock{};
-  latlon = LatLonBlock{};
-  xy = XyBlock{};
+  reset_shared_blocks();
 }
 
 inline std::string run_program(const std::string& keyboard) {
@@ -63,30 +57,6 @@ constexpr bool under_sanitizer() {
 #else
   return false;
 #endif
-}
-
-inline std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Compares two texts line by line, trailing blanks included, and reports the
-// first line that differs with its number.
-inline ::testing::AssertionResult same_lines(const std::string& want, const std::string& got) {
-  const auto a = lines_of(want);
-  const auto b = lines_of(got);
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string x = i < a.size() ? a[i] : "<no line>";
-    const std::string y = i < b.size() ? b[i] : "<no line>";
-    if (x != y) {
-      return ::testing::AssertionFailure()
-             << "line " << i + 1 << " differs\n  want: [" << x << "]\n  got:  [" << y << "]";
-    }
-  }
-  if (want != got) return ::testing::AssertionFailure() << "the texts differ in their line ends";
-  return ::testing::AssertionSuccess();
 }
 
 }  // namespace korvan::testing

@@ -24,7 +24,7 @@ namespace {
 using testing::at;
 using testing::lines;
 using testing::same_line;
-using testing::same_text;
+using testing::same_lines;
 
 const std::string kForwardCaption = "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE";
 
@@ -49,7 +49,7 @@ class Drivers : public testing::ChannelsTest {
   void at_position(int latdeg, int latmin, double latsec, int londeg, int lonmin, double lonsec) {
     latlon = {latdeg, latmin, latsec, londeg, lonmin, lonsec};
   }
-  std::vector<std::string> shown() const { return testing::split_lines(screen.str()); }
+  std::vector<std::string> shown() const { return testing::lines_of(screen.str()); }
   const std::string blank_record = std::string(80, ' ');
 };
 
@@ -65,7 +65,7 @@ TEST_F(Drivers, ForwardWorkedExampleOnTheScreen) {
                                  {37, "5"},
                                  {39, "26.78"},
                                  {47, "0.99996299"}});
-  EXPECT_TRUE(same_text(lines({kForwardCaption, result}), screen.str()));
+  EXPECT_TRUE(same_lines(lines({kForwardCaption, result}), screen.str()));
   EXPECT_EQ(listing.str(), "");
 }
 

@@ -4,8 +4,8 @@
 #   lintian_test.sh BUILD_DIR CPACK BUILD
 # BUILD is "optimised" for a Release-like build; a Debug or instrumented
 # (sanitizer, fuzzer) build is not what a distribution ships, and is skipped.
-# Without lintian the test installs it with apt-get, as the CI script does;
-# exit status 77 (skipped) when it cannot be had.
+# Exit status 77 (skipped) without lintian or dpkg-deb: the test installs
+# nothing, .ci/run installs them.
 set -euo pipefail
 export LC_ALL=C
 build=$1 cpack=$2 kind=$3
@@ -14,15 +14,7 @@ build=$1 cpack=$2 kind=$3
 [ "$kind" = optimised ] ||
   skip "lintian checks the package of an optimised build, not of this $kind build"
 command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed: no package to check"
-if ! command -v lintian >/dev/null; then
-  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends lintian >/dev/null 2>&1 ||
-      { apt-get update >/dev/null 2>&1 &&
-        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends lintian >/dev/null 2>&1; } ||
-      true
-  fi
-  command -v lintian >/dev/null || skip "lintian is not installed and could not be installed: package not checked"
-fi
+command -v lintian >/dev/null || skip "lintian is not installed: package not checked"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvan-lintian-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
