@@ -12,7 +12,6 @@
 #include "records/channels.h"
 #include "records/geoid.h"
 #include "records/report.h"
-#include "zones/drivers.h"
 
 namespace korvan::fuzzing {
 
@@ -24,8 +23,6 @@ inline void reset_blocks() {
   files = FilesBlock{};
   report = ReportBlock{};
   geods = GeodsBlock{};
-  latlon = LatLonBlock{};
-  xy = XyBlock{};
 }
 
 // A broken invariant: the message, then abort, which libFuzzer saves as a crash.

@@ -66,8 +66,8 @@ struct RunTally {
 // go on converting; where the process has more processors than threads, the
 // files that take the most lines write them on threads of their own. So the
 // files, the screen and the listing are those of one thread converting record
-// after record: `convert` may use the thread's own blocks (latlon, xy) and
-// read the shared ones.
+// after record: `convert` takes each station's values as its own and may
+// read the shared blocks, never write them.
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
 // zone table) stops the program with an internal error when asked for while
 // a run's effects are kept, on any thread.

@@ -18,7 +18,6 @@
 #include "records/channels.h"
 #include "records/geoid.h"
 #include "records/report.h"
-#include "zones/drivers.h"
 #include "zones/zone_table.h"
 
 namespace korvan::testing {
@@ -104,8 +103,6 @@ class ChannelsTest : public ::testing::Test {
     files = FilesBlock{};
     report = ReportBlock{};
     geods = GeodsBlock{};
-    latlon = LatLonBlock{};
-    xy = XyBlock{};
   }
   std::vector<std::string> listing_lines() const { return split_lines(listing.str()); }
 

@@ -166,10 +166,11 @@ TEST(Chgdec, SameTextNearEveryDigitChange) {
 
 class Formgp : public testing::ChannelsTest {
  protected:
+  LatLon latlon;  // the station's position, 0 0 0 unless a test sets it
   // One first-zone line of a station with the given record, the listing line returned.
   std::string first_zone(const std::string& r) {
     listing.str("");
-    formgp(r, 1000.0, 2000.0, 0.0, 1.0, "CA 4", 1, 1);
+    formgp(r, latlon, 1000.0, 2000.0, 0.0, 1.0, "CA 4", 1, 1);
     const auto all = listing_lines();
     return all.empty() ? std::string() : all.back();
   }
@@ -249,8 +250,8 @@ TEST_F(Formgp, UnreadableStationFieldsAreLeftOut) {
 }
 
 TEST_F(Formgp, ConvergenceSignAndParts) {
-  formgp(std::string(80, ' '), 1.0, 2.0, -0.000001, 1.0, "CA 4", 0, 1);
-  formgp(std::string(80, ' '), 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
+  formgp(std::string(80, ' '), latlon, 1.0, 2.0, -0.000001, 1.0, "CA 4", 0, 1);
+  formgp(std::string(80, ' '), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
   const auto shown = testing::split_lines(screen.str());
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[1].substr(32, 11), "-0  0  0.21");
@@ -270,7 +271,7 @@ TEST_F(Formgp, FirstZoneAndContinuationLines) {
                                 {45, "35300000000N118450000000W"},
                                 {70, "123456B"},
                                 {79, "80"}});
-  drgppc(r, {404, 405, 406}, 1, 0);
+  drgppc(r, latlon, {404, 405, 406}, 1, 0);
   const std::string want = lines({
       at({{2, "TEHACHAPI SOUTH BASE"},
           {34, "35 30  0.00000 118 45  0.00000"},
@@ -287,7 +288,7 @@ TEST_F(Formgp, FirstZoneAndContinuationLines) {
 // screen, each counted, and nothing goes to the listing.
 TEST_F(Formgp, ScreenBlocksOnly) {
   latlon = {35, 30, 0.0, 118, 45, 0.0};
-  drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), {404, 405, 406}, 0, 0);
+  drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), latlon, {404, 405, 406}, 0, 0);
   const std::string caption = "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE";
   EXPECT_TRUE(
       same_text(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206", caption,
@@ -357,10 +358,10 @@ TEST_F(Formgp, FiftyStationsToAPage) {
   report.title = "PRJ-0042";
   hdgp();
   for (int n = 1; n <= 101; ++n) {
-    formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
+    formgp(r, latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
     if (n == 50) {
-      formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 5", 1, 2);
-      formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 6", 1, 3);
+      formgp(r, latlon, 1.0, 2.0, 0.0, 1.0, "CA 5", 1, 2);
+      formgp(r, latlon, 1.0, 2.0, 0.0, 1.0, "CA 6", 1, 3);
     }
   }
   EXPECT_EQ(kinds(listing_lines()),
@@ -375,8 +376,8 @@ TEST_F(Formgp, FiftyStationsToAPage) {
 
 // Screen blocks count too, so a listing opened after them goes on from their count.
 TEST_F(Formgp, ScreenBlocksCountTowardsThePage) {
-  for (int n = 0; n < 50; ++n) formgp(std::string(80, ' '), 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
-  formgp(station("012355", "B"), 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
+  for (int n = 0; n < 50; ++n) formgp(std::string(80, ' '), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
+  formgp(station("012355", "B"), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
   EXPECT_EQ(kinds(listing_lines()), "HF");
 }
 
@@ -432,8 +433,8 @@ TEST_F(Formgp, ForwardListingFixture) {
   while (read_record(kInput, r)) {
     if (!has_code(r, "*80*")) continue;
     char direction = ' ';
-    ASSERT_EQ(read_position(r, direction), ReadStatus::ok) << r;
-    drgppc(r, {405, 9999, 404}, 1, direction == 'E' ? 1 : 0);
+    ASSERT_EQ(read_position(r, latlon, direction), ReadStatus::ok) << r;
+    drgppc(r, latlon, {405, 9999, 404}, 1, direction == 'E' ? 1 : 0);
   }
   EXPECT_TRUE(same_text(testing::read_data("records/data/forward_listing.txt"), listing.str()));
   EXPECT_EQ(testing::read_data("records/data/forward_screen.txt"), screen.str());

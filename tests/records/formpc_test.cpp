@@ -24,10 +24,11 @@ using testing::same_text;
 
 class Formpc : public testing::ChannelsTest {
  protected:
+  PlaneCoordinates xy;  // the station's grid, 0 0 unless a test sets it
   // The first-zone listing line of a station with the given record.
   std::string first_zone(std::string r) {
     listing.str("");
-    formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+    formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
     const auto all = listing_lines();
     return all.empty() ? std::string() : all.back();
   }
@@ -103,7 +104,7 @@ TEST_F(Formpc, GeoidColumnAndUnreadableSerialNumber) {
 TEST_F(Formpc, ScreenBlock) {
   xy = {277207.560, 184425.078};
   std::string r = record({{15, "STATION NAME ONLY"}});
-  drpcgp(r, {101, 0, 0}, 0, 0);
+  drpcgp(r, xy, {101, 0, 0}, 0, 0);
   EXPECT_TRUE(
       same_text(lines({at({{1, "0  LATITUDE"},
                            {20, "LONGITUDE"},
@@ -130,7 +131,7 @@ TEST_F(Formpc, GuamListingAndConvertedRecord) {
                                     {70, "012345B"},
                                     {79, "80"}});
   std::string r = given;
-  drpcgp(r, {5400, 9999, 5400}, 1, 1);
+  drpcgp(r, xy, {5400, 9999, 5400}, 1, 1);
   const std::string result = "13 42 43.17055 215 08  9.11367 GU    0  1 37.40 1.00000188";
   EXPECT_TRUE(same_text(lines({at({{1, "1 AGANA TIE"},
                                    {33, "  223456.789  112345.678"},
@@ -154,7 +155,7 @@ TEST_F(Formpc, ThreeZonesThreeConvertedRecords) {
   xy = {518523.887, 2022685.318};
   std::string r =
       record({{1, "CA0000"}, {7, "*81*"}, {15, "TRIPLE"}, {45, "20226853180051852388704040"}});
-  drpcgp(r, {404, 405, 406}, 1, 0);
+  drpcgp(r, xy, {404, 405, 406}, 1, 0);
   const auto written = testing::split_lines(records.str());
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[0].substr(44, 25), "35296000000N118445999999W");
@@ -226,11 +227,11 @@ TEST_F(Formpc, FortyEightLinesToAPage) {
   report.iprint = 2;
   report.title = "1995-113";
   hdpc();
-  for (int n = 1; n <= 47; ++n) formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+  for (int n = 1; n <= 47; ++n) formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   for (int position = 1; position <= 3; ++position)
-    formpc(r, 0.6, 2.0, 0, position, 1, "CA 4", 0.0, 1.0);
-  for (int n = 1; n <= 47; ++n) formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
-  formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+    formpc(r, xy, 0.6, 2.0, 0, position, 1, "CA 4", 0.0, 1.0);
+  for (int n = 1; n <= 47; ++n) formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+  formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   EXPECT_EQ(kinds(listing_lines()),
             "H" + std::string(48, 'F') + "HCC" + std::string(46, 'F') + "HFF");
   // Each new page opens with the inverse header of the listing's kind.
@@ -270,8 +271,8 @@ TEST_F(Formpc, InverseListingFixture) {
   while (read_record(kInput, r)) {
     if (!has_code(r, "*81*")) continue;
     int zone = 0;
-    ASSERT_EQ(read_grid(r, zone), ReadStatus::ok) << r;
-    drpcgp(r, {zone, 0, 0}, 1, 1);
+    ASSERT_EQ(read_grid(r, xy, zone), ReadStatus::ok) << r;
+    drpcgp(r, xy, {zone, 0, 0}, 1, 1);
   }
   EXPECT_TRUE(same_text(testing::read_data("records/data/inverse_listing.txt"), listing.str()));
   EXPECT_TRUE(same_text(testing::read_data("records/data/inverse_records.txt"), records.str()));

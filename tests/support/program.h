@@ -13,7 +13,6 @@
 #include "records/channels.h"
 #include "records/geoid.h"
 #include "records/report.h"
-#include "zones/drivers.h"
 
 namespace korvan::testing {
 
@@ -24,8 +23,6 @@ inline void reset_blocks() {
   files = FilesBlock{};
   report = ReportBlock{};
   geods = GeodsBlock{};
-  latlon = LatLonBlock{};
-  xy = XyBlock{};
 }
 
 inline std::string run_program(const std::string& keyboard) {
