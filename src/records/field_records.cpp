@@ -217,10 +217,9 @@ void write_record_by_columns(int unit, std::string_view record) {
 ReadStatus read_position(std::string_view record, LatLon& p, char& direction) {
   static const Layout kPosition(layout_of(kPositionFields).view());
   char hemisphere = ' ';
-  const ReadStatus read =
-      read_text(record, kPosition,
-                {&p.latdeg, &p.latmin, &p.latsec, &hemisphere, &p.londeg, &p.lonmin, &p.lonsec,
-                 &direction});
+  const ReadStatus read = read_text(
+      record, kPosition,
+      {&p.latdeg, &p.latmin, &p.latsec, &hemisphere, &p.londeg, &p.lonmin, &p.lonsec, &direction});
   // A position no angle has (latitude 99 99 99.99999) is as faulty as one
   // that cannot be read.
   if (read == ReadStatus::ok && !position_in_range(p, hemisphere)) return ReadStatus::error;
@@ -353,8 +352,8 @@ const Layout& grid_station_layout() {
   begin_read(s);
   blank_elevation_text(s);
   if (read_text(record, grid_station_layout(),
-                {&s.serial, &s.name, &s.grid.east, &s.grid.north, &s.zone, &s.metres,
-                 &s.hundredths, &s.code, &s.trailing}) == ReadStatus::ok) {
+                {&s.serial, &s.name, &s.grid.east, &s.grid.north, &s.zone, &s.metres, &s.hundredths,
+                 &s.code, &s.trailing}) == ReadStatus::ok) {
     return ReadStatus::ok;
   }
   if (read_grid(record, s.grid, s.zone) == ReadStatus::error) return ReadStatus::error;
@@ -370,10 +369,10 @@ ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& s) {
   s.serial_ok = true;
   s.elevation_ok = true;
   LatLon& p = s.position;
-  if (record.ascii && CompiledRead<kGeodeticStation>::read(
-                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name), p.latdeg,
-                          p.latmin, p.latsec, s.hemisphere, p.londeg, p.lonmin, p.lonsec,
-                          s.direction, s.elevation, s.code)) {
+  if (record.ascii &&
+      CompiledRead<kGeodeticStation>::read(
+          *record.ascii, s.serial, text_read_over<kNameLength>(s.name), p.latdeg, p.latmin,
+          p.latsec, s.hemisphere, p.londeg, p.lonmin, p.lonsec, s.direction, s.elevation, s.code)) {
     return position_in_range(p, s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
   }
   return read_by_layout(record.text, s);

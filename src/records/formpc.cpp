@@ -135,9 +135,8 @@ void write_converted(std::string& record, double phi, double lam) {
 
 }  // namespace
 
-void formpc(std::string& record, const PlaneCoordinates& xy, double phi, double lam,
-            int recordfile, int position, int listing, const std::string& zone, double gamma,
-            double k) {
+void formpc(std::string& record, const PlaneCoordinates& xy, double phi, double lam, int recordfile,
+            int position, int listing, const std::string& zone, double gamma, double k) {
   GridStation station;
   read_station_fields(record, station);
   station.grid = xy;

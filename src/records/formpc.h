@@ -12,9 +12,8 @@ namespace korvan {
 // `record`: a screen block when `listing` is 0, else a first-zone line
 // (position 1) or a continuation line; with `recordfile` set the record is
 // turned into its converted record in place and written to channel 4.
-void formpc(std::string& record, const PlaneCoordinates& xy, double phi, double lam,
-            int recordfile, int position, int listing, const std::string& zone, double gamma,
-            double k);
+void formpc(std::string& record, const PlaneCoordinates& xy, double phi, double lam, int recordfile,
+            int position, int listing, const std::string& zone, double gamma, double k);
 
 // formpc of a station whose fields were read with its grid: `record` is
 // shown in the message on a faulty serial number, and converted.

@@ -88,8 +88,8 @@ void drgppc(std::string_view record, const GeodeticStation& station, const ZoneC
   });
 }
 
-void drpcgp(std::string& record, const PlaneCoordinates& xy, const ZoneCodes& icode,
-            int recordfile, int listing) {
+void drpcgp(std::string& record, const PlaneCoordinates& xy, const ZoneCodes& icode, int recordfile,
+            int listing) {
   GridStation station;
   read_station_fields(record, station);
   station.grid = xy;

@@ -37,8 +37,8 @@ void drgppc(std::string_view record, const GeodeticStation& station, const ZoneC
 // Inverse: converts `xy` in each zone of icode and hands each result to
 // formpc, with the other fields of the station read from `record`; formpc may
 // turn `record` into the converted record in place.
-void drpcgp(std::string& record, const PlaneCoordinates& xy, const ZoneCodes& icode,
-            int recordfile, int listing);
+void drpcgp(std::string& record, const PlaneCoordinates& xy, const ZoneCodes& icode, int recordfile,
+            int listing);
 
 // drpcgp of a station whose fields were read with its grid.
 void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,

@@ -376,7 +376,8 @@ TEST_F(Formgp, FiftyStationsToAPage) {
 
 // Screen blocks count too, so a listing opened after them goes on from their count.
 TEST_F(Formgp, ScreenBlocksCountTowardsThePage) {
-  for (int n = 0; n < 50; ++n) formgp(std::string(80, ' '), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
+  for (int n = 0; n < 50; ++n)
+    formgp(std::string(80, ' '), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
   formgp(station("012355", "B"), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
   EXPECT_EQ(kinds(listing_lines()), "HF");
 }

@@ -52,8 +52,8 @@ class Drivers : public testing::ChannelsTest {
   }
   std::vector<std::string> shown() const { return testing::split_lines(screen.str()); }
   const std::string blank_record = std::string(80, ' ');
-  LatLon latlon;         // the station of drgppc
-  PlaneCoordinates xy;   // the station of drpcgp
+  LatLon latlon;        // the station of drgppc
+  PlaneCoordinates xy;  // the station of drpcgp
 };
 
 // 33 00 00 N, 86 00 00 W in zone 0101 without a listing file.
