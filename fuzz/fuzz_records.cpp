@@ -135,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             find_geoid(serial) + "] want [" + scanned_geoid(entries, serial));
   }
   // Start near the end of a page now and then, so page headers come in between.
-  files.lines = size % 53;
-  report.iprint = static_cast<int>(size % 4);
-  report.title = record.substr(0, 8);
+  files_block.to_write("setting the page count").lines = size % 53;
+  report_block.to_write("setting the listing kind").iprint = static_cast<int>(size % 4);
+  report_block.to_write("setting the listing kind").title = record.substr(0, 8);
 
   LatLon latlon;
   char direction = ' ';

@@ -46,15 +46,16 @@ void ask_listing_kind() {
           write_line(kScreen, text);
         }
       },
-      digit, {&report.iprint});
+      digit, {&report_block.to_write("asking the listing kind").iprint});
   for (const std::string& text :
        {blanks(12), blanks(12), std::string("  TYPE THE PROJECT NUMBER  IE; G-12345 OR"),
         std::string("   GPS-1234 (8 CHARACTERS MAX) "), blanks(14),
         std::string("  TYPE THE NUMBER :  ")}) {
     write_line(kScreen, text);
   }
-  report.title.assign(8, ' ');
-  read(kKeyboard, project, {&report.title});
+  std::string& title = report_block.to_write("asking the project number").title;
+  title.assign(8, ' ');
+  read(kKeyboard, project, {&title});
 }
 
 void start_run(int listing, void (*header)()) {

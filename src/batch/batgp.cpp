@@ -56,7 +56,7 @@ void batgp() {
   static const Layout zones_field("(I4,1X,I4,1X,I4)");
 
   // The counter and the table are set anew even when no input is opened.
-  files.lines = 0;
+  files_block.to_write("starting a batch run").lines = 0;
   empty_geoid_table();
   if (open_batch_input(input_prompt, try_again)) {
     open_output(kListing, listing_prompt, write_over);
@@ -70,7 +70,7 @@ void batgp() {
 }
 
 BatchResult run_batgp(const ZoneCodes& icode) {
-  files.lines = 0;
+  files_block.to_write("starting a batch run").lines = 0;
   empty_geoid_table();
   start_run(1, hdgp);
   BatchResult result;

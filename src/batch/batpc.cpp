@@ -102,7 +102,7 @@ void batpc() {
   static const Layout listing_prompt("('0  OUTPUT FILE NAME: ')");
 
   // The counter and the table are set anew even when no input is opened.
-  files.lines = 0;
+  files_block.to_write("starting a batch run").lines = 0;
   empty_geoid_table();
   if (open_batch_input(input_prompt, try_again)) {
     open_output(kRecords, output_prompt, write_over);
@@ -120,7 +120,7 @@ void batpc() {
 }
 
 BatchResult run_batpc(int listing) {
-  files.lines = 0;
+  files_block.to_write("starting a batch run").lines = 0;
   empty_geoid_table();
   start_run(listing, hdpc);
   BatchResult result;

@@ -3,10 +3,6 @@
 #include <sched.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -340,9 +336,8 @@ class RunsInOrder {
   // be kept stops the program (not_while_keeping_effects).
   void convert(Run& run) const {
     if (run.failure) return;
-    deferred = &run.effects;
+    const KeepingEffects keeping(run.effects);
     job_(run);
-    deferred = nullptr;
   }
 
   // The run done: finished at once when it is the next due and no other
@@ -430,23 +425,12 @@ class Workers {
   std::vector<std::thread> threads_;
 };
 
-// The workers allocate little but the room of the runs they are handed,
-// which goes from thread to thread: glibc's malloc would give each thread an
-// arena of its own, each keeping what runs once held there. One arena for
-// all keeps the memory to what the runs in flight hold.
-void one_memory_arena() {
-#if defined(__GLIBC__)
-  ::mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
 // Runs of the input file, each worked on by `job` and then taken by
 // `finish`, in file order, on `threads` threads, this one among them, until
 // the end of the file or a `finish` that returns false or throws, which is
 // then thrown here. False when no other thread could start.
 bool in_runs(int threads, const RunLimits& limits, RunSource& source, const Job& job,
              const Finish& finish) {
-  one_memory_arena();
   RunsInOrder runs(limits, kRunsPerWorker * static_cast<std::size_t>(threads), source, job, finish);
   {
     Workers workers(threads - 1, runs);

@@ -100,8 +100,8 @@ class ChannelsTest : public ::testing::Test {
     reset();
   }
   static void reset() {
-    files = FilesBlock{};
-    report = ReportBlock{};
+    files_block.to_write("resetting the blocks") = {};
+    report_block.to_write("resetting the blocks") = {};
     geods = GeodsBlock{};
   }
   std::vector<std::string> listing_lines() const { return split_lines(listing.str()); }

@@ -354,8 +354,8 @@ std::string kinds(const std::vector<std::string>& all) {
 // the next page, which then holds fifty more first-zone lines.
 TEST_F(Formgp, FiftyStationsToAPage) {
   const std::string r = station("012355", "B");
-  report.iprint = 1;
-  report.title = "PRJ-0042";
+  report_block.to_write("setting the listing kind").iprint = 1;
+  report_block.to_write("setting the listing kind").title = "PRJ-0042";
   hdgp();
   for (int n = 1; n <= 101; ++n) {
     formgp(r, latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
@@ -385,8 +385,8 @@ TEST_F(Formgp, ScreenBlocksCountTowardsThePage) {
 TEST_F(Formgp, PageHeaderByListingKind) {
   for (int iprint : {0, 1, 2, 3}) {
     listing.str("");
-    report.iprint = iprint;
-    report.title = "PRJ-0042";
+    report_block.to_write("setting the listing kind").iprint = iprint;
+    report_block.to_write("setting the listing kind").title = "PRJ-0042";
     hdgp();
     EXPECT_TRUE(same_text(forward_header(iprint), listing.str())) << "iprint " << iprint;
   }
@@ -422,8 +422,8 @@ TEST_F(Formgp, ForwardListingFixture) {
   std::ifstream in(std::string(KORVAN_TEST_DATA) + "/records/data/forward_input.txt");
   ASSERT_TRUE(in.is_open());
   bind(kInput, &in, nullptr);
-  report.iprint = 1;
-  report.title = "PRJ-0042";
+  report_block.to_write("setting the listing kind").iprint = 1;
+  report_block.to_write("setting the listing kind").title = "PRJ-0042";
   claim();
   hdgp();
   std::string r;

@@ -224,8 +224,8 @@ std::string kinds(const std::vector<std::string>& all) {
 // 48 lines to a page, first-zone and continuation lines alike.
 TEST_F(Formpc, FortyEightLinesToAPage) {
   std::string r = station("012345", "B");
-  report.iprint = 2;
-  report.title = "1995-113";
+  report_block.to_write("setting the listing kind").iprint = 2;
+  report_block.to_write("setting the listing kind").title = "1995-113";
   hdpc();
   for (int n = 1; n <= 47; ++n) formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   for (int position = 1; position <= 3; ++position)
@@ -244,8 +244,8 @@ TEST_F(Formpc, FortyEightLinesToAPage) {
 TEST_F(Formpc, PageHeaderByListingKind) {
   for (int iprint : {0, 1, 2, 3}) {
     listing.str("");
-    report.iprint = iprint;
-    report.title = "1995-113";
+    report_block.to_write("setting the listing kind").iprint = iprint;
+    report_block.to_write("setting the listing kind").title = "1995-113";
     hdpc();
     EXPECT_TRUE(same_text(inverse_header(iprint), listing.str())) << "iprint " << iprint;
   }
@@ -259,8 +259,8 @@ TEST_F(Formpc, InverseListingFixture) {
   std::ifstream in(std::string(KORVAN_TEST_DATA) + "/records/data/inverse_input.txt");
   ASSERT_TRUE(in.is_open());
   bind(kInput, &in, nullptr);
-  report.iprint = 2;
-  report.title = "FINAL-77";
+  report_block.to_write("setting the listing kind").iprint = 2;
+  report_block.to_write("setting the listing kind").title = "FINAL-77";
   claim();
   hdpc();
   std::string r;

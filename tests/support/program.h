@@ -20,8 +20,8 @@ namespace korvan::testing {
 inline void reset_blocks() {
   close_all();
   channels = ChannelTable{};
-  files = FilesBlock{};
-  report = ReportBlock{};
+  files_block.to_write("resetting the blocks") = {};
+  report_block.to_write("resetting the blocks") = {};
   geods = GeodsBlock{};
 }
 

@@ -122,7 +122,7 @@ TEST_F(Drivers, SetUpsAreMadeByTblspcAlone) {
   };
   const std::vector<std::string> want = converted();
   const double e2 = const_.eccsq;
-  const_.eccsq = e2 * 1.001;
+  const_block.to_write("changing the ellipsoid").eccsq = e2 * 1.001;
   const double changed = const_.eccsq;
   EXPECT_EQ(converted(), want) << "a conversion made a set-up again";
   EXPECT_EQ(const_.eccsq, changed) << "a set-up wrote the block";
@@ -130,7 +130,7 @@ TEST_F(Drivers, SetUpsAreMadeByTblspcAlone) {
   const std::vector<std::string> remade = converted();
   EXPECT_NE(remade[0], want[0]) << "AK 1 not set up on the block's ellipsoid";
   EXPECT_EQ(remade[1], want[1]) << "AR S took eccsq, not the flattening";
-  const_.eccsq = e2;
+  const_block.to_write("changing the ellipsoid").eccsq = e2;
   tblspc();
   EXPECT_EQ(converted(), want);
 }
