@@ -68,7 +68,7 @@ void start_run(int listing, void (*header)()) {
   if (listing == 1) header();
 }
 
-void run_passes(std::string_view station_code, const RecordConversion& convert,
+void run_passes(std::string_view station_code, const ConversionMaker& make_conversion,
                 BatchResult& result) {
   static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
   long_records.count = 0;
@@ -78,7 +78,7 @@ void run_passes(std::string_view station_code, const RecordConversion& convert,
     long_records.in_file = long_records.count;
     result.counted = true;
     rewind(kInput);
-    convert_records(convert, station_code, result.done);
+    convert_records(make_conversion, station_code, result.done);
   } catch (const ReadFailure& failure) {
     result.read_error = failure.code().value();
     write(kScreen, cannot_read, {in_capitals(failure.code().message())});

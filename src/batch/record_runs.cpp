@@ -112,9 +112,11 @@ void note_fault(const RecordOutcome& outcome, std::size_t line, std::string_view
   faults.push_back({line, station_label(record), outcome.fault, outcome.zone});
 }
 
-// Converts the records of a run; on a worker their effects are kept.
-void convert_run(Run& run, const RecordConversion& convert, std::string_view station_code) {
+// Converts the records of a run, by a conversion of its own; on a worker
+// their effects are kept.
+void convert_run(Run& run, const ConversionMaker& make_conversion, std::string_view station_code) {
   try {
+    const RecordConversion convert = make_conversion();
     LineCursor lines(run.lines.lines());
     RecordText record;
     while (!run.stops && next_record(lines, run.record, record)) {
@@ -442,8 +444,9 @@ bool in_runs(int threads, const RunLimits& limits, RunSource& source, const Job&
 }
 
 // One thread: each record converted and its effects made at once.
-void convert_in_turn(const RecordConversion& convert, std::string_view station_code,
+void convert_in_turn(const ConversionMaker& make_conversion, std::string_view station_code,
                      RunTally& tally) {
+  const RecordConversion convert = make_conversion();
   ByteRoom piece;
   std::string room;
   RecordText record;
@@ -510,7 +513,7 @@ void end_interrupted_batch(std::size_t stations) {
   throw Interrupted{};
 }
 
-void convert_records(const RecordConversion& convert, std::string_view station_code,
+void convert_records(const ConversionMaker& make_conversion, std::string_view station_code,
                      RunTally& tally) {
   const int threads = conversion_threads();
   std::size_t lines = 0;  // of the runs whose effects are made
@@ -529,7 +532,9 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
     end_batch_if_interrupted(tally.stations);
     return true;
   };
-  const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
+  const auto job = [&make_conversion, station_code](Run& run) {
+    convert_run(run, make_conversion, station_code);
+  };
   // The effects of the runs are made one thread at a time: the files take
   // their lines on threads of their own, so that it is soon free again.
   if (threads > 1 && processors_to_spare(threads)) {
@@ -538,7 +543,7 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
   }
   ChannelRuns source;
   if (threads == 1 || !in_runs(threads, kConversionRuns, source, job, finish)) {
-    convert_in_turn(convert, station_code, tally);
+    convert_in_turn(make_conversion, station_code, tally);
   }
 }
 

@@ -194,7 +194,7 @@ void convert_file(const char* threads, const RecordConversion& convert) {
   ::setenv("KORVAN_THREADS", threads, 1);
   ASSERT_TRUE(open(kInput, "IN.DAT", OpenStatus::old));
   RunTally tally;
-  convert_records(convert, "*80*", tally);
+  convert_records([&convert] { return convert; }, "*80*", tally);
   close(kInput);
   ::unsetenv("KORVAN_THREADS");
 }
