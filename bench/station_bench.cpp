@@ -46,7 +46,7 @@ void BM_ForwardStation(benchmark::State& state) {
   const korvan::ZoneCodes icode{static_cast<int>(state.range(0)), 0, 0};
   korvan::GeodeticStation station;
   for (auto _ : state) {
-    korvan::files.lines = 0;
+    korvan::files_block.to_write("a new page").lines = 0;
     if (korvan::read_geodetic_station(record, station) != korvan::ReadStatus::ok) {
       return state.SkipWithError("the station record cannot be read");
     }
@@ -63,7 +63,7 @@ void BM_InverseStation(benchmark::State& state) {
   korvan::GridStation station;
   std::string record;
   for (auto _ : state) {
-    korvan::files.lines = 0;
+    korvan::files_block.to_write("a new page").lines = 0;
     record = input;
     if (korvan::read_grid_station(record, station) != korvan::ReadStatus::ok) {
       return state.SkipWithError("the station record cannot be read");

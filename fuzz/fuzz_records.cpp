@@ -135,32 +135,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             find_geoid(serial) + "] want [" + scanned_geoid(entries, serial));
   }
   // Start near the end of a page now and then, so page headers come in between.
-  files.lines = size % 53;
-  report.iprint = static_cast<int>(size % 4);
-  report.title = record.substr(0, 8);
+  files_block.to_write("setting the page count").lines = size % 53;
+  report_block.to_write("setting the listing kind").iprint = static_cast<int>(size % 4);
+  report_block.to_write("setting the listing kind").title = record.substr(0, 8);
 
+  LatLon latlon;
   char direction = ' ';
-  if (read_position(record, direction) == ReadStatus::ok) {
+  if (read_position(record, latlon, direction) == ReadStatus::ok) {
     const int east = direction == 'E' ? 1 : 0;
-    drgppc(record, icode, 1, east);
-    drgppc(record, icode, 0, east);
+    drgppc(record, latlon, icode, 1, east);
+    drgppc(record, latlon, icode, 0, east);
   }
+  PlaneCoordinates xy;
   int zone = 0;
-  const ReadStatus grid = read_grid(record, zone);
+  const ReadStatus grid = read_grid(record, xy, zone);
   if (grid == ReadStatus::ok) {
     std::string converted = record;
-    drpcgp(converted, ZoneCodes{zone, icode[1], icode[2]}, 1, 1);
+    drpcgp(converted, xy, ZoneCodes{zone, icode[1], icode[2]}, 1, 1);
     converted = record;
-    drpcgp(converted, ZoneCodes{zone, icode[1], icode[2]}, 1, 0);
+    drpcgp(converted, xy, ZoneCodes{zone, icode[1], icode[2]}, 1, 0);
   }
   // The formatting alone on whatever the grid fields hold, far outside any zone.
-  formgp(record, xy.north, xy.east, xy.north - xy.east, xy.east / 1e6, "CA 4", 1, 1);
-  formgp(record, xy.north, xy.east, xy.east, xy.north, "CA 4", 1, 2);
-  formgp(record, xy.north, xy.east, -xy.north, xy.east, "CA 4", 0, 1);
+  formgp(record, latlon, xy.north, xy.east, xy.north - xy.east, xy.east / 1e6, "CA 4", 1, 1);
+  formgp(record, latlon, xy.north, xy.east, xy.east, xy.north, "CA 4", 1, 2);
+  formgp(record, latlon, xy.north, xy.east, -xy.north, xy.east, "CA 4", 0, 1);
   std::string converted = record;
-  formpc(converted, xy.north / 1e6, xy.east / 1e6, 1, 1, 1, "CA 4", xy.east, xy.north);
+  formpc(converted, xy, xy.north / 1e6, xy.east / 1e6, 1, 1, 1, "CA 4", xy.east, xy.north);
   converted = record;
-  formpc(converted, xy.east, xy.north, 1, 2, 0, "CA 4", -xy.north, xy.east);
+  formpc(converted, xy, xy.east, xy.north, 1, 2, 0, "CA 4", -xy.north, xy.east);
 
   require_lines(out.listing.str(), kListingColumns, "listing lines are ended and fit 133 columns");
   require_lines(out.screen.str(), kListingColumns, "screen lines are ended and fit 133 columns");

@@ -12,7 +12,6 @@
 #include "records/channels.h"
 #include "records/geoid.h"
 #include "records/report.h"
-#include "zones/drivers.h"
 
 namespace korvan::fuzzing {
 
@@ -21,11 +20,9 @@ namespace korvan::fuzzing {
 inline void reset_blocks() {
   close_all();
   channels = ChannelTable{};
-  files = FilesBlock{};
-  report = ReportBlock{};
+  files_block.to_write("resetting the blocks") = {};
+  report_block.to_write("resetting the blocks") = {};
   geods = GeodsBlock{};
-  latlon = LatLonBlock{};
-  xy = XyBlock{};
 }
 
 // A broken invariant: the message, then abort, which libFuzzer saves as a crash.

@@ -2,12 +2,23 @@
 #include <iostream>
 #include <span>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "cli/cli.h"
 #include "dialogue/dialogues.h"
 #include "records/channels.h"
 #include "records/interruptions.h"
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // The threads of a batch run allocate little but the room of the runs they
+  // are handed, which goes from thread to thread: glibc's malloc would give
+  // each thread an arena of its own, each keeping what runs once held there.
+  // One arena for all keeps the memory to what the runs in flight hold.
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
   // A screen whose reader has gone (korvan | head) makes its writes fail
   // instead of ending the program, so a batch run still finishes its files.
   std::signal(SIGPIPE, SIG_IGN);

@@ -46,19 +46,20 @@ void ask_listing_kind() {
           write_line(kScreen, text);
         }
       },
-      digit, {&report.iprint});
+      digit, {&report_block.to_write("asking the listing kind").iprint});
   for (const std::string& text :
        {blanks(12), blanks(12), std::string("  TYPE THE PROJECT NUMBER  IE; G-12345 OR"),
         std::string("   GPS-1234 (8 CHARACTERS MAX) "), blanks(14),
         std::string("  TYPE THE NUMBER :  ")}) {
     write_line(kScreen, text);
   }
-  report.title.assign(8, ' ');
-  read(kKeyboard, project, {&report.title});
+  std::string& title = report_block.to_write("asking the project number").title;
+  title.assign(8, ' ');
+  read(kKeyboard, project, {&title});
 }
 
 void set_run_state_anew() {
-  files.lines = 0;
+  files_block.to_write("starting a batch run").lines = 0;
   empty_geoid_table();
 }
 
@@ -72,7 +73,7 @@ void start_run(int listing, void (*header)()) {
   if (listing == 1) header();
 }
 
-void run_passes(std::string_view station_code, const RecordConversion& convert,
+void run_passes(std::string_view station_code, const ConversionMaker& make_conversion,
                 BatchResult& result) {
   static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
   long_records.count = 0;
@@ -82,7 +83,7 @@ void run_passes(std::string_view station_code, const RecordConversion& convert,
     long_records.in_file = long_records.count;
     result.counted = true;
     rewind(kInput);
-    convert_records(convert, station_code, result.done);
+    convert_records(make_conversion, station_code, result.done);
   } catch (const ReadFailure& failure) {
     result.read_error = failure.code().value();
     write(kScreen, cannot_read, {in_capitals(failure.code().message())});

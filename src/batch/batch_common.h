@@ -25,10 +25,11 @@ void set_run_state_anew();
 void start_run(int listing, void (*header)());
 
 // Both passes over the input file: every *84* record into the geoid-height
-// table, the file rewound, and each record given to `convert`; the records
-// with `station_code` are the stations. A file the system fails to read
+// table, the file rewound, and each record given to a conversion that
+// make_conversion makes, one for each run of records; the records with
+// `station_code` are the stations. A file the system fails to read
 // ends them with its cause on the screen.
-void run_passes(std::string_view station_code, const RecordConversion& convert,
+void run_passes(std::string_view station_code, const ConversionMaker& make_conversion,
                 BatchResult& result);
 
 // The line that tells how many records of the input file had more than

@@ -23,13 +23,12 @@ namespace {
 }
 
 // One record of the second pass: an *80* record (`station_record`) through
-// the forward driver. A record whose position cannot be read is faulty and
-// ends the pass.
+// the forward driver, its fields read into `station`, whose name keeps its
+// room from station to station. A record whose position cannot be read is
+// faulty and ends the pass.
 RecordOutcome convert_position(const RecordText& record, bool station_record,
-                               const ZoneCodes& icode) {
+                               const ZoneCodes& icode, GeodeticStation& station) {
   if (!station_record) return true;
-  // One for each thread: the name keeps its room from station to station.
-  thread_local GeodeticStation station;
   if (read_geodetic_station(record, station) == ReadStatus::error) {
     report_faulty(record);
     return false;
@@ -85,8 +84,11 @@ BatchResult convert_file(const ZoneCodes& icode) {
   BatchResult result;
   run_passes(
       "*80*",
-      [&icode](const RecordText& record, bool station) {
-        return convert_position(record, station, icode);
+      [&icode]() -> RecordConversion {
+        return [&icode, station = GeodeticStation{}](const RecordText& record,
+                                                     bool station_record) mutable {
+          return convert_position(record, station_record, icode, station);
+        };
       },
       result);
   report_long_records();

@@ -59,16 +59,15 @@ RecordOutcome kept_unchanged(int zone) {
 // One record of the second pass: every record to the output file, an *81*
 // record (`station_record`) as its converted record. An *81* record whose
 // grid fields cannot be read is faulty and ends the pass; one that converts
-// to nothing is kept unchanged, and so is its fault.
-RecordOutcome convert_grid_record(const RecordText& line_record, bool station_record, int listing) {
+// to nothing is kept unchanged, and so is its fault. The station's fields
+// are read into `station`, and the record that its conversion writes over is
+// copied into `record`: both keep their room from station to station.
+RecordOutcome convert_grid_record(const RecordText& line_record, bool station_record, int listing,
+                                  GridStation& station, std::string& record) {
   if (!station_record) {
     write_record(kRecords, line_record);
     return true;
   }
-  // One for each thread: the name keeps its room from station to station,
-  // and the record, which its conversion writes over, its room too.
-  thread_local GridStation station;
-  thread_local std::string record;
   copy_record(line_record, record);
   // Read from the line, whose bytes the copy holds until the conversion
   // writes over it, and which may be known to be ASCII.
@@ -135,8 +134,11 @@ BatchResult convert_file(int listing) {
   BatchResult result;
   run_passes(
       "*81*",
-      [listing](const RecordText& record, bool station) {
-        return convert_grid_record(record, station, listing);
+      [listing]() -> RecordConversion {
+        return [listing, station = GridStation{}, record = std::string()](
+                   const RecordText& line_record, bool station_record) mutable {
+          return convert_grid_record(line_record, station_record, listing, station, record);
+        };
       },
       result);
   report_long_records();

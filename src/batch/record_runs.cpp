@@ -3,10 +3,6 @@
 #include <sched.h>
 #include <unistd.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -116,9 +112,11 @@ void note_fault(const RecordOutcome& outcome, std::size_t line, std::string_view
   faults.push_back({line, station_label(record), outcome.fault, outcome.zone});
 }
 
-// Converts the records of a run; on a worker their effects are kept.
-void convert_run(Run& run, const RecordConversion& convert, std::string_view station_code) {
+// Converts the records of a run, by a conversion of its own; on a worker
+// their effects are kept.
+void convert_run(Run& run, const ConversionMaker& make_conversion, std::string_view station_code) {
   try {
+    const RecordConversion convert = make_conversion();
     LineCursor lines(run.lines.lines());
     RecordText record;
     while (!run.stops && next_record(lines, run.record, record)) {
@@ -340,9 +338,8 @@ class RunsInOrder {
   // be kept stops the program (not_while_keeping_effects).
   void convert(Run& run) const {
     if (run.failure) return;
-    deferred = &run.effects;
+    const KeepingEffects keeping(run.effects);
     job_(run);
-    deferred = nullptr;
   }
 
   // The run done: finished at once when it is the next due and no other
@@ -430,23 +427,12 @@ class Workers {
   std::vector<std::thread> threads_;
 };
 
-// The workers allocate little but the room of the runs they are handed,
-// which goes from thread to thread: glibc's malloc would give each thread an
-// arena of its own, each keeping what runs once held there. One arena for
-// all keeps the memory to what the runs in flight hold.
-void one_memory_arena() {
-#if defined(__GLIBC__)
-  ::mallopt(M_ARENA_MAX, 1);
-#endif
-}
-
 // Runs of the input file, each worked on by `job` and then taken by
 // `finish`, in file order, on `threads` threads, this one among them, until
 // the end of the file or a `finish` that returns false or throws, which is
 // then thrown here. False when no other thread could start.
 bool in_runs(int threads, const RunLimits& limits, RunSource& source, const Job& job,
              const Finish& finish) {
-  one_memory_arena();
   RunsInOrder runs(limits, kRunsPerWorker * static_cast<std::size_t>(threads), source, job, finish);
   {
     Workers workers(threads - 1, runs);
@@ -458,8 +444,9 @@ bool in_runs(int threads, const RunLimits& limits, RunSource& source, const Job&
 }
 
 // One thread: each record converted and its effects made at once.
-void convert_in_turn(const RecordConversion& convert, std::string_view station_code,
+void convert_in_turn(const ConversionMaker& make_conversion, std::string_view station_code,
                      RunTally& tally) {
+  const RecordConversion convert = make_conversion();
   ByteRoom piece;
   std::string room;
   RecordText record;
@@ -526,7 +513,7 @@ void end_interrupted_batch(std::size_t stations) {
   throw Interrupted{};
 }
 
-void convert_records(const RecordConversion& convert, std::string_view station_code,
+void convert_records(const ConversionMaker& make_conversion, std::string_view station_code,
                      RunTally& tally) {
   const int threads = conversion_threads();
   std::size_t lines = 0;  // of the runs whose effects are made
@@ -545,7 +532,9 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
     end_batch_if_interrupted(tally.stations);
     return true;
   };
-  const auto job = [&convert, station_code](Run& run) { convert_run(run, convert, station_code); };
+  const auto job = [&make_conversion, station_code](Run& run) {
+    convert_run(run, make_conversion, station_code);
+  };
   // The effects of the runs are made one thread at a time: the files take
   // their lines on threads of their own, so that it is soon free again.
   if (threads > 1 && processors_to_spare(threads)) {
@@ -554,7 +543,7 @@ void convert_records(const RecordConversion& convert, std::string_view station_c
   }
   ChannelRuns source;
   if (threads == 1 || !in_runs(threads, kConversionRuns, source, job, finish)) {
-    convert_in_turn(convert, station_code, tally);
+    convert_in_turn(make_conversion, station_code, tally);
   }
 }
 

@@ -50,13 +50,14 @@ struct RunTally {
   std::vector<StationFault> faults;
 };
 
-// Calls convert(record, station) for each record of the batch input file, in file
-// order, up to the end of the file or the first call that returns false (the
-// run stops after that record). The record, its 80 columns, is a view that
-// holds until the call returns: most records are left in the lines read. An
-// interruption stops it between records, after the effects of every record
-// before it are made, as end_batch_if_interrupted says; the records with
-// `station_code` are the stations it counts.
+// Calls convert(record, station) for each record of the batch input file, in
+// file order, each run of records with a `convert` of its own, made by
+// make_conversion, up to the end of the file or the first call that returns
+// false (the run stops after that record). The record, its 80 columns, is a
+// view that holds until the call returns: most records are left in the lines
+// read. An interruption stops it between records, after the effects of every
+// record before it are made, as end_batch_if_interrupted says; the records
+// with `station_code` are the stations it counts.
 //
 // The records are read in runs, one thread at a time, by worker threads and
 // by this one, each converting the runs it reads and keeping the effects of
@@ -66,16 +67,19 @@ struct RunTally {
 // go on converting; where the process has more processors than threads, the
 // files that take the most lines write them on threads of their own. So the
 // files, the screen and the listing are those of one thread converting record
-// after record: `convert` may use the thread's own blocks (latlon, xy) and
-// read the shared ones.
+// after record: `convert` takes each station's values as its own, keeps in
+// itself the room it reads them into, and may read the shared blocks, never
+// write them.
 // What cannot be deferred (a read, an open, a close, a write of the geoid or
-// zone table) stops the program with an internal error when asked for while
-// a run's effects are kept, on any thread.
+// zone table, the ellipsoid constants, the listing kind or the page count)
+// stops the program with an internal error when asked for while a run's
+// effects are kept, on any thread.
 // `station` says whether the record has `station_code`, which the run tests
 // once for its count. `tally` gets the stations whose effects were made and
 // their faults, as far as the run went, also when a failure ends it.
 using RecordConversion = std::function<RecordOutcome(const RecordText&, bool station)>;
-void convert_records(const RecordConversion& convert, std::string_view station_code,
+using ConversionMaker = std::function<RecordConversion()>;
+void convert_records(const ConversionMaker& make_conversion, std::string_view station_code,
                      RunTally& tally);
 
 // The first pass of a batch run: every record of the batch input file with

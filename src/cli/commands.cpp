@@ -115,8 +115,7 @@ int close_outputs(std::ostream& err) {
 BatchResult batch_forward(const Options& o, const std::string& input) {
   if (!o.listing) throw UsageError{"batch forward needs -l LISTING"};
   const ZoneCodes icode = batch_codes(o);
-  report.iprint = listing_kind(o);
-  report.title = project_number(o);
+  report_block.to_write("setting the listing kind") = {listing_kind(o), project_number(o)};
   open_input(input);
   check_outputs({*o.listing}, o.force);
   open_output_file(kListing, *o.listing, o.force);
@@ -125,8 +124,7 @@ BatchResult batch_forward(const Options& o, const std::string& input) {
 
 BatchResult batch_inverse(const Options& o, const std::string& input) {
   if (!o.output) throw UsageError{"batch inverse needs -o OUTPUT"};
-  report.iprint = listing_kind(o);
-  report.title = project_number(o);
+  report_block.to_write("setting the listing kind") = {listing_kind(o), project_number(o)};
   open_input(input);
   std::vector<std::string> outputs{*o.output};
   if (o.listing) outputs.push_back(*o.listing);

@@ -6,6 +6,7 @@
 #include "projections/constants.h"
 #include "projections/to_int32.h"
 #include "records/channels.h"
+#include "records/field_records.h"
 #include "records/formgp.h"
 #include "zones/drivers.h"
 #include "zones/zone_table.h"
@@ -18,7 +19,7 @@ constexpr double kSecondsUnits = 100000.0;  // the record holds seconds in units
 
 // The *80* record text of a typed station: name, latitude DDMMSSsssss and
 // longitude DDDMMSSsssss; the direction goes to the driver as the east flag.
-std::string station_record(const std::string& name) {
+std::string station_record(const std::string& name, const LatLon& latlon) {
   static const Layout latitude_layout("(I2.2,I2.2,I7.7)");
   static const Layout longitude_layout("(I3.3,I2.2,I7.7)");
   static const Layout record_layout("(T7,'*80*',T15,A30,T45,A11,T57,A12)");
@@ -70,18 +71,19 @@ void convert_station(int listing) {
 
   std::string name(30, ' ');
   if (listing == 1) ask(name_prompt, name_field, {&name});
+  LatLon latlon;
   ask_in_range(
-      latitude_prompt, latitude_field, {&latlon.latdeg, &latlon.latmin, &latlon.latsec}, [] {
+      latitude_prompt, latitude_field, {&latlon.latdeg, &latlon.latmin, &latlon.latsec}, [&] {
         return dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec);
       });
   ask_in_range(
-      longitude_prompt, longitude_field, {&latlon.londeg, &latlon.lonmin, &latlon.lonsec}, [] {
+      longitude_prompt, longitude_field, {&latlon.londeg, &latlon.lonmin, &latlon.lonsec}, [&] {
         return dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
       });
   const int east = ask_east(direction_prompt) ? 1 : 0;
   ZoneCodes icode{};
   ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
-  drgppc(station_record(name), icode, listing, east);
+  drgppc(station_record(name, latlon), latlon, icode, listing, east);
   const Position typed = position_of(latlon, east);
   tell_outside_areas(icode, [&typed](int) { return typed; });
 }

@@ -4,6 +4,7 @@
 #include "dialogue/outside_area.h"
 #include "projections/constants.h"
 #include "records/channels.h"
+#include "records/field_records.h"
 #include "records/formpc.h"
 #include "zones/convert.h"
 #include "zones/drivers.h"
@@ -30,13 +31,14 @@ void convert_point(int recordfile, int listing) {
   if (listing == 1) ask(name_prompt, name_field, {&name});
   std::string record(80, ' ');
   write_text(record, record_layout, {name});
+  PlaneCoordinates xy;
   ask(north_prompt, north_field, {&xy.north});
   ask(east_prompt, east_field, {&xy.east});
   ZoneCodes icode{};
   ask(zones_prompt, zones_field, {&icode[0], &icode[1], &icode[2]});
-  drpcgp(record, icode, recordfile, listing);
+  drpcgp(record, xy, icode, recordfile, listing);
   // The zones' results are positions of their own: each is told by its own.
-  tell_outside_areas(icode, [](int slot) {
+  tell_outside_areas(icode, [&xy](int slot) {
     const GeoPoint p = zone_inverse(slot, xy.north, xy.east);
     return Position{p.phi, p.lam};
   });

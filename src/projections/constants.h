@@ -2,6 +2,8 @@
 // that converts angles or computes on the ellipsoid.
 #pragma once
 
+#include "projections/shared_blocks.h"
+
 namespace korvan {
 
 struct ConstBlock {
@@ -12,9 +14,11 @@ struct ConstBlock {
   double pi = 0;
 };
 
-// Written by setconst only (at program start and by each conversion dialogue);
-// read by the angle routines and the zone drivers.
-inline ConstBlock const_;
+// Written by setconst only (at program start and by each conversion dialogue,
+// never on a thread that converts records); read, through const_, by the
+// angle routines and the zone drivers.
+inline SharedBlock<ConstBlock> const_block;
+inline constexpr const ConstBlock& const_ = const_block.read();
 
 // Sets the five members in the order that fixes their rounding:
 // pi, rhodeg = 180/pi, semaj, rflat, then eccsq from the rounded f = 1/rflat.

@@ -290,7 +290,7 @@ void keep_write(int unit, const Layout& layout, std::span<const Value> values) {
 
 void write(int unit, const Layout& layout, std::initializer_list<Value> values) {
   const std::span<const Value> list(values.begin(), values.size());
-  if (deferred) return keep_write(unit, layout, list);
+  if (deferred()) return keep_write(unit, layout, list);
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
   // A prepared line into a file is made in the file's buffer, where it stays.
@@ -304,7 +304,7 @@ void write(int unit, const Layout& layout, std::initializer_list<Value> values) 
 }
 
 void write_lines(int unit, std::string_view lines) {
-  if (DeferredEffects* later = deferred) {
+  if (DeferredEffects* later = deferred()) {
     later->text[unit_index(unit)].append(lines);
     return later->add_write(unit);
   }

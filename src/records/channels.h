@@ -149,21 +149,21 @@ inline void keep_in_file(Channel& c, std::size_t size) {
 // every compiled line asks for it.
 inline char* line_room(int unit, std::size_t size) {
   if (unit < 0 || unit >= static_cast<int>(channels.unit.size())) return nullptr;
-  if (DeferredEffects* later = deferred) return later->line_room(unit, size);
+  if (DeferredEffects* later = deferred()) return later->line_room(unit, size);
   const Channel& c = channels.unit[static_cast<std::size_t>(unit)];
   return c.out ? channels_detail::room_in_file(c, *c.out, size) : nullptr;
 }
 
 // The end of a line of `size` bytes made at line_room(unit, size).
 inline void keep_line(int unit, std::size_t size) {
-  if (DeferredEffects* later = deferred) return later->add_write(unit);
+  if (DeferredEffects* later = deferred()) return later->add_write(unit);
   channels_detail::keep_in_file(channels.unit[static_cast<std::size_t>(unit)], size);
 }
 
 // A line made at line_room(unit, size) that write() is to make instead: a
 // file's buffer keeps no byte not committed; the kept writes give them back.
 inline void drop_line(int unit, std::size_t size) {
-  if (DeferredEffects* later = deferred) later->drop_line(unit, size);
+  if (DeferredEffects* later = deferred()) later->drop_line(unit, size);
 }
 
 // Binds channel `unit` to streams owned by the caller (keyboard, screen, tests).

@@ -1,7 +1,5 @@
 #include "records/deferred.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string_view>
 
@@ -9,12 +7,6 @@
 #include "records/report.h"
 
 namespace korvan {
-
-void forbidden_on_conversion_thread(const char* operation) {
-  std::fprintf(stderr, "korvan: internal error: %s on a thread that converts records\n", operation);
-  std::fflush(stderr);
-  std::abort();
-}
 
 char* DeferredEffects::line_room(int unit, std::size_t size) {
   return text[static_cast<std::size_t>(unit)].grow(size);

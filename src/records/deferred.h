@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "projections/shared_blocks.h"
 #include "records/byte_room.h"
 
 namespace korvan {
@@ -107,21 +108,36 @@ struct DeferredEffects {
   }
 };
 
-// While set, the effects of the current thread are kept there; when null (as
-// on a thread that reads the input or makes the kept effects of a batch run),
-// they are made at once.
-inline thread_local DeferredEffects* deferred = nullptr;
+// Keeps the effects of the current thread in `later` for as long as it
+// lives, and marks the thread as one that converts records: the one way the
+// deferral is switched on, so that it is switched off however the scope ends,
+// an exception too.
+class KeepingEffects {
+ public:
+  explicit KeepingEffects(DeferredEffects& later) : outer_(current_) { current_ = &later; }
+  ~KeepingEffects() { current_ = outer_; }
+  KeepingEffects(const KeepingEffects&) = delete;
+  KeepingEffects& operator=(const KeepingEffects&) = delete;
 
-// Stops the program: `operation` was asked for on a thread converting records
-// for a batch run, where it cannot be deferred (a read, an open or a close, a
-// write of a shared block). Reached only by a fault of the program itself, so
-// it is not a user's message; it stops every build, not only a checked one.
-[[noreturn]] void forbidden_on_conversion_thread(const char* operation);
+  static DeferredEffects* current() { return current_; }
+
+ private:
+  ConversionThread::Scope converting_;
+  DeferredEffects* outer_;
+  static inline thread_local DeferredEffects* current_ = nullptr;
+};
+
+// Where the effects of the current thread are kept; null (as on a thread
+// that reads the input or makes the kept effects of a batch run) when they
+// are made at once.
+inline DeferredEffects* deferred() {
+  return KeepingEffects::current();
+}
 
 // The guard at the start of every operation that cannot be kept: a thread
 // that keeps effects, as it converts records, stops here.
 inline void not_while_keeping_effects(const char* operation) {
-  if (deferred != nullptr) forbidden_on_conversion_thread(operation);
+  if (deferred() != nullptr) forbidden_on_conversion_thread(operation);
 }
 
 // Makes the effects in their order, on the current thread. The text of a

@@ -14,7 +14,6 @@
 #include "records/compiled_line.h"
 #include "records/compiled_read.h"
 #include "records/text_columns.h"
-#include "zones/drivers.h"
 
 namespace korvan {
 
@@ -99,14 +98,14 @@ bool has_asterisk(const std::array<char, kPositionLength>& text) {
 #endif
 }
 
-// True when latlon holds a position: each part within its range, and the
-// latitude north. A record whose column 56 says south ("S", or a small s)
+// True when `p` is a position: each part within its range, and the latitude
+// north. A record whose column 56 says south ("S", or a small s)
 // names a position no zone converts: taken as north, it would be converted
 // thousands of kilometres from where it lies.
-bool position_in_range(char hemisphere) {
+bool position_in_range(const LatLon& p, char hemisphere) {
   return hemisphere != 'S' && hemisphere != 's' &&
-         dms_in_range(latlon.latdeg, kMostLatitudeDegrees, latlon.latmin, latlon.latsec) &&
-         dms_in_range(latlon.londeg, kMostLongitudeDegrees, latlon.lonmin, latlon.lonsec);
+         dms_in_range(p.latdeg, kMostLatitudeDegrees, p.latmin, p.latsec) &&
+         dms_in_range(p.londeg, kMostLongitudeDegrees, p.lonmin, p.lonsec);
 }
 
 }  // namespace
@@ -215,21 +214,21 @@ void write_record_by_columns(int unit, std::string_view record) {
   write_text_line(unit, full_record(record));
 }
 
-ReadStatus read_position(std::string_view record, char& direction) {
+ReadStatus read_position(std::string_view record, LatLon& p, char& direction) {
   static const Layout kPosition(layout_of(kPositionFields).view());
   char hemisphere = ' ';
-  const ReadStatus read = read_text(record, kPosition,
-                                    {&latlon.latdeg, &latlon.latmin, &latlon.latsec, &hemisphere,
-                                     &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &direction});
+  const ReadStatus read = read_text(
+      record, kPosition,
+      {&p.latdeg, &p.latmin, &p.latsec, &hemisphere, &p.londeg, &p.lonmin, &p.lonsec, &direction});
   // A position no angle has (latitude 99 99 99.99999) is as faulty as one
   // that cannot be read.
-  if (read == ReadStatus::ok && !position_in_range(hemisphere)) return ReadStatus::error;
+  if (read == ReadStatus::ok && !position_in_range(p, hemisphere)) return ReadStatus::error;
   return read;
 }
 
-ReadStatus read_grid(std::string_view record, int& zone) {
+ReadStatus read_grid(std::string_view record, PlaneCoordinates& grid, int& zone) {
   static const Layout kGrid(layout_of(kGridFields).view());
-  return read_text(record, kGrid, {&xy.east, &xy.north, &zone});
+  return read_text(record, kGrid, {&grid.east, &grid.north, &zone});
 }
 
 namespace {
@@ -338,13 +337,13 @@ const Layout& grid_station_layout() {
 // Out of line, so that the usual read sets up none of it.
 [[gnu::noinline]] ReadStatus read_by_layout(std::string_view record, GeodeticStation& s) {
   begin_read(s);
+  LatLon& p = s.position;
   if (read_text(record, geodetic_station_layout(),
-                {&s.serial, &s.name, &latlon.latdeg, &latlon.latmin, &latlon.latsec, &s.hemisphere,
-                 &latlon.londeg, &latlon.lonmin, &latlon.lonsec, &s.direction, &s.elevation,
-                 &s.code}) == ReadStatus::ok) {
-    return position_in_range(s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
+                {&s.serial, &s.name, &p.latdeg, &p.latmin, &p.latsec, &s.hemisphere, &p.londeg,
+                 &p.lonmin, &p.lonsec, &s.direction, &s.elevation, &s.code}) == ReadStatus::ok) {
+    return position_in_range(p, s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
   }
-  if (read_position(record, s.direction) == ReadStatus::error) return ReadStatus::error;
+  if (read_position(record, p, s.direction) == ReadStatus::error) return ReadStatus::error;
   read_station_fields(record, s);
   return ReadStatus::ok;
 }
@@ -353,11 +352,11 @@ const Layout& grid_station_layout() {
   begin_read(s);
   blank_elevation_text(s);
   if (read_text(record, grid_station_layout(),
-                {&s.serial, &s.name, &xy.east, &xy.north, &s.zone, &s.metres, &s.hundredths,
+                {&s.serial, &s.name, &s.grid.east, &s.grid.north, &s.zone, &s.metres, &s.hundredths,
                  &s.code, &s.trailing}) == ReadStatus::ok) {
     return ReadStatus::ok;
   }
-  if (read_grid(record, s.zone) == ReadStatus::error) return ReadStatus::error;
+  if (read_grid(record, s.grid, s.zone) == ReadStatus::error) return ReadStatus::error;
   read_station_fields(record, s);
   return ReadStatus::ok;
 }
@@ -369,11 +368,12 @@ const Layout& grid_station_layout() {
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& s) {
   s.serial_ok = true;
   s.elevation_ok = true;
-  if (record.ascii && CompiledRead<kGeodeticStation>::read(
-                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name),
-                          latlon.latdeg, latlon.latmin, latlon.latsec, s.hemisphere, latlon.londeg,
-                          latlon.lonmin, latlon.lonsec, s.direction, s.elevation, s.code)) {
-    return position_in_range(s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
+  LatLon& p = s.position;
+  if (record.ascii &&
+      CompiledRead<kGeodeticStation>::read(
+          *record.ascii, s.serial, text_read_over<kNameLength>(s.name), p.latdeg, p.latmin,
+          p.latsec, s.hemisphere, p.londeg, p.lonmin, p.lonsec, s.direction, s.elevation, s.code)) {
+    return position_in_range(p, s.hemisphere) ? ReadStatus::ok : ReadStatus::error;
   }
   return read_by_layout(record.text, s);
 }
@@ -383,8 +383,8 @@ ReadStatus read_grid_station(const RecordText& record, GridStation& s) {
   s.serial_ok = true;
   s.elevation_ok = true;
   if (record.ascii && CompiledRead<kGridStation>::read(
-                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name), xy.east,
-                          xy.north, s.zone, text_read_over<kMetresLength>(s.metres),
+                          *record.ascii, s.serial, text_read_over<kNameLength>(s.name), s.grid.east,
+                          s.grid.north, s.zone, text_read_over<kMetresLength>(s.metres),
                           text_read_over<kHundredthsLength>(s.hundredths), s.code, s.trailing)) {
     return ReadStatus::ok;
   }

@@ -146,13 +146,31 @@ inline void write_record(int unit, std::string_view record) {
 // around them, for the messages that name a station.
 std::string station_label(std::string_view record);
 
-// *80* position into latlon and the direction in column 69; error when a
-// field cannot be read, the position is out of range or column 56 says south.
-ReadStatus read_position(std::string_view record, char& direction);
+// A geodetic position as a record or the keyboard gives it: degrees,
+// minutes and seconds of the latitude, north, and of the longitude, west
+// unless its direction says east.
+struct LatLon {
+  int latdeg = 0;
+  int latmin = 0;
+  double latsec = 0;
+  int londeg = 0;
+  int lonmin = 0;
+  double lonsec = 0;
+};
 
-// *81* easting and northing into xy and the zone code; error when a field
+// Plane coordinates, metres.
+struct PlaneCoordinates {
+  double north = 0;
+  double east = 0;
+};
+
+// *80* position into `position` and the direction in column 69; error when a
+// field cannot be read, the position is out of range or column 56 says south.
+ReadStatus read_position(std::string_view record, LatLon& position, char& direction);
+
+// *81* easting and northing into `grid` and the zone code; error when a field
 // cannot be read.
-ReadStatus read_grid(std::string_view record, int& zone);
+ReadStatus read_grid(std::string_view record, PlaneCoordinates& grid, int& zone);
 
 // The fields of a station record that its listing line shows: serial number
 // (columns 11-13), name (15-44) and elevation code (76). A serial number or
@@ -165,27 +183,31 @@ struct StationFields {
   bool elevation_ok = true;
 };
 
-// An *80* station: its elevation (columns 70-75, F6.2), the hemisphere of
-// its latitude (column 56, which must not say south) and the direction of its
-// longitude (column 69, 'E' for east); the position itself goes to latlon.
+// An *80* station: its position (columns 45-55 and 57-68), its elevation
+// (columns 70-75, F6.2), the hemisphere of its latitude (column 56, which
+// must not say south) and the direction of its longitude (column 69, 'E' for
+// east).
 struct GeodeticStation : StationFields {
+  LatLon position;
   double elevation = 0;
   char hemisphere = ' ';
   char direction = ' ';
 };
 
-// An *81* station: its elevation as the record's text, whole metres (columns
-// 70-73) and hundredths (74-75), copied as it stands; the first column of the
-// trailing code (79), and the zone code (66-69); the grid itself goes to xy.
+// An *81* station: its grid (easting in columns 45-54, northing in 55-65),
+// its elevation as the record's text, whole metres (columns 70-73) and
+// hundredths (74-75), copied as it stands; the first column of the trailing
+// code (79), and the zone code (66-69).
 struct GridStation : StationFields {
+  PlaneCoordinates grid;
   std::string metres = std::string(4, ' ');
   std::string hundredths = std::string(2, ' ');
   char trailing = ' ';
   int zone = 0;
 };
 
-// An *80* record read once: the position into latlon, as read_position, and
-// the other fields into `station`. Error when the position cannot be read or
+// An *80* record read once: the position, as read_position, and the other
+// fields into `station`. Error when the position cannot be read or
 // is out of range; a faulty serial number or elevation is marked absent and
 // the other fields are still read.
 ReadStatus read_geodetic_station(const RecordText& record, GeodeticStation& station);
@@ -197,8 +219,8 @@ inline ReadStatus read_geodetic_station(std::string_view record, GeodeticStation
 // position is given apart from the record.
 void read_station_fields(std::string_view record, GeodeticStation& station);
 
-// An *81* record read once: the grid into xy, as read_grid, and the other
-// fields into `station`. Error when the grid cannot be read; a faulty serial
+// An *81* record read once: the grid, as read_grid, and the other fields
+// into `station`. Error when the grid cannot be read; a faulty serial
 // number is marked absent and the other fields are still read.
 ReadStatus read_grid_station(const RecordText& record, GridStation& station);
 inline ReadStatus read_grid_station(std::string_view record, GridStation& station) {

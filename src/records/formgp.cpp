@@ -14,10 +14,9 @@
 #include "records/compiled_line.h"
 #include "records/field_records.h"
 #include "records/layout.h"
+#include "records/layout_editors.h"
 #include "records/listing_fields.h"
 #include "records/report.h"
-#include "records/layout_editors.h"
-#include "zones/drivers.h"
 
 namespace korvan {
 
@@ -159,11 +158,12 @@ void screen_block(double north, double east, std::string_view zone, double gamma
   const std::string_view elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write_line<"(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,"
-             "T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
-      kListing, std::string_view(s.name), latlon.latdeg, latlon.latmin, latlon.latsec,
-      latlon.londeg, latlon.lonmin, latlon.lonsec, north, east, zone, sign, cd, cm, cs, k, elnum,
-      geoid);
+  write_line<
+      "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,"
+      "T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
+      kListing, std::string_view(s.name), s.position.latdeg, s.position.latmin, s.position.latsec,
+      s.position.londeg, s.position.lonmin, s.position.lonsec, north, east, zone, sign, cd, cm, cs,
+      k, elnum, geoid);
 }
 
 void continuation_line(double north, double east, std::string_view zone, double gamma, double k) {
@@ -266,10 +266,11 @@ void edit_chgdec(int w, int d, double x, std::array<char, 20>& buff) {
 
 }  // namespace
 
-void formgp(const std::string& record, double north, double east, double gamma, double k,
-            const std::string& zone, int listing, int position) {
+void formgp(const std::string& record, const LatLon& latlon, double north, double east,
+            double gamma, double k, const std::string& zone, int listing, int position) {
   GeodeticStation station;
   read_station_fields(record, station);
+  station.position = latlon;
   formgp(record, station, north, east, gamma, k, zone, listing, position);
 }
 

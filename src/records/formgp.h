@@ -10,10 +10,11 @@
 
 namespace korvan {
 
-// One forward result: a screen block when `listing` is 0, else a first-zone
-// line (position 1) or a continuation line on the listing.
-void formgp(const std::string& record, double north, double east, double gamma, double k,
-            const std::string& zone, int listing, int position);
+// One forward result of the station at `latlon`, its other fields read from
+// `record`: a screen block when `listing` is 0, else a first-zone line
+// (position 1) or a continuation line on the listing.
+void formgp(const std::string& record, const LatLon& latlon, double north, double east,
+            double gamma, double k, const std::string& zone, int listing, int position);
 
 // formgp of a station whose fields were read with its position: `record` is
 // shown only in the message on a faulty serial number or elevation.

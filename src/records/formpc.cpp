@@ -14,7 +14,6 @@
 #include "records/layout.h"
 #include "records/listing_fields.h"
 #include "records/report.h"
-#include "zones/drivers.h"
 
 namespace korvan {
 
@@ -85,7 +84,7 @@ void first_zone_line(std::string_view record, const GridStation& s, const Dms& l
                      std::string_view zone, std::string_view sign, const Dms& conv, double k) {
   report_unreadable(s.serial_ok, true, record);
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write_first_zone_line(s, std::string_view(s.name), xy.north, xy.east, lat.d, lat.m, lat.s,
+  write_first_zone_line(s, std::string_view(s.name), s.grid.north, s.grid.east, lat.d, lat.m, lat.s,
                         lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k, geoid,
                         std::string_view(s.metres), std::string_view(s.hundredths));
 }
@@ -136,10 +135,11 @@ void write_converted(std::string& record, double phi, double lam) {
 
 }  // namespace
 
-void formpc(std::string& record, double phi, double lam, int recordfile, int position, int listing,
-            const std::string& zone, double gamma, double k) {
+void formpc(std::string& record, const PlaneCoordinates& xy, double phi, double lam, int recordfile,
+            int position, int listing, const std::string& zone, double gamma, double k) {
   GridStation station;
   read_station_fields(record, station);
+  station.grid = xy;
   formpc(record, station, phi, lam, recordfile, position, listing, zone, gamma, k);
 }
 

@@ -8,11 +8,12 @@
 
 namespace korvan {
 
-// One inverse result: a screen block when `listing` is 0, else a first-zone
-// line (position 1) or a continuation line; with `recordfile` set the record
-// is turned into its converted record in place and written to channel 4.
-void formpc(std::string& record, double phi, double lam, int recordfile, int position, int listing,
-            const std::string& zone, double gamma, double k);
+// One inverse result of the station at `xy`, its other fields read from
+// `record`: a screen block when `listing` is 0, else a first-zone line
+// (position 1) or a continuation line; with `recordfile` set the record is
+// turned into its converted record in place and written to channel 4.
+void formpc(std::string& record, const PlaneCoordinates& xy, double phi, double lam, int recordfile,
+            int position, int listing, const std::string& zone, double gamma, double k);
 
 // formpc of a station whose fields were read with its grid: `record` is
 // shown in the message on a faulty serial number, and converted.

@@ -66,36 +66,40 @@ const std::string& zone_name(int slot) {
 
 }  // namespace
 
-Position position_of(const LatLonBlock& p, int east) {
+Position position_of(const LatLon& p, int east) {
   return {radians(p.latdeg + (p.latmin + p.latsec / 60.0) / 60.0),
           west_longitude(p.londeg + (p.lonmin + p.lonsec / 60.0) / 60.0, east != 0)};
 }
 
-void drgppc(const std::string& record, const ZoneCodes& icode, int listing, int east) {
+void drgppc(const std::string& record, const LatLon& latlon, const ZoneCodes& icode, int listing,
+            int east) {
   GeodeticStation station;
   read_station_fields(record, station);
+  station.position = latlon;
   drgppc(record, station, icode, listing, east);
 }
 
 void drgppc(std::string_view record, const GeodeticStation& station, const ZoneCodes& icode,
             int listing, int east) {
-  const Position at = position_of(latlon, east);
+  const Position at = position_of(station.position, east);
   for_each_zone<ForwardMessages>(icode, [&](int slot, int position) {
     const GridPoint g = zone_forward(slot, at.phi, at.lam);
     formgp(record, station, g.north, g.east, g.gamma, g.k, zone_name(slot), listing, position);
   });
 }
 
-void drpcgp(std::string& record, const ZoneCodes& icode, int recordfile, int listing) {
+void drpcgp(std::string& record, const PlaneCoordinates& xy, const ZoneCodes& icode, int recordfile,
+            int listing) {
   GridStation station;
   read_station_fields(record, station);
+  station.grid = xy;
   drpcgp(record, station, icode, recordfile, listing);
 }
 
 void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,
             int listing) {
   for_each_zone<InverseMessages>(icode, [&](int slot, int position) {
-    const GeoPoint p = zone_inverse(slot, xy.north, xy.east);
+    const GeoPoint p = zone_inverse(slot, station.grid.north, station.grid.east);
     formpc(record, station, p.phi, p.lam, recordfile, position, listing, zone_name(slot), p.gamma,
            p.k);
   });

@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "projections/constants.h"
-#include "records/deferred.h"
 #include "zones/zone_setups.h"
 #include "zones/zone_table.h"
 
@@ -49,7 +48,8 @@ ZoneSetups loaded;
 const ZoneSetups& loaded_zone_setups = loaded;
 
 void tblspc() {
-  not_while_keeping_effects("loading the zone table");
+  TabBlock& table = tab_block.to_write("loading the zone table");
+  CharBlock& names = char_block.to_write("loading the zone table");
   // Slot 3, the Alaska panhandle, is the one oblique zone: its central line has the
   // azimuth arctan(-3/4), stored in radians.
   const double alpha = std::atan(-0.75);
@@ -193,12 +193,12 @@ void tblspc() {
       // clang-format on
   }};
 
-  for (int i = 0; i < kZoneSlots; ++i) tab.izc[i] = rows[i].code;
-  for (int i = 0; i < kZoneSlots; ++i) char_.ap[i] = rows[i].type;
-  for (auto& slot : tab.spcc) slot.fill(0.0);
-  for (int i = 0; i < kZoneSlots; ++i) tab.spcc[i] = rows[i].constants;
-  for (int i = 0; i < kZoneSlots; ++i) char_.zn[i] = std::string(rows[i].name);
-  for (std::size_t i = 0; i < rows.size(); ++i) tab.true_scale[i] = rows[i].true_scale;
+  for (int i = 0; i < kZoneSlots; ++i) table.izc[i] = rows[i].code;
+  for (int i = 0; i < kZoneSlots; ++i) names.ap[i] = rows[i].type;
+  for (auto& slot : table.spcc) slot.fill(0.0);
+  for (int i = 0; i < kZoneSlots; ++i) table.spcc[i] = rows[i].constants;
+  for (int i = 0; i < kZoneSlots; ++i) names.zn[i] = std::string(rows[i].name);
+  for (std::size_t i = 0; i < rows.size(); ++i) table.true_scale[i] = rows[i].true_scale;
   loaded.set_up(const_, tab, char_);
 }
 

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "projections/shared_blocks.h"
+
 namespace korvan {
 
 inline constexpr int kZoneSlots = 135;
@@ -25,9 +27,12 @@ struct CharBlock {
   std::array<char, kZoneSlots> ap{};         // projection type letter: L, T, O or N
 };
 
-// Written only by tblspc; read by the zone drivers.
-inline TabBlock tab;
-inline CharBlock char_;
+// Written only by tblspc (never on a thread that converts records); read,
+// through tab and char_, by the zone drivers.
+inline SharedBlock<TabBlock> tab_block;
+inline SharedBlock<CharBlock> char_block;
+inline constexpr const TabBlock& tab = tab_block.read();
+inline constexpr const CharBlock& char_ = char_block.read();
 
 // Fills tab and char_ with the built-in zone list, then makes the set-up of
 // every usable zone on the ellipsoid of const_, which setconst must have set

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch.h"
+#include "batch/batch_common.h"
 #include "batch/batch_fixture.h"
+#include "projections/constants.h"
 #include "records/channels.h"
 #include "records/geoid.h"
-#include "zones/zone_table.h"
 #include "support/compiler_bugs.h"
+#include "zones/zone_table.h"
 
 namespace korvan {
 namespace {
@@ -191,7 +194,7 @@ void convert_file(const char* threads, const RecordConversion& convert) {
   ::setenv("KORVAN_THREADS", threads, 1);
   ASSERT_TRUE(open(kInput, "IN.DAT", OpenStatus::old));
   RunTally tally;
-  convert_records(convert, "*80*", tally);
+  convert_records([&convert] { return convert; }, "*80*", tally);
   close(kInput);
   ::unsetenv("KORVAN_THREADS");
 }
@@ -219,6 +222,13 @@ TEST(BatchThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
       {"binding a channel", [] { bind(kScreen, nullptr, nullptr); }},
       {"adding to the geoid table", [] { add_geoid(geoid(7, 123)); }},
       {"loading the zone table", [] { tblspc(); }},
+      // The blocks that every thread reads were written with no guard.
+      {"setting the ellipsoid constants", [] { setconst(); }},
+      {"starting a batch run",
+       [] {
+         run_batgp({404, 0, 0});
+       }},
+      {"asking the listing kind", [] { ask_listing_kind(); }},
   };
   for (const auto& [operation, make] : cases) {
     const auto convert = [&make = make](std::string_view record, bool) {

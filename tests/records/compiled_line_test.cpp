@@ -180,11 +180,12 @@ TEST(CompiledLine, IsKeptOnAThreadThatDefersItsWrites) {
   const testing::Scratch scratch;
   ASSERT_TRUE(open(kListing, "OUT.LIS", OpenStatus::new_));
   DeferredEffects later;
-  deferred = &later;
-  write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("NAME"), 7);
-  write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("JOS\xc3\x89"), 8);
-  write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("ANNA"), 9);
-  deferred = nullptr;
+  {
+    const KeepingEffects keeping(later);
+    write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("NAME"), 7);
+    write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("JOS\xc3\x89"), 8);
+    write_line<"(1X,A4,T8,I3.3)">(kListing, std::string_view("ANNA"), 9);
+  }
   ASSERT_TRUE(close(kListing));
   EXPECT_EQ(std::string_view(later.text[kListing]), " NAME  007\n JOS\xc3\x89  008\n ANNA  009\n");
   ASSERT_EQ(later.effects.size(), std::size_t{1});

@@ -8,7 +8,6 @@
 
 #include "records/channels.h"
 #include "records/columns.h"
-#include "zones/drivers.h"
 
 namespace korvan {
 namespace {
@@ -52,9 +51,9 @@ TEST(PositionRecord, ReadsFixedColumns) {
   for (const Case& c : cases) {
     const std::string r =
         record({{7, "*80*"}, {45, c.lat}, {56, c.hemi}, {57, c.lon}, {69, c.dir}});
-    latlon = LatLonBlock{};
+    LatLon latlon;
     char direction = '?';
-    ASSERT_EQ(read_position(r, direction), ReadStatus::ok) << r;
+    ASSERT_EQ(read_position(r, latlon, direction), ReadStatus::ok) << r;
     EXPECT_EQ(latlon.latdeg, c.latdeg) << r;
     EXPECT_EQ(latlon.latmin, c.latmin) << r;
     EXPECT_DOUBLE_EQ(latlon.latsec, c.latsec) << r;
@@ -74,8 +73,9 @@ TEST(PositionRecord, UnreadableOrSouthernPositionIsAnError) {
   };
   for (const std::string_view position : cases) {
     const std::string r = record({{7, "*80*"}, {45, position}});
+    LatLon latlon;
     char direction = ' ';
-    EXPECT_EQ(read_position(r, direction), ReadStatus::error) << position;
+    EXPECT_EQ(read_position(r, latlon, direction), ReadStatus::error) << position;
     GeodeticStation station;
     EXPECT_EQ(read_geodetic_station(r, station), ReadStatus::error) << position;
   }
@@ -84,15 +84,16 @@ TEST(PositionRecord, UnreadableOrSouthernPositionIsAnError) {
 TEST(GridRecord, EastingFirstThenNorthingThenZone) {
   const std::string r =
       record({{7, "*81*"}, {45, "0600000000"}, {55, "01234567890"}, {66, "0404"}});
+  PlaneCoordinates xy;
   int zone = 0;
-  ASSERT_EQ(read_grid(r, zone), ReadStatus::ok);
+  ASSERT_EQ(read_grid(r, xy, zone), ReadStatus::ok);
   EXPECT_DOUBLE_EQ(xy.east, 600000.0);
   EXPECT_DOUBLE_EQ(xy.north, 1234567.890);
   EXPECT_EQ(zone, 404);
 
   const std::string bad =
       record({{7, "*81*"}, {45, "06000O0000"}, {55, "01234567890"}, {66, "0404"}});
-  EXPECT_EQ(read_grid(bad, zone), ReadStatus::error);
+  EXPECT_EQ(read_grid(bad, xy, zone), ReadStatus::error);
 }
 
 // An *81* record with every column outside 45-69 filled, to show they pass through.
@@ -167,20 +168,18 @@ TEST(StationRecord, ReadOnceAsFieldByField) {
     const std::string r = record_of_columns(
         {{7, "*80*"}, {11, c.serial}, {15, c.name}, {45, c.position}, {70, c.elevation}});
     GeodeticStation once;
-    latlon = LatLonBlock{};
     ASSERT_EQ(read_geodetic_station(r, once), c.status) << r;
-    const LatLonBlock read_once = latlon;
+    const LatLon& read_once = once.position;
     // The record as the second pass hands it on, known to be ASCII when it is.
     std::string room;
     GeodeticStation viewed;
-    latlon = LatLonBlock{};
     ASSERT_EQ(read_geodetic_station(record_view(r, room), viewed), c.status) << r;
-    EXPECT_EQ(latlon.latsec, read_once.latsec) << r;
-    EXPECT_EQ(latlon.lonsec, read_once.lonsec) << r;
+    EXPECT_EQ(viewed.position.latsec, read_once.latsec) << r;
+    EXPECT_EQ(viewed.position.lonsec, read_once.lonsec) << r;
     if (c.status == ReadStatus::ok) expect_same_fields(viewed, once, r);
-    latlon = LatLonBlock{};
+    LatLon latlon;
     char direction = ' ';
-    ASSERT_EQ(read_position(r, direction), c.status) << r;
+    ASSERT_EQ(read_position(r, latlon, direction), c.status) << r;
     if (c.status == ReadStatus::error) continue;  // nothing more is read
     GeodeticStation by_fields;
     read_station_fields(r, by_fields);
@@ -213,8 +212,8 @@ TEST(StationRecord, ReadOnceValues) {
   EXPECT_EQ(s.elevation, 1234.56);
   EXPECT_EQ(s.code, 'B');
   EXPECT_EQ(s.direction, 'E');
-  EXPECT_EQ(latlon.latsec, 15.12345);
-  EXPECT_EQ(latlon.lonmin, 45);
+  EXPECT_EQ(s.position.latsec, 15.12345);
+  EXPECT_EQ(s.position.lonmin, 45);
   // The next station's faulty serial number is zero, not the last one's.
   ASSERT_EQ(read_geodetic_station(
                 record({{7, "*80*"}, {11, "X42"}, {45, "35301512345N118450750000W"}}), s),
@@ -285,23 +284,21 @@ TEST(StationRecord, GridReadOnceAsFieldByField) {
     const std::string r = record_of_columns(
         {{7, "*81*"}, {11, c.serial}, {15, c.name}, {45, c.grid}, {70, c.elevation}});
     GridStation once;
-    xy = XyBlock{};
     ASSERT_EQ(read_grid_station(r, once), c.status) << r;
-    const XyBlock read_once = xy;
+    const PlaneCoordinates& read_once = once.grid;
     std::string room;
     GridStation viewed;
-    xy = XyBlock{};
     ASSERT_EQ(read_grid_station(record_view(r, room), viewed), c.status) << r;
-    EXPECT_EQ(xy.east, read_once.east) << r;
-    EXPECT_EQ(xy.north, read_once.north) << r;
+    EXPECT_EQ(viewed.grid.east, read_once.east) << r;
+    EXPECT_EQ(viewed.grid.north, read_once.north) << r;
     if (c.status == ReadStatus::ok) {
       expect_same_fields(viewed, once, r);
       EXPECT_EQ(viewed.zone, once.zone) << r;
       EXPECT_EQ(viewed.metres, once.metres) << r;
     }
-    xy = XyBlock{};
+    PlaneCoordinates xy;
     int zone = 0;
-    ASSERT_EQ(read_grid(r, zone), c.status) << r;
+    ASSERT_EQ(read_grid(r, xy, zone), c.status) << r;
     if (c.status == ReadStatus::error) continue;
     GridStation by_fields;
     read_station_fields(r, by_fields);
@@ -368,10 +365,11 @@ TEST(StationRecord, TypedReadAsReadByLayout) {
       std::string room;
       const RecordText view = record_view(r, room);
       ASSERT_TRUE(view.ascii) << r;
-      latlon = LatLonBlock{};
+      typed.position = {};
+      by_layout.position = {};
       const ReadStatus typed_status = read_geodetic_station(view, typed);
-      const LatLonBlock typed_position = latlon;
-      latlon = LatLonBlock{};
+      const LatLon& typed_position = typed.position;
+      const LatLon& latlon = by_layout.position;
       ASSERT_EQ(read_geodetic_station(std::string_view(r), by_layout), typed_status) << r;
       expect_same_fields(typed, by_layout, r);
       EXPECT_EQ(typed.elevation, by_layout.elevation) << r;
@@ -416,10 +414,11 @@ TEST(StationRecord, TypedReadAsReadByLayout) {
     ASSERT_TRUE(view.ascii) << r;
     GridStation& typed = typed_grid_station;
     GridStation& by_layout = grid_by_layout;
-    xy = XyBlock{};
+    typed.grid = {};
+    by_layout.grid = {};
     const ReadStatus typed_status = read_grid_station(view, typed);
-    const XyBlock typed_grid = xy;
-    xy = XyBlock{};
+    const PlaneCoordinates& typed_grid = typed.grid;
+    const PlaneCoordinates& xy = by_layout.grid;
     ASSERT_EQ(read_grid_station(std::string_view(r), by_layout), typed_status) << r;
     expect_same_fields(typed, by_layout, r);
     EXPECT_EQ(typed.zone, by_layout.zone) << r;

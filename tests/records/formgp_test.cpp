@@ -168,10 +168,11 @@ TEST(Chgdec, SameTextNearEveryDigitChange) {
 
 class Formgp : public testing::ChannelsTest {
  protected:
+  LatLon latlon;  // the station's position, 0 0 0 unless a test sets it
   // One first-zone line of a station with the given record, the listing line returned.
   std::string first_zone(const std::string& r) {
     listing.str("");
-    formgp(r, 1000.0, 2000.0, 0.0, 1.0, "CA 4", 1, 1);
+    formgp(r, latlon, 1000.0, 2000.0, 0.0, 1.0, "CA 4", 1, 1);
     const auto all = listing_lines();
     return all.empty() ? std::string() : all.back();
   }
@@ -251,8 +252,8 @@ TEST_F(Formgp, UnreadableStationFieldsAreLeftOut) {
 }
 
 TEST_F(Formgp, ConvergenceSignAndParts) {
-  formgp(std::string(80, ' '), 1.0, 2.0, -0.000001, 1.0, "CA 4", 0, 1);
-  formgp(std::string(80, ' '), 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
+  formgp(std::string(80, ' '), latlon, 1.0, 2.0, -0.000001, 1.0, "CA 4", 0, 1);
+  formgp(std::string(80, ' '), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
   const auto shown = testing::lines_of(screen.str());
   ASSERT_EQ(shown.size(), 4u);
   EXPECT_EQ(shown[1].substr(32, 11), "-0  0  0.21");
@@ -272,7 +273,7 @@ TEST_F(Formgp, FirstZoneAndContinuationLines) {
                                 {45, "35300000000N118450000000W"},
                                 {70, "123456B"},
                                 {79, "80"}});
-  drgppc(r, {404, 405, 406}, 1, 0);
+  drgppc(r, latlon, {404, 405, 406}, 1, 0);
   const std::string want = lines({
       at({{2, "TEHACHAPI SOUTH BASE"},
           {34, "35 30  0.00000 118 45  0.00000"},
@@ -289,7 +290,7 @@ TEST_F(Formgp, FirstZoneAndContinuationLines) {
 // screen, each counted, and nothing goes to the listing.
 TEST_F(Formgp, ScreenBlocksOnly) {
   latlon = {35, 30, 0.0, 118, 45, 0.0};
-  drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), {404, 405, 406}, 0, 0);
+  drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), latlon, {404, 405, 406}, 0, 0);
   const std::string caption = "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE";
   EXPECT_TRUE(
       same_lines(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206", caption,
@@ -316,14 +317,14 @@ std::string kinds(const std::vector<std::string>& all) {
 // the next page, which then holds fifty more first-zone lines.
 TEST_F(Formgp, FiftyStationsToAPage) {
   const std::string r = station("012355", "B");
-  report.iprint = 1;
-  report.title = "PRJ-0042";
+  report_block.to_write("setting the listing kind").iprint = 1;
+  report_block.to_write("setting the listing kind").title = "PRJ-0042";
   hdgp();
   for (int n = 1; n <= 101; ++n) {
-    formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
+    formgp(r, latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
     if (n == 50) {
-      formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 5", 1, 2);
-      formgp(r, 1.0, 2.0, 0.0, 1.0, "CA 6", 1, 3);
+      formgp(r, latlon, 1.0, 2.0, 0.0, 1.0, "CA 5", 1, 2);
+      formgp(r, latlon, 1.0, 2.0, 0.0, 1.0, "CA 6", 1, 3);
     }
   }
   EXPECT_EQ(kinds(listing_lines()),
@@ -338,16 +339,17 @@ TEST_F(Formgp, FiftyStationsToAPage) {
 
 // Screen blocks count too, so a listing opened after them goes on from their count.
 TEST_F(Formgp, ScreenBlocksCountTowardsThePage) {
-  for (int n = 0; n < 50; ++n) formgp(std::string(80, ' '), 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
-  formgp(station("012355", "B"), 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
+  for (int n = 0; n < 50; ++n)
+    formgp(std::string(80, ' '), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 0, 1);
+  formgp(station("012355", "B"), latlon, 1.0, 2.0, 0.0, 1.0, "CA 4", 1, 1);
   EXPECT_EQ(kinds(listing_lines()), "HF");
 }
 
 TEST_F(Formgp, PageHeaderByListingKind) {
   for (int iprint : {0, 1, 2, 3}) {
     listing.str("");
-    report.iprint = iprint;
-    report.title = "PRJ-0042";
+    report_block.to_write("setting the listing kind").iprint = iprint;
+    report_block.to_write("setting the listing kind").title = "PRJ-0042";
     hdgp();
     EXPECT_TRUE(same_lines(forward_header(iprint), listing.str())) << "iprint " << iprint;
   }
@@ -383,8 +385,8 @@ TEST_F(Formgp, ForwardListingFixture) {
   std::ifstream in(std::string(KORVAN_TEST_DATA) + "/records/data/forward_input.txt");
   ASSERT_TRUE(in.is_open());
   bind(kInput, &in, nullptr);
-  report.iprint = 1;
-  report.title = "PRJ-0042";
+  report_block.to_write("setting the listing kind").iprint = 1;
+  report_block.to_write("setting the listing kind").title = "PRJ-0042";
   claim();
   hdgp();
   std::string r;
@@ -395,8 +397,8 @@ TEST_F(Formgp, ForwardListingFixture) {
   while (read_record(kInput, r)) {
     if (!has_code(r, "*80*")) continue;
     char direction = ' ';
-    ASSERT_EQ(read_position(r, direction), ReadStatus::ok) << r;
-    drgppc(r, {405, 9999, 404}, 1, direction == 'E' ? 1 : 0);
+    ASSERT_EQ(read_position(r, latlon, direction), ReadStatus::ok) << r;
+    drgppc(r, latlon, {405, 9999, 404}, 1, direction == 'E' ? 1 : 0);
   }
   EXPECT_TRUE(same_lines(testing::read_data("records/data/forward_listing.txt"), listing.str()));
   EXPECT_EQ(testing::read_data("records/data/forward_screen.txt"), screen.str());

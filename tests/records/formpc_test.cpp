@@ -26,10 +26,11 @@ using testing::same_lines;
 
 class Formpc : public testing::ChannelsTest {
  protected:
+  PlaneCoordinates xy;  // the station's grid, 0 0 unless a test sets it
   // The first-zone listing line of a station with the given record.
   std::string first_zone(std::string r) {
     listing.str("");
-    formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+    formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
     const auto all = listing_lines();
     return all.empty() ? std::string() : all.back();
   }
@@ -105,7 +106,7 @@ TEST_F(Formpc, GeoidColumnAndUnreadableSerialNumber) {
 TEST_F(Formpc, ScreenBlock) {
   xy = {277207.560, 184425.078};
   std::string r = record({{15, "STATION NAME ONLY"}});
-  drpcgp(r, {101, 0, 0}, 0, 0);
+  drpcgp(r, xy, {101, 0, 0}, 0, 0);
   EXPECT_TRUE(
       same_lines(lines({at({{1, "0  LATITUDE"},
                            {20, "LONGITUDE"},
@@ -132,7 +133,7 @@ TEST_F(Formpc, GuamListingAndConvertedRecord) {
                                     {70, "012345B"},
                                     {79, "80"}});
   std::string r = given;
-  drpcgp(r, {5400, 9999, 5400}, 1, 1);
+  drpcgp(r, xy, {5400, 9999, 5400}, 1, 1);
   const std::string result = "13 42 43.17055 215 08  9.11367 GU    0  1 37.40 1.00000188";
   EXPECT_TRUE(same_lines(lines({at({{1, "1 AGANA TIE"},
                                    {33, "  223456.789  112345.678"},
@@ -156,7 +157,7 @@ TEST_F(Formpc, ThreeZonesThreeConvertedRecords) {
   xy = {518523.887, 2022685.318};
   std::string r =
       record({{1, "CA0000"}, {7, "*81*"}, {15, "TRIPLE"}, {45, "20226853180051852388704040"}});
-  drpcgp(r, {404, 405, 406}, 1, 0);
+  drpcgp(r, xy, {404, 405, 406}, 1, 0);
   const auto written = testing::lines_of(records.str());
   ASSERT_EQ(written.size(), 3u);
   EXPECT_EQ(written[0].substr(44, 25), "35296000000N118445999999W");
@@ -186,14 +187,14 @@ std::string kinds(const std::vector<std::string>& all) {
 // 48 lines to a page, first-zone and continuation lines alike.
 TEST_F(Formpc, FortyEightLinesToAPage) {
   std::string r = station("012345", "B");
-  report.iprint = 2;
-  report.title = "1995-113";
+  report_block.to_write("setting the listing kind").iprint = 2;
+  report_block.to_write("setting the listing kind").title = "1995-113";
   hdpc();
-  for (int n = 1; n <= 47; ++n) formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+  for (int n = 1; n <= 47; ++n) formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   for (int position = 1; position <= 3; ++position)
-    formpc(r, 0.6, 2.0, 0, position, 1, "CA 4", 0.0, 1.0);
-  for (int n = 1; n <= 47; ++n) formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
-  formpc(r, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+    formpc(r, xy, 0.6, 2.0, 0, position, 1, "CA 4", 0.0, 1.0);
+  for (int n = 1; n <= 47; ++n) formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
+  formpc(r, xy, 0.6, 2.0, 0, 1, 1, "CA 4", 0.0, 1.0);
   EXPECT_EQ(kinds(listing_lines()),
             "H" + std::string(48, 'F') + "HCC" + std::string(46, 'F') + "HFF");
   // Each new page opens with the inverse header of the listing's kind.
@@ -206,8 +207,8 @@ TEST_F(Formpc, FortyEightLinesToAPage) {
 TEST_F(Formpc, PageHeaderByListingKind) {
   for (int iprint : {0, 1, 2, 3}) {
     listing.str("");
-    report.iprint = iprint;
-    report.title = "1995-113";
+    report_block.to_write("setting the listing kind").iprint = iprint;
+    report_block.to_write("setting the listing kind").title = "1995-113";
     hdpc();
     EXPECT_TRUE(same_lines(inverse_header(iprint), listing.str())) << "iprint " << iprint;
   }
@@ -221,8 +222,8 @@ TEST_F(Formpc, InverseListingFixture) {
   std::ifstream in(std::string(KORVAN_TEST_DATA) + "/records/data/inverse_input.txt");
   ASSERT_TRUE(in.is_open());
   bind(kInput, &in, nullptr);
-  report.iprint = 2;
-  report.title = "FINAL-77";
+  report_block.to_write("setting the listing kind").iprint = 2;
+  report_block.to_write("setting the listing kind").title = "FINAL-77";
   claim();
   hdpc();
   std::string r;
@@ -233,8 +234,8 @@ TEST_F(Formpc, InverseListingFixture) {
   while (read_record(kInput, r)) {
     if (!has_code(r, "*81*")) continue;
     int zone = 0;
-    ASSERT_EQ(read_grid(r, zone), ReadStatus::ok) << r;
-    drpcgp(r, {zone, 0, 0}, 1, 1);
+    ASSERT_EQ(read_grid(r, xy, zone), ReadStatus::ok) << r;
+    drpcgp(r, xy, {zone, 0, 0}, 1, 1);
   }
   EXPECT_TRUE(same_lines(testing::read_data("records/data/inverse_listing.txt"), listing.str()));
   EXPECT_TRUE(same_lines(testing::read_data("records/data/inverse_records.txt"), records.str()));

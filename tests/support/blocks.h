@@ -3,17 +3,14 @@
 
 #include "records/geoid.h"
 #include "records/report.h"
-#include "zones/drivers.h"
 
 namespace korvan::testing {
 
 // The shared blocks back to their state at program start.
 inline void reset_shared_blocks() {
-  files = FilesBlock{};
-  report = ReportBlock{};
+  files_block.to_write("resetting the blocks") = {};
+  report_block.to_write("resetting the blocks") = {};
   geods = GeodsBlock{};
-  latlon = LatLonBlock{};
-  xy = XyBlock{};
 }
 
 }  // namespace korvan::testing

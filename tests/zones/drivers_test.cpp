@@ -16,6 +16,7 @@
 #include "projections/constants.h"
 #include "records/channels.h"
 #include "records/columns.h"
+#include "records/field_records.h"
 #include "support/compiler_bugs.h"
 
 namespace korvan {
@@ -51,12 +52,14 @@ class Drivers : public testing::ChannelsTest {
   }
   std::vector<std::string> shown() const { return testing::lines_of(screen.str()); }
   const std::string blank_record = std::string(80, ' ');
+  LatLon latlon;        // the station of drgppc
+  PlaneCoordinates xy;  // the station of drpcgp
 };
 
 // 33 00 00 N, 86 00 00 W in zone 0101 without a listing file.
 TEST_F(Drivers, ForwardWorkedExampleOnTheScreen) {
   at_position(33, 0, 0.0, 86, 0, 0.0);
-  drgppc(blank_record, {101, 0, 0}, 0, 0);
+  drgppc(blank_record, latlon, {101, 0, 0}, 0, 0);
   const std::string result = at({{3, "277207.560"},
                                  {15, "184425.078"},
                                  {27, "AL E"},
@@ -91,7 +94,7 @@ TEST_F(Drivers, ForwardWorkedExamples) {
   for (const Case& c : cases) {
     screen.str("");
     at_position(c.latd, c.latm, c.lats, c.lond, c.lonm, c.lons);
-    drgppc(blank_record, {c.code, 0, 0}, 0, 0);
+    drgppc(blank_record, latlon, {c.code, 0, 0}, 0, 0);
     const auto out = shown();
     ASSERT_EQ(out.size(), 2u) << c.code;
     KORVAN_GCC_BUG_105329_BEGIN
@@ -112,14 +115,14 @@ TEST_F(Drivers, SetUpsAreMadeByTblspcAlone) {
     for (const auto& [code, lat, lon] : {std::tuple{5001, 57, 133}, std::tuple{302, 33, 92}}) {
       screen.str("");
       at_position(lat, 30, 0.0, lon, 30, 0.0);
-      drgppc(blank_record, {code, 0, 0}, 0, 0);
+      drgppc(blank_record, latlon, {code, 0, 0}, 0, 0);
       results.push_back(shown().at(1));
     }
     return results;
   };
   const std::vector<std::string> want = converted();
   const double e2 = const_.eccsq;
-  const_.eccsq = e2 * 1.001;
+  const_block.to_write("changing the ellipsoid").eccsq = e2 * 1.001;
   const double changed = const_.eccsq;
   EXPECT_EQ(converted(), want) << "a conversion made a set-up again";
   EXPECT_EQ(const_.eccsq, changed) << "a set-up wrote the block";
@@ -127,7 +130,7 @@ TEST_F(Drivers, SetUpsAreMadeByTblspcAlone) {
   const std::vector<std::string> remade = converted();
   EXPECT_NE(remade[0], want[0]) << "AK 1 not set up on the block's ellipsoid";
   EXPECT_EQ(remade[1], want[1]) << "AR S took eccsq, not the flattening";
-  const_.eccsq = e2;
+  const_block.to_write("changing the ellipsoid").eccsq = e2;
   tblspc();
   EXPECT_EQ(converted(), want);
 }
@@ -155,7 +158,7 @@ TEST_F(Drivers, CodeListAndPositions) {
   for (const Case& c : cases) {
     screen.str("");
     listing.str("");
-    drgppc(testing::record({{15, "CODES"}}), c.codes, 1, 0);
+    drgppc(testing::record({{15, "CODES"}}), latlon, c.codes, 1, 0);
     EXPECT_EQ(screen.str(), c.screen) << c.codes[0] << " " << c.codes[1] << " " << c.codes[2];
     std::string kinds;
     const auto written = listing_lines();
@@ -171,9 +174,9 @@ TEST_F(Drivers, CodeListAndPositions) {
 // not 1 - 1/D with the stored D = 1. Guam is reached with an east longitude.
 TEST_F(Drivers, TrueScaleZones) {
   at_position(21, 40, 0.0, 160, 10, 0.0);
-  drgppc(blank_record, {5105, 0, 0}, 0, 0);
+  drgppc(blank_record, latlon, {5105, 0, 0}, 0, 0);
   at_position(13, 30, 0.0, 144, 45, 0.0);
-  drgppc(blank_record, {5400, 0, 0}, 0, 1);
+  drgppc(blank_record, latlon, {5400, 0, 0}, 0, 1);
   const auto out = shown();
   ASSERT_EQ(out.size(), 4u);
   EXPECT_EQ(out[1].substr(1), "      0.000  500000.000  HI 5   0  0  0.00   1.00000000");
@@ -184,9 +187,9 @@ TEST_F(Drivers, TrueScaleZones) {
 TEST_F(Drivers, InverseMessagesAndPositions) {
   xy = {500000.0, 2000000.0};
   std::string r = testing::record({{15, "CODES"}});
-  drpcgp(r, {9999, 404, 0}, 0, 1);
-  drpcgp(r, {5300, 0, 404}, 0, 1);
-  drpcgp(r, {0, 404, 405}, 0, 1);
+  drpcgp(r, xy, {9999, 404, 0}, 0, 1);
+  drpcgp(r, xy, {5300, 0, 404}, 0, 1);
+  drpcgp(r, xy, {0, 404, 405}, 0, 1);
   EXPECT_EQ(screen.str(),
             "0IMPROPER STATE ZONE CODE-9999\n"
             "0THE ZONE CONSTANTS ARE NOT YET AVAILABLE FOR -5300\n");
@@ -218,7 +221,7 @@ TEST_F(Drivers, InverseAtTransverseMercatorOrigins) {
     screen.str("");
     xy = {c.north, c.east};
     std::string r = blank_record;
-    drpcgp(r, {c.code, 0, 0}, 0, 0);
+    drpcgp(r, xy, {c.code, 0, 0}, 0, 0);
     const auto out = shown();
     ASSERT_EQ(out.size(), 4u) << c.code;
     EXPECT_TRUE(same_line(std::string(c.want), out[3])) << c.code;
@@ -251,7 +254,7 @@ TEST_F(Drivers, EveryZoneAgainstProj) {
               static_cast<int>(lon),
               static_cast<int>(std::fmod(lon_sec, 3600) / 60),
               std::fmod(lon_sec, 60)};
-    drgppc(blank_record, {code, 0, 0}, 0, 0);
+    drgppc(blank_record, latlon, {code, 0, 0}, 0, 0);
     auto out = shown();
     ASSERT_EQ(out.size(), 2u) << where;
     const double dn = std::fabs(number(out[1], 2, 11) - north);
@@ -265,7 +268,7 @@ TEST_F(Drivers, EveryZoneAgainstProj) {
     screen.str("");
     xy = {north, east};
     std::string r = blank_record;
-    drpcgp(r, {code, 0, 0}, 0, 0);
+    drpcgp(r, xy, {code, 0, 0}, 0, 0);
     out = shown();
     ASSERT_EQ(out.size(), 4u) << where;
     const double dphi = std::fabs(seconds(out[3], 2, 2, 5, 8, 8) - lat_sec);

@@ -27,13 +27,13 @@ constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 class ZoneTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    tab = {};
-    char_ = {};
+    empty_table();
     tblspc();
   }
-  void TearDown() override {
-    tab = {};
-    char_ = {};
+  void TearDown() override { empty_table(); }
+  static void empty_table() {
+    tab_block.to_write("emptying the zone table") = {};
+    char_block.to_write("emptying the zone table") = {};
   }
 
   // Slot (1 to 135) holding a zone code, or 0 when no slot has it.
@@ -188,11 +188,13 @@ TEST_F(ZoneTable, TrueScaleMarksTheSlotsOfHawaii5AndGuam) {
 TEST_F(ZoneTable, RefillingRewritesEveryEntry) {
   const TabBlock first_tab = tab;
   const CharBlock first_char = char_;
-  for (auto& slot : tab.spcc) slot.fill(-1.0);  // a stale entry must not survive
-  tab.izc.fill(-1);
-  tab.true_scale.fill(true);
-  char_.zn.fill("????");
-  char_.ap.fill('?');
+  TabBlock& stale_tab = tab_block.to_write("spoiling the zone table");
+  CharBlock& stale_char = char_block.to_write("spoiling the zone table");
+  for (auto& slot : stale_tab.spcc) slot.fill(-1.0);  // a stale entry must not survive
+  stale_tab.izc.fill(-1);
+  stale_tab.true_scale.fill(true);
+  stale_char.zn.fill("????");
+  stale_char.ap.fill('?');
   tblspc();
   EXPECT_EQ(tab.spcc, first_tab.spcc);
   EXPECT_EQ(tab.izc, first_tab.izc);
