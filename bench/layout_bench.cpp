@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace {
 

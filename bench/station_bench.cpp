@@ -7,11 +7,11 @@
 #include <string>
 
 #include "projections/constants.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/field_records.h"
 #include "records/geoid.h"
-#include "records/report.h"
-#include "zones/drivers.h"
+#include "report/report.h"
+#include "report/drivers.h"
 #include "zones/zone_table.h"
 
 namespace {

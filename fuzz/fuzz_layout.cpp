@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace korvan::fuzzing {
 namespace {

@@ -22,12 +22,12 @@
 #include "fuzz_support.h"
 #include "projections/constants.h"
 #include "records/field_records.h"
-#include "records/formgp.h"
-#include "records/formpc.h"
+#include "report/formgp.h"
+#include "report/formpc.h"
 #include "records/geoid.h"
-#include "records/layout.h"
-#include "records/report.h"
-#include "zones/drivers.h"
+#include "layout/layout.h"
+#include "report/report.h"
+#include "report/drivers.h"
 #include "zones/zone_table.h"
 
 namespace korvan::fuzzing {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/geoid.h"
-#include "records/report.h"
+#include "report/report.h"
 
 namespace korvan::fuzzing {
 

@@ -8,8 +8,8 @@
 
 #include "cli/cli.h"
 #include "dialogue/dialogues.h"
-#include "records/channels.h"
-#include "records/interruptions.h"
+#include "io/channels.h"
+#include "io/interruptions.h"
 
 int main(int argc, char** argv) {
 #if defined(__GLIBC__)

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "batch/record_runs.h"
-#include "zones/drivers.h"
+#include "report/drivers.h"
 
 namespace korvan {
 

@@ -5,11 +5,11 @@
 
 #include "batch/record_runs.h"
 #include "dialogue/keyboard.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/field_records.h"
-#include "records/formgp.h"
+#include "report/formgp.h"
 #include "records/geoid.h"
-#include "records/report.h"
+#include "report/report.h"
 
 namespace korvan {
 

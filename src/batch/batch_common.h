@@ -5,7 +5,7 @@
 
 #include "batch/batch.h"
 #include "batch/record_runs.h"
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace korvan {
 

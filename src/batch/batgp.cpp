@@ -4,12 +4,12 @@
 #include "batch/batch_common.h"
 #include "batch/record_runs.h"
 #include "dialogue/keyboard.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/field_records.h"
-#include "records/formgp.h"
+#include "report/formgp.h"
 #include "records/geoid.h"
-#include "records/report.h"
-#include "zones/drivers.h"
+#include "report/report.h"
+#include "report/drivers.h"
 
 namespace korvan {
 

@@ -5,13 +5,13 @@
 #include "batch/batch_common.h"
 #include "batch/record_runs.h"
 #include "dialogue/keyboard.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/field_records.h"
-#include "records/formpc.h"
+#include "report/formpc.h"
 #include "records/geoid.h"
-#include "records/report.h"
+#include "report/report.h"
 #include "zones/convert.h"
-#include "zones/drivers.h"
+#include "report/drivers.h"
 
 namespace korvan {
 

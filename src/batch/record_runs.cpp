@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
-#include "records/channels.h"
-#include "records/deferred.h"
+#include "io/channels.h"
+#include "io/deferred.h"
 #include "records/field_records.h"
 #include "records/geoid.h"
-#include "records/interruptions.h"
+#include "io/interruptions.h"
 
 namespace korvan {
 

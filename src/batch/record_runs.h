@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "records/field_records.h"
-#include "records/interruptions.h"
+#include "io/interruptions.h"
 
 namespace korvan {
 

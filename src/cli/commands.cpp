@@ -12,9 +12,9 @@
 #include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "dialogue/dialogues.h"
-#include "records/channels.h"
-#include "records/interruptions.h"
-#include "records/report.h"
+#include "io/channels.h"
+#include "io/interruptions.h"
+#include "report/report.h"
 #include "zones/convert.h"
 
 namespace korvan::cli {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "projections/angles.h"
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace korvan::cli {
 

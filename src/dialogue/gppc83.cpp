@@ -5,10 +5,10 @@
 #include "projections/angles.h"
 #include "projections/constants.h"
 #include "projections/to_int32.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/field_records.h"
-#include "records/formgp.h"
-#include "zones/drivers.h"
+#include "report/formgp.h"
+#include "report/drivers.h"
 #include "zones/zone_table.h"
 
 namespace korvan {

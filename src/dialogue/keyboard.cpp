@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cerrno>
 
-#include "records/channels.h"
+#include "io/channels.h"
 
 namespace korvan {
 

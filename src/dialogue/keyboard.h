@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace korvan {
 

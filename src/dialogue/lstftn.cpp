@@ -5,8 +5,8 @@
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
 #include "dialogue/printer.h"
-#include "records/channels.h"
-#include "records/interruptions.h"
+#include "io/channels.h"
+#include "io/interruptions.h"
 
 namespace korvan {
 

@@ -7,8 +7,8 @@
 #include "dialogue/keyboard.h"
 #include "dialogue/version.h"
 #include "projections/constants.h"
-#include "records/channels.h"
-#include "records/interruptions.h"
+#include "io/channels.h"
+#include "io/interruptions.h"
 #include "zones/zone_table.h"
 
 namespace korvan {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "records/channels.h"
+#include "io/channels.h"
 #include "zones/convert.h"
 #include "zones/zone_areas.h"
 #include "zones/zone_table.h"

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "zones/drivers.h"
+#include "report/drivers.h"
 
 namespace korvan {
 

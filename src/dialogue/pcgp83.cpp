@@ -3,11 +3,11 @@
 #include "dialogue/keyboard.h"
 #include "dialogue/outside_area.h"
 #include "projections/constants.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/field_records.h"
-#include "records/formpc.h"
+#include "report/formpc.h"
 #include "zones/convert.h"
-#include "zones/drivers.h"
+#include "report/drivers.h"
 #include "zones/zone_table.h"
 
 namespace korvan {

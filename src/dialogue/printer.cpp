@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "dialogue/keyboard.h"
-#include "records/channels.h"
+#include "io/channels.h"
 
 extern char** environ;
 

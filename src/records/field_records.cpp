@@ -10,10 +10,10 @@
 
 #include "projections/angles.h"
 #include "projections/to_int32.h"
-#include "records/channels.h"
-#include "records/compiled_line.h"
-#include "records/compiled_read.h"
-#include "records/text_columns.h"
+#include "io/channels.h"
+#include "layout/compiled_line.h"
+#include "layout/compiled_read.h"
+#include "layout/text_columns.h"
 
 namespace korvan {
 

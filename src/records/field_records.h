@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "records/channels.h"
-#include "records/layout.h"
-#include "records/text_columns.h"
+#include "io/channels.h"
+#include "layout/layout.h"
+#include "layout/text_columns.h"
 
 namespace korvan {
 

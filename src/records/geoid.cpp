@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <span>
 
-#include "records/channels.h"
-#include "records/compiled_read.h"
-#include "records/deferred.h"
-#include "records/layout.h"
-#include "records/listing_fields.h"
+#include "io/channels.h"
+#include "layout/compiled_read.h"
+#include "io/deferred.h"
+#include "layout/layout.h"
+#include "report/listing_fields.h"
 
 namespace korvan {
 

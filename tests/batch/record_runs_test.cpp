@@ -18,7 +18,7 @@
 #include "batch/batch_common.h"
 #include "batch/batch_fixture.h"
 #include "projections/constants.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/geoid.h"
 #include "support/compiler_bugs.h"
 #include "zones/zone_table.h"

@@ -3,7 +3,7 @@
 // shared block through the name that every routine reads it by must not
 // compile, while the same writes through the blocks' set-up access must.
 #include "projections/constants.h"
-#include "records/report.h"
+#include "report/report.h"
 #include "zones/zone_table.h"
 
 void write_shared_blocks() {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "projections/constants.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "support/blocks.h"
 #include "support/texts.h"
 #include "zones/zone_table.h"

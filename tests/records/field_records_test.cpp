@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/columns.h"
 
 namespace korvan {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "records/columns.h"
-#include "records/listing_fields.h"
+#include "report/listing_fields.h"
 
 namespace korvan {
 namespace {

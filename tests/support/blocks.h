@@ -2,7 +2,7 @@
 #pragma once
 
 #include "records/geoid.h"
-#include "records/report.h"
+#include "report/report.h"
 
 namespace korvan::testing {
 

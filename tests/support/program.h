@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "dialogue/dialogues.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "support/blocks.h"
 #include "support/texts.h"
 

@@ -22,11 +22,11 @@
 #include <utility>
 #include <vector>
 
-#include "records/channels.h"
-#include "records/layout.h"
-#include "records/layout_editors.h"
-#include "records/layout_parser.h"
-#include "records/text_columns.h"
+#include "io/channels.h"
+#include "layout/layout.h"
+#include "layout/layout_editors.h"
+#include "layout/layout_parser.h"
+#include "layout/text_columns.h"
 
 namespace korvan {
 

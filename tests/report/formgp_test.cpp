@@ -1,6 +1,6 @@
 // Forward results on the screen and the listing: columns, elevation and
 // geoid texts, page breaks, page headers and the explanation page.
-#include "records/formgp.h"
+#include "report/formgp.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "records/columns.h"
 #include "records/field_records.h"
 #include "records/geoid.h"
-#include "records/layout.h"
-#include "records/report.h"
-#include "zones/drivers.h"
+#include "layout/layout.h"
+#include "report/report.h"
+#include "report/drivers.h"
 
 namespace korvan {
 namespace {

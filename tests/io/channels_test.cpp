@@ -5,7 +5,7 @@
 // are the file's lines by the plain rule. A line ends at LF, CR LF or a lone CR; a
 // last line without its end is a line; a line longer than kKeptLine bytes is
 // cut there, and whether the rest held more than blanks is told.
-#include "records/channels.h"
+#include "io/channels.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

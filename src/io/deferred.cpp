@@ -1,10 +1,10 @@
-#include "records/deferred.h"
+#include "io/deferred.h"
 
 #include <memory>
 #include <string_view>
 
-#include "records/channels.h"
-#include "records/report.h"
+#include "io/channels.h"
+#include "report/report.h"
 
 namespace korvan {
 

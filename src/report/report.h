@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "records/deferred.h"
+#include "io/deferred.h"
 
 namespace korvan {
 

@@ -12,9 +12,9 @@
 #include <cstddef>
 #include <utility>
 
-#include "records/compiled_line.h"
-#include "records/input_editors.h"
-#include "records/layout.h"
+#include "layout/compiled_line.h"
+#include "layout/input_editors.h"
+#include "layout/layout.h"
 
 namespace korvan {
 

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "records/layout.h"
-#include "records/layout_parser.h"
-#include "records/text_columns.h"
+#include "layout/layout.h"
+#include "layout/layout_parser.h"
+#include "layout/text_columns.h"
 
 namespace korvan::layout_detail {
 

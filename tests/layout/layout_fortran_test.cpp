@@ -1,6 +1,6 @@
 // Differential test of the layout engine against a Fortran runtime: the
-// program built from records/fortran/fortran_io.f90 applies every case of
-// records/fortran/cases.txt with Fortran's own formatted READ and WRITE, and
+// program built from layout/fortran/fortran_io.f90 applies every case of
+// layout/fortran/cases.txt with Fortran's own formatted READ and WRITE, and
 // the engine applies the same cases; the results must agree case by case.
 // Where the engine's rules deliberately part from Fortran, the table gives
 // the reason and the engine's result, and the Fortran result must still
@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace korvan {
 namespace {
 
-const std::string kCaseTable = std::string(KORVAN_TEST_DATA) + "/records/fortran/cases.txt";
+const std::string kCaseTable = std::string(KORVAN_TEST_DATA) + "/layout/fortran/cases.txt";
 
 // The Fortran program, where the build found a Fortran compiler.
 #ifdef KORVAN_FORTRAN_IO

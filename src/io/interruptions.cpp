@@ -1,4 +1,4 @@
-#include "records/interruptions.h"
+#include "io/interruptions.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -22,10 +22,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "records/byte_room.h"
-#include "records/deferred.h"
-#include "records/layout.h"
-#include "records/output_file.h"
+#include "io/byte_room.h"
+#include "io/deferred.h"
+#include "layout/layout.h"
+#include "io/output_file.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

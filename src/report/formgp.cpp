@@ -1,4 +1,4 @@
-#include "records/formgp.h"
+#include "report/formgp.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "projections/angles.h"
-#include "records/channels.h"
-#include "records/compiled_line.h"
+#include "io/channels.h"
+#include "layout/compiled_line.h"
 #include "records/field_records.h"
-#include "records/layout.h"
-#include "records/layout_editors.h"
-#include "records/listing_fields.h"
-#include "records/report.h"
+#include "layout/layout.h"
+#include "layout/layout_editors.h"
+#include "report/listing_fields.h"
+#include "report/report.h"
 
 namespace korvan {
 
@@ -224,7 +224,7 @@ void cut_text(int width, int d, int d2, double rounded, std::array<char, 20>& bu
 // by integer division; only the digits kept are written, the end mark just
 // after the last. False, with nothing written, off that route. The tests
 // Chgdec.SameTextAsThroughTheFixedPointLayout and
-// Chgdec.SameTextNearEveryDigitChange (tests/records/formgp_test.cpp) hold
+// Chgdec.SameTextNearEveryDigitChange (tests/report/formgp_test.cpp) hold
 // chgdec to the text of (F20.10) cut by columns, over every width and
 // decimal count, ties at the cut and negative values.
 bool cut_digits(int width, int d, double rounded, std::array<char, 20>& buff) {

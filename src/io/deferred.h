@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "projections/shared_blocks.h"
-#include "records/byte_room.h"
+#include "io/byte_room.h"
 
 namespace korvan {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "records/layout.h"
-#include "records/text_columns.h"
+#include "layout/layout.h"
+#include "layout/text_columns.h"
 
 namespace korvan::input_editors {
 

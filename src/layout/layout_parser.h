@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/layout.h"
+#include "layout/layout.h"
 
 namespace korvan::layout_detail {
 

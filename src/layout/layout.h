@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-#include "records/text_columns.h"
+#include "layout/text_columns.h"
 
 namespace korvan {
 

@@ -1,7 +1,7 @@
 // The zone drivers: the list of codes, the messages, the constants they hand
 // to the projections, and the results they pass on, seen on the screen and
 // the listing as a user sees them.
-#include "zones/drivers.h"
+#include "report/drivers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "projections/constants.h"
-#include "records/channels.h"
+#include "io/channels.h"
 #include "records/columns.h"
 #include "records/field_records.h"
 #include "support/compiler_bugs.h"

@@ -1,4 +1,4 @@
-#include "records/layout.h"
+#include "layout/layout.h"
 
 #include <algorithm>
 #include <array>
@@ -11,10 +11,10 @@
 #include <memory>
 #include <stdexcept>
 
-#include "records/input_editors.h"
-#include "records/layout_editors.h"
-#include "records/layout_parser.h"
-#include "records/text_columns.h"
+#include "layout/input_editors.h"
+#include "layout/layout_editors.h"
+#include "layout/layout_parser.h"
+#include "layout/text_columns.h"
 
 namespace korvan {
 

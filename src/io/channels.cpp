@@ -1,4 +1,4 @@
-#include "records/channels.h"
+#include "io/channels.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "records/deferred.h"
-#include "records/interruptions.h"
-#include "records/output_file.h"
+#include "io/deferred.h"
+#include "io/interruptions.h"
+#include "io/output_file.h"
 
 namespace korvan {
 

@@ -1,4 +1,4 @@
-#include "records/text_columns.h"
+#include "layout/text_columns.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "records/layout.h"
+#include "layout/layout.h"
 
 #include <gtest/gtest.h>
 

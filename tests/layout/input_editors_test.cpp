@@ -1,6 +1,6 @@
 // Compiled reads: a read of a layout known when the program is built into
 // variables of known types, against the same read by the layout.
-#include "records/compiled_read.h"
+#include "layout/compiled_read.h"
 
 #include <gtest/gtest.h>
 

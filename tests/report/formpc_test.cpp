@@ -1,5 +1,5 @@
 // Inverse results on the screen, the listing and the record file.
-#include "records/formpc.h"
+#include "report/formpc.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 
 #include "records/columns.h"
 #include "records/field_records.h"
-#include "records/formgp.h"
+#include "report/formgp.h"
 #include "records/geoid.h"
-#include "records/report.h"
-#include "zones/drivers.h"
+#include "report/report.h"
+#include "report/drivers.h"
 
 namespace korvan {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/formpc.h"
+#include "report/formpc.h"
 
 #include <algorithm>
 #include <array>
@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "projections/angles.h"
-#include "records/channels.h"
-#include "records/compiled_line.h"
+#include "io/channels.h"
+#include "layout/compiled_line.h"
 #include "records/field_records.h"
-#include "records/layout.h"
-#include "records/listing_fields.h"
-#include "records/report.h"
+#include "layout/layout.h"
+#include "report/listing_fields.h"
+#include "report/report.h"
 
 namespace korvan {
 

@@ -1,13 +1,13 @@
-#include "records/listing_fields.h"
+#include "report/listing_fields.h"
 
 #include <cmath>
 
-#include "records/channels.h"
-#include "records/compiled_line.h"
-#include "records/compiled_read.h"
+#include "io/channels.h"
+#include "layout/compiled_line.h"
+#include "layout/compiled_read.h"
 #include "records/geoid.h"
-#include "records/layout.h"
-#include "records/report.h"
+#include "layout/layout.h"
+#include "report/report.h"
 
 namespace korvan {
 
