@@ -6,14 +6,6 @@
 
 namespace korvan {
 
-// Every *80* record of a file to plane coordinates, written as a listing.
-void batgp();
-
-// Every *81* record of a file to a geodetic position: a file of field records
-// in which each *81* record is replaced by its converted *80* record, and an
-// optional listing.
-void batpc();
-
 // What a run did, for the command line to tell: a station is one *80*
 // record of a forward run, one *81* record of an inverse run.
 struct BatchResult {
@@ -26,13 +18,20 @@ struct BatchResult {
   bool failed() const { return read_error != 0 || !done.faults.empty(); }
 };
 
+// What a batch run sets anew before anything else, whether or not its input
+// opens: the listing line counter to 0 and the geoid-height table emptied.
+void set_run_state_anew();
+
 // The runs without their questions: the input open on channel 2, the listing
-// on 3 (and the record file on 4 for batpc), the listing kind and project
-// number in report. batgp asks and then makes the run that run_batgp makes,
-// as the command line does with its options; likewise batpc and run_batpc
-// (`listing` 1 with a listing, 0 without). Each sets the listing line counter
-// and the geoid-height table anew once, first. An input file that the system fails to read ends the
-// run with "0 FILE CANNOT BE READ:" and the cause on the screen.
+// on 3 (and the record file on 4 for the inverse run), the listing kind and
+// project number in report; `listing` 1 with a listing, 0 without. The
+// dialogue's batgp and batpc ask their questions, having set the run state
+// anew, and then convert the file; the command line, with its options for
+// answers, makes run_batgp or run_batpc, which set the state anew and
+// convert. An input file that the system fails to read ends the run with
+// "0 FILE CANNOT BE READ:" and the cause on the screen.
+BatchResult convert_forward_file(const ZoneCodes& icode);
+BatchResult convert_inverse_file(int listing);
 BatchResult run_batgp(const ZoneCodes& icode);
 BatchResult run_batpc(int listing);
 

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "batch/record_runs.h"
-#include "dialogue/keyboard.h"
 #include "io/channels.h"
 #include "records/field_records.h"
 #include "report/formgp.h"
@@ -20,43 +19,6 @@ std::string blanks(std::size_t count) {
 }
 
 }  // namespace
-
-bool open_batch_input(const Layout& prompt, const Layout& try_again) {
-  static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
-  while (true) {
-    const std::string name = ask_file_name(prompt);
-    if (open(kInput, name, OpenStatus::old)) return true;
-    // The question names one cause, a file that does not exist; any other is told first.
-    if (channels.last_errno != ENOENT)
-      write(kScreen, cannot_read, {in_capitals(channels.last_error)});
-    if (!ask_yes(try_again)) return false;
-  }
-}
-
-void ask_listing_kind() {
-  static const Layout digit("(I1)");
-  static const Layout project("(A8)");
-  ask(
-      [] {
-        for (const std::string& text :
-             {blanks(12), blanks(12), std::string(" THE TYPE OF COORDINATE LISING :  "), blanks(13),
-              std::string(" 1 - PRELIMINARY (BEFORE FINAL ADJUSTMENT)"),
-              std::string(" 2 - FINAL (AFTER A COMPLETED PROJECT)"), blanks(9),
-              std::string(" TYPE NUMBER:   ")}) {
-          write_line(kScreen, text);
-        }
-      },
-      digit, {&report_block.to_write("asking the listing kind").iprint});
-  for (const std::string& text :
-       {blanks(12), blanks(12), std::string("  TYPE THE PROJECT NUMBER  IE; G-12345 OR"),
-        std::string("   GPS-1234 (8 CHARACTERS MAX) "), blanks(14),
-        std::string("  TYPE THE NUMBER :  ")}) {
-    write_line(kScreen, text);
-  }
-  std::string& title = report_block.to_write("asking the project number").title;
-  title.assign(8, ' ');
-  read(kKeyboard, project, {&title});
-}
 
 void set_run_state_anew() {
   files_block.to_write("starting a batch run").lines = 0;

@@ -9,17 +9,6 @@
 
 namespace korvan {
 
-// Asks for the input file until it opens on channel 2 (OLD) or the user
-// declines `try_again`; false when declined.
-bool open_batch_input(const Layout& prompt, const Layout& try_again);
-
-// The listing kind and project number questions, into report.iprint and report.title.
-void ask_listing_kind();
-
-// What a batch run sets anew before anything else, whether or not its input
-// opens: the listing line counter to 0 and the geoid-height table emptied.
-void set_run_state_anew();
-
 // The "PROGRAM IS EXCUTING NOW" lines, with the explanation page and the first
 // page header `header` written to the listing when `listing` is 1.
 void start_run(int listing, void (*header)());

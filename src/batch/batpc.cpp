@@ -4,7 +4,6 @@
 #include "batch/batch.h"
 #include "batch/batch_common.h"
 #include "batch/record_runs.h"
-#include "dialogue/keyboard.h"
 #include "io/channels.h"
 #include "records/field_records.h"
 #include "report/formpc.h"
@@ -86,50 +85,15 @@ RecordOutcome convert_grid_record(const RecordText& line_record, bool station_re
   return kept_unchanged(station.zone);
 }
 
-// The run once its questions are answered: the header, both passes over the
-// input file and the note of long records. The counter and the geoid-height
-// table are set anew before it.
-BatchResult convert_file(int listing);
 
 }  // namespace
 
-void batpc() {
-  static const Layout input_prompt("('0NAME OF INPUT KESTRAN FILE WITH *81* RECORDS-')");
-  static const Layout try_again(
-      "('0 FILE DOES NOT EXISTS, DO YOU WANT TO ',/,'  TRY AGAIN (Y/N) ',/,"
-      "'  TYPE ANSWER ',/)");
-  static const Layout output_prompt("('0NAME OF KESTRAN OUTPUT FILE WITH *80* RECORDS-')");
-  static const Layout write_over(
-      "('0 FILE ALREADY EXIST, DO YOU WANT TO ',/,'  WRITE OVER IT (Y/N) ',/,"
-      "'  TYPE ANSWER : ',/)");
-  static const Layout listing_wanted("('0DO YOU WANT THE OUTPUT LISTING SAVED ON A FILE (Y/N)')");
-  static const Layout listing_prompt("('0  OUTPUT FILE NAME: ')");
-
-  // Set anew even when no input is opened.
-  set_run_state_anew();
-  if (open_batch_input(input_prompt, try_again)) {
-    open_output(kRecords, output_prompt, write_over);
-    int listing = 0;
-    if (ask_yes(listing_wanted)) {
-      listing = 1;
-      open_output(kListing, listing_prompt, write_over);
-    }
-    ask_listing_kind();
-    convert_file(listing);
-  }
-  close(kInput);
-  close_output(kListing);
-  close_output(kRecords);
-}
-
 BatchResult run_batpc(int listing) {
   set_run_state_anew();
-  return convert_file(listing);
+  return convert_inverse_file(listing);
 }
 
-namespace {
-
-BatchResult convert_file(int listing) {
+BatchResult convert_inverse_file(int listing) {
   start_run(listing, hdpc);
   BatchResult result;
   run_passes(
@@ -144,7 +108,5 @@ BatchResult convert_file(int listing) {
   report_long_records();
   return result;
 }
-
-}  // namespace
 
 }  // namespace korvan

@@ -8,13 +8,19 @@ namespace korvan {
 // The main program: constants, zone table, the menu loop and the orderly end.
 void MAIN();
 
-// Menu choice 1: geodetic positions to state plane coordinates.
+// Menu choice 1: geodetic positions to state plane coordinates, one at a
+// time (intgp) or every *80* record of a file, written as a listing (batgp).
 void gppc83();
 void intgp();
+void batgp();
 
-// Menu choice 2: state plane coordinates to geodetic positions.
+// Menu choice 2: state plane coordinates to geodetic positions, one at a
+// time (intpc) or every *81* record of a file (batpc): a file of field
+// records in which each *81* record is replaced by its converted *80*
+// record, and an optional listing.
 void pcgp83();
 void intpc();
+void batpc();
 
 // Menu choice 3: copies a listing file to the printer.
 void lstftn();

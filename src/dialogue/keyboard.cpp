@@ -24,12 +24,6 @@ bool in_use(std::string_view name, int unit) {
 
 }  // namespace
 
-std::string in_capitals(std::string_view text) {
-  std::string capitals(text);
-  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return capitals;
-}
-
 void ask(const std::function<void()>& prompt, const Layout& answer,
          std::initializer_list<Target> targets) {
   static const Layout unreadable("('0 THE ANSWER IS NOT A NUMBER, PLEASE TYPE IT AGAIN')");

@@ -29,9 +29,6 @@ bool ask_yes(const Layout& prompt);
 // of the typed line, a blank for an empty line.
 char read_answer();
 
-// A system's reason for a failure, in the capitals of the screen messages.
-std::string in_capitals(std::string_view text);
-
 // Asks for a file name and reads it with `name_field`, (A30) or (A80). A name
 // longer than its columns is refused with a message and asked again, so no
 // file is ever made or read under a name the user did not type.

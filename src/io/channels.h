@@ -9,6 +9,7 @@
 // scripted keyboard and reads the screen from a string.
 #pragma once
 
+#include <cctype>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -170,6 +171,13 @@ inline void drop_line(int unit, std::size_t size) {
 void bind(int unit, std::istream* in, std::ostream* out);
 
 // Opens `name` (trailing blanks removed, leading blanks kept) on `unit`.
+// A system's reason for a failure, in the capitals of the screen messages.
+inline std::string in_capitals(std::string_view text) {
+  std::string capitals(text);
+  for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return capitals;
+}
+
 // Returns false on failure, with the reason in channels.last_error.
 bool open(int unit, std::string_view name, OpenStatus status);
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "io/channels.h"
-#include "report/report.h"
+#include "io/page_count.h"
 
 namespace korvan {
 

@@ -3,10 +3,12 @@
 // its prepared line, and
 //   write_line<"(1X,A30,T34,I2)">(kListing, name, degrees);
 // copies that line into the file's buffer and edits each value into its
-// columns by the editors of every write, each handed its edit as a constant.
-// Every other write (a deferred one, one with a text of bytes of 0x80 or
-// more, one to a channel that is no file) is made by write() with a Layout
-// parsed at run time from the same text, so that no byte differs.
+// columns by the editors of every write, each handed its edit as a constant
+// (write_line itself, which writes on a channel, lives with the channels in
+// io/compiled_write.h). Every other write (a deferred one, one with a text
+// of bytes of 0x80 or more, one to a channel that is no file) is made by
+// write() with a Layout parsed at run time from the same text, so that no
+// byte differs.
 #pragma once
 
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "io/channels.h"
 #include "layout/layout.h"
 #include "layout/layout_editors.h"
 #include "layout/layout_parser.h"
@@ -129,14 +130,6 @@ template <class Line, std::size_t... I, class... Values>
   edit_text_line<Line>(at, fields, values...);
 }
 
-// The line of kText written by its layout parsed at run time, once: kept
-// out of line, so that the compiled write stays small enough to inline.
-template <LayoutText kText, class... Values>
-[[gnu::noinline]] void write_by_layout(int unit, const Values&... values) {
-  static const Layout layout(kText.view());
-  write(unit, layout, {Value(values)...});
-}
-
 }  // namespace layout_detail
 
 // In-memory write of kText into all the characters of `text`, as
@@ -155,23 +148,6 @@ void write_text(std::span<char> text, const Values&... values) {
   }
   static const Layout layout(kText.view());
   write_text(text, layout, {Value(values)...});
-}
-
-// The line of kText with `values` in its fields, written on `unit` as
-// write() writes it: values past the last field are not written, so that
-// the forms of a line may take one list of values.
-template <LayoutText kText, class... Values>
-void write_line(int unit, const Values&... values) {
-  using Line = layout_detail::CompiledLine<kText>;
-  static_assert(sizeof...(Values) >= Line::kFieldCount, "a value for each field");
-  if (char* at = line_room(unit, Line::kSize)) {
-    if (layout_detail::edit_line<Line>(at, std::make_index_sequence<Line::kFieldCount>{},
-                                       values...)) {
-      return keep_line(unit, Line::kSize);
-    }
-    drop_line(unit, Line::kSize);
-  }
-  layout_detail::write_by_layout<kText>(unit, values...);
 }
 
 }  // namespace korvan

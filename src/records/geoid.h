@@ -38,6 +38,11 @@ struct GeodsBlock {
 };
 inline GeodsBlock geods;
 
+// The geoid column of a five-column height text: the height (F5.1) with two
+// decimals, the first column holding "-" for a height of zero or below; six
+// blanks when the text holds no number.
+GeoidColumn geoid_column(std::string_view height);
+
 // The number of *84* records added since the table was emptied.
 int donum();
 

@@ -3,6 +3,7 @@
 #include "projections/angles.h"
 #include "projections/constants.h"
 #include "io/channels.h"
+#include "io/compiled_write.h"
 #include "layout/compiled_line.h"
 #include "records/field_records.h"
 #include "report/formgp.h"

@@ -11,6 +11,7 @@
 
 #include "projections/angles.h"
 #include "io/channels.h"
+#include "io/compiled_write.h"
 #include "layout/compiled_line.h"
 #include "records/field_records.h"
 #include "layout/layout.h"

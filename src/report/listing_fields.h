@@ -8,11 +8,6 @@
 
 namespace korvan {
 
-// The geoid column of a five-column height text: the height (F5.1) with two
-// decimals, the first column holding "-" for a height of zero or below; six
-// blanks when the text holds no number.
-GeoidColumn geoid_column(std::string_view height);
-
 // The six-column geoid-height text of a station: the geoid column of the
 // height of its serial number, six blanks when it has none. The column was
 // made as the height was added to the table.

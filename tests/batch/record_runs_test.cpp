@@ -20,6 +20,7 @@
 #include "projections/constants.h"
 #include "io/channels.h"
 #include "records/geoid.h"
+#include "report/report.h"
 #include "support/compiler_bugs.h"
 #include "zones/zone_table.h"
 
@@ -228,7 +229,7 @@ TEST(BatchThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
        [] {
          run_batgp({404, 0, 0});
        }},
-      {"asking the listing kind", [] { ask_listing_kind(); }},
+      {"setting the listing kind", [] { report_block.to_write("setting the listing kind").iprint = 1; }},
   };
   for (const auto& [operation, make] : cases) {
     const auto convert = [&make = make](std::string_view record, bool) {

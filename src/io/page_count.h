@@ -1,0 +1,43 @@
+// The count of lines on the current listing page, and the page break it
+// makes: kept with the channels, since a thread that keeps its effects
+// counts its lines and breaks its pages among its deferred writes.
+#pragma once
+
+#include <limits>
+
+#include "io/deferred.h"
+
+namespace korvan {
+
+// Stations (forward) or lines (inverse) on the current listing page. Reset by
+// the batch runs and at each page break; counted up by formgp and formpc.
+// Read through `files`; written only where the effects are made, never on a
+// thread that keeps them.
+struct FilesBlock {
+  int lines = 0;
+};
+inline SharedBlock<FilesBlock, not_while_keeping_effects> files_block;
+inline constexpr const FilesBlock& files = files_block.read();
+
+// One more on the line counter. Without a listing nothing resets it, so it
+// stops at the largest integer instead of overflowing.
+inline void count_listing_line() {
+  if (DeferredEffects* later = deferred()) return later->add_count_line();
+  FilesBlock& page = files_block.to_write("counting a listing line");
+  if (page.lines < std::numeric_limits<int>::max()) ++page.lines;
+}
+
+// A new page, the page header and the counter from 0, once the counter has
+// passed `last_count`, the count of a full page.
+inline bool page_is_full(int last_count) {
+  return files.lines > last_count;
+}
+inline void new_page_if_full(int last_count, void (*header)()) {
+  if (DeferredEffects* later = deferred()) return later->add_new_page_if_full(last_count, header);
+  if (page_is_full(last_count)) {
+    header();
+    files_block.to_write("starting a listing page").lines = 0;
+  }
+}
+
+}  // namespace korvan
