@@ -114,18 +114,6 @@ inline bool dms_in_range(int d, int most_degrees, int m, double s) {
   return d <= most_degrees && m <= kMostMinutes && s <= kSecondsInMinute;
 }
 
-// The west longitude in radians of the zones, of a longitude of `degrees`
-// (its magnitude, 0 to 360) east or west: a west longitude is lambda itself;
-// an east longitude becomes 2 pi - lambda, the west longitude of the same
-// meridian between 0 and 2 pi, save 0 E, which stays 0 (the meridian of
-// Greenwich, as 0 W is; 2 pi would put it a turn away from every zone).
-// Reads const_.rhodeg.
-inline double west_longitude(double degrees, bool east) {
-  constexpr double kFullTurnDegrees = 360.0;
-  const double lam = degrees / const_.rhodeg;
-  return east && degrees != 0 ? kFullTurnDegrees / const_.rhodeg - lam : lam;
-}
-
 // The degree limits of a geodetic position's parts.
 inline constexpr int kMostLatitudeDegrees = 90;
 inline constexpr int kMostLongitudeDegrees = 360;

@@ -1,5 +1,6 @@
 // Geodetic rules on the ellipsoid of const_ that no projection owns: degrees
-// to radians and back, the range of a latitude and of an angle, and the
+// to radians and back, east or west longitude to the zones' west longitude,
+// the range of a latitude and of an angle, and the
 // elevation factor.
 #pragma once
 
@@ -17,6 +18,18 @@ inline double radians(double degrees) {
 // An angle of `radians` in degrees, radians * rhodeg. Reads const_.rhodeg.
 inline double degrees(double radians) {
   return radians * const_.rhodeg;
+}
+
+// The west longitude in radians of the zones, of a longitude of `degrees`
+// (its magnitude, 0 to 360) east or west: a west longitude is lambda itself;
+// an east longitude becomes 2 pi - lambda, the west longitude of the same
+// meridian between 0 and 2 pi, save 0 E, which stays 0 (the meridian of
+// Greenwich, as 0 W is; 2 pi would put it a turn away from every zone).
+// Reads const_.rhodeg.
+inline double west_longitude(double magnitude, bool east) {
+  constexpr double kFullTurnDegrees = 360.0;
+  const double lam = radians(magnitude);
+  return east && magnitude != 0 ? radians(kFullTurnDegrees) - lam : lam;
 }
 
 // Whether phi (radians) is a latitude: no more than a quarter turn from the

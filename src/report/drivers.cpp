@@ -1,6 +1,7 @@
 #include "report/drivers.h"
 
 #include "projections/angles.h"
+#include "projections/geodesy.h"
 #include "projections/constants.h"
 #include "io/channels.h"
 #include "io/compiled_write.h"
@@ -15,10 +16,6 @@
 namespace korvan {
 
 namespace {
-
-double radians(double degrees) {
-  return degrees / const_.rhodeg;
-}
 
 // The messages of a code that converts nothing, on the screen, for each
 // direction: apart from the loop over the zones, which seldom needs them, so

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "projections/constants.h"
+#include "projections/geodesy.h"
 #include "zones/zone_areas.h"
 
 namespace korvan {
@@ -23,8 +24,8 @@ bool area_holds(int code, double phi, double lam) {
   const ZoneArea* area = area_of(code);
   if (!area) return true;
   // Degrees east, brought into -180..180 by whole turns.
-  const double lon = -std::remainder(lam * const_.rhodeg, kFullTurnDegrees);
-  return holds(*area, phi * const_.rhodeg, lon);
+  const double lon = -std::remainder(degrees(lam), kFullTurnDegrees);
+  return holds(*area, degrees(phi), lon);
 }
 
 }  // namespace korvan
