@@ -142,16 +142,16 @@ int gather_lines(std::string_view lines, std::string_view code, std::string_view
   LineCursor cursor(lines);
   std::string_view line;
   bool has = false;
-  int long_records = 0;
+  int long_count = 0;
   while (cursor.next(line)) {
-    if (take_record_with_code(line, cursor.rest_blank(), code, room, has)) ++long_records;
+    if (take_record_with_code(line, cursor.rest_blank(), code, room, has)) ++long_count;
     if (has) {
       take(read_geoid(room));
     } else if (line_has_code(line, station_code, room)) {
       ++stations;
     }
   }
-  return long_records;
+  return long_count;
 }
 
 void gather_run(Run& run, std::string_view code, std::string_view station_code) {
@@ -468,16 +468,16 @@ void convert_in_turn(const ConversionMaker& make_conversion, std::string_view st
 // One thread: the first pass over pieces read one after another.
 int gather_in_turn(std::string_view code, std::string_view station_code, std::size_t& stations) {
   Run run;
-  int long_records = 0;
+  int long_count = 0;
   while (read_run(run, kLinesBlock)) {
     gather_run(run, code, station_code);
     if (run.failure) std::rethrow_exception(run.failure);
     for (const GeoidEntry& entry : run.found) add_geoid(entry);
-    long_records += run.long_records;
+    long_count += run.long_records;
     stations += run.stations;
     end_batch_if_interrupted(0);  // no station is converted in the first pass
   }
-  return long_records;
+  return long_count;
 }
 
 }  // namespace
@@ -562,7 +562,7 @@ int gather_geoid_records(std::string_view code, std::string_view station_code,
   ChannelRuns channel_runs;
   BlockRuns block_runs(file.fd, kLinesBlock);
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
-  int long_records = 0;
+  int long_count = 0;
   BlockSeams seams;
   std::string room;
   const auto add = [](const GeoidEntry& entry) { add_geoid(entry); };
@@ -570,9 +570,9 @@ int gather_geoid_records(std::string_view code, std::string_view station_code,
   const auto finish = [&](Run& run) {
     if (run.failure) std::rethrow_exception(run.failure);
     if (ended) return true;  // a block read past the end, of a file that has since grown
-    long_records += gather_lines(seams.join(run.lines), code, station_code, room, stations, add);
+    long_count += gather_lines(seams.join(run.lines), code, station_code, room, stations, add);
     for (const GeoidEntry& entry : run.found) add(entry);
-    long_records += run.long_records;
+    long_count += run.long_records;
     stations += run.stations;
     ended = run.lines.last;
     end_batch_if_interrupted(0);  // no station is converted in the first pass
@@ -582,7 +582,7 @@ int gather_geoid_records(std::string_view code, std::string_view station_code,
   if (!in_runs(threads, kGatherRuns, source, job, finish)) {
     return gather_in_turn(code, station_code, stations);
   }
-  return long_records + gather_lines(seams.end(), code, station_code, room, stations, add);
+  return long_count + gather_lines(seams.end(), code, station_code, room, stations, add);
 }
 
 }  // namespace korvan

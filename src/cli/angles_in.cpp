@@ -225,7 +225,7 @@ Result from_triple(const std::string& d, const std::string& m, const std::string
 
 bool is_triple_form(const std::vector<std::string>& tokens) {
   if (tokens.size() != 6 && tokens.size() != 7) return false;
-  for (const std::size_t i : {1, 2, 4, 5}) {
+  for (const std::size_t i : {1u, 2u, 4u, 5u}) {
     std::string_view t = tokens[i];
     if (!t.empty() && is_hemisphere(t.back())) t.remove_suffix(1);
     if (!unsigned_number(t)) return false;

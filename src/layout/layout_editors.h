@@ -251,7 +251,7 @@ constexpr std::array<std::uint64_t, kMaxDigits + 1> kMoreThanDigits = [] {
   // A zero in Iw.0 shows no digits (below 10^0 = 1: shown is 0) and no
   // sign: the field stays blank without a test of its own.
   const std::size_t shown = shown_digits(static_cast<std::uint32_t>(magnitude), min_digits);
-  const std::size_t sign = value < 0 ? 1 : 0;
+  const std::size_t sign = value < 0 ? 1u : 0u;
   if (shown + sign > width) return fill(field, width, '*');
   char* at = field + width - shown;
   put_digits(at, magnitude, shown);

@@ -133,7 +133,7 @@ class BasicLayoutParser {
     if (count < 1 || text_.size() - pos_ < static_cast<std::size_t>(count)) fail("bad nH text");
     const std::string_view chars = text_.substr(pos_, static_cast<std::size_t>(count));
     add({{'\'', -1, -1}, Text(chars.begin(), chars.end())});
-    pos_ += count;
+    pos_ += static_cast<std::size_t>(count);
   }
 
   constexpr void repeat(int count, const DataEdit& edit) {

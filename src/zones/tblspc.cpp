@@ -193,12 +193,14 @@ void tblspc() {
       // clang-format on
   }};
 
-  for (int i = 0; i < kZoneSlots; ++i) table.izc[i] = rows[i].code;
-  for (int i = 0; i < kZoneSlots; ++i) names.ap[i] = rows[i].type;
   for (auto& slot : table.spcc) slot.fill(0.0);
-  for (int i = 0; i < kZoneSlots; ++i) table.spcc[i] = rows[i].constants;
-  for (int i = 0; i < kZoneSlots; ++i) names.zn[i] = std::string(rows[i].name);
-  for (std::size_t i = 0; i < rows.size(); ++i) table.true_scale[i] = rows[i].true_scale;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    table.izc[i] = rows[i].code;
+    names.ap[i] = rows[i].type;
+    table.spcc[i] = rows[i].constants;
+    names.zn[i] = std::string(rows[i].name);
+    table.true_scale[i] = rows[i].true_scale;
+  }
   loaded.set_up(const_, tab, char_);
 }
 
