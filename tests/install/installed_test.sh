@@ -7,12 +7,12 @@
 # file that stands in for the printer.
 #
 #   installed_test.sh install BUILD_DIR CMAKE
-#   installed_test.sh deb BUILD_DIR CPACK
+#   installed_test.sh deb PACKAGE_DIR     (the package package_test.sh built)
 # Exit status 77: a tool the test needs is missing (the test is skipped).
 set -euo pipefail
 export LC_ALL=C
 
-mode=$1 build=$2 tool=$3
+mode=$1 build=$2 tool=${3:-}
 . "$(dirname "$0")/../support/skip.sh"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvan-installed-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -34,11 +34,8 @@ case $mode in
     ;;
   deb)
     command -v dpkg-deb >/dev/null || skip "dpkg-deb is not installed: no package test"
-    "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/package" \
-      >"$scratch/cpack.log" 2>&1 || fail "cpack: $(cat "$scratch/cpack.log")"
-    debs=("$scratch"/package/korvan_*.deb)
-    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single korvan .deb"
-    [ "$(dpkg-deb -f "${debs[0]}" Package)" = korvan ] || fail "the package is not named korvan"
+    debs=("$build"/korvan_*.deb)
+    [ -f "${debs[0]}" ] || skip "no package was built (see Install.Package)"
     dpkg-deb -x "${debs[0]}" "$scratch/root"
     prefix=$scratch/root/usr
     ;;

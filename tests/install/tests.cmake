@@ -9,9 +9,13 @@ add_test(NAME Install.ManualPage
 add_test(NAME Install.InstalledTree
          COMMAND bash ${korvan_install_tests}/installed_test.sh install ${CMAKE_BINARY_DIR}
                  ${CMAKE_COMMAND})
+# The package is built once, and the package test and lintian take it.
+set(korvan_package_dir ${CMAKE_BINARY_DIR}/package)
+add_test(NAME Install.Package
+         COMMAND bash ${korvan_install_tests}/package_test.sh ${CMAKE_BINARY_DIR}
+                 ${CMAKE_CPACK_COMMAND} ${korvan_package_dir})
 add_test(NAME Install.DebianPackage
-         COMMAND bash ${korvan_install_tests}/installed_test.sh deb ${CMAKE_BINARY_DIR}
-                 ${CMAKE_CPACK_COMMAND})
+         COMMAND bash ${korvan_install_tests}/installed_test.sh deb ${korvan_package_dir})
 # lintian judges the package as a distribution builds it: optimised, hardened,
 # not instrumented.
 set(korvan_package_build "$<IF:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,optimised,$<CONFIG>>")
@@ -19,9 +23,12 @@ if(korvan_instrumented)
   set(korvan_package_build instrumented)
 endif()
 add_test(NAME Install.Lintian
-         COMMAND bash ${korvan_install_tests}/lintian_test.sh ${CMAKE_BINARY_DIR}
-                 ${CMAKE_CPACK_COMMAND} ${korvan_package_build})
-foreach(test Install.ManualPage Install.InstalledTree Install.DebianPackage Install.Lintian)
+         COMMAND bash ${korvan_install_tests}/lintian_test.sh ${korvan_package_dir}
+                 ${korvan_package_build})
+set_tests_properties(Install.Package PROPERTIES FIXTURES_SETUP korvan_package)
+set_tests_properties(Install.DebianPackage Install.Lintian PROPERTIES FIXTURES_REQUIRED korvan_package)
+foreach(test Install.ManualPage Install.InstalledTree Install.Package Install.DebianPackage
+             Install.Lintian)
   # One at a time: each installs or packages the same build folder, which a
   # loaded machine running them side by side has been seen to fail on. The
   # label lets the sanitizer builds leave them out (ctest -LE install).
