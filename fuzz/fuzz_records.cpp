@@ -13,10 +13,12 @@
 // and at most 133 columns; each converted record is 80 columns, *80*, its
 // position columns digits or asterisks with N/S and W/E, and columns 1-6,
 // 11-44 and 70-80 those of the record it came from.
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_support.h"
@@ -34,6 +36,11 @@ namespace korvan::fuzzing {
 namespace {
 
 constexpr std::size_t kListingColumns = 133;
+
+// The first column (counted from 0) and width of the position fields of a converted record:
+// latitude degrees, minutes and seconds, then longitude degrees, minutes and seconds.
+constexpr std::pair<std::size_t, std::size_t> kPositionFields[] = {{44, 2}, {46, 2}, {48, 7},
+                                                                   {56, 3}, {59, 2}, {61, 7}};
 
 bool digits(std::string_view columns) {
   return !columns.empty() && columns.find_first_not_of("0123456789") == std::string_view::npos;
@@ -57,8 +64,7 @@ void check_converted(std::string_view written, const std::string& original) {
     require(cols(line, 0, 6) == cols(original, 0, 6), "columns 1-6 kept", line);
     require(cols(line, 10, 34) == cols(original, 10, 34), "columns 11-44 kept", line);
     require(cols(line, 69, 11) == cols(original, 69, 11), "columns 70-80 kept", line);
-    for (const auto& [first, length] :
-         {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
+    for (const auto& [first, length] : kPositionFields) {
       require(digits(cols(line, first, length)), "position fields are digits", line);
     }
     // A south latitude, which the forward run cannot read back, is never written.

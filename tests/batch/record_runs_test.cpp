@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -35,7 +36,7 @@ using testing::write_file;
 using testing::batch::same_bytes;
 
 // An 80-column record with texts at the given columns (counted from 1).
-std::string record(std::initializer_list<std::pair<int, std::string>> pieces) {
+std::string record(std::initializer_list<std::pair<std::size_t, std::string>> pieces) {
   std::string text(80, ' ');
   for (const auto& [column, piece] : pieces) text.replace(column - 1, piece.size(), piece);
   return text;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -148,8 +149,9 @@ TEST(CompiledLine, WritesTheTextOfTheRuntimeLayout) {
       {1, 2, 3, "\xc9", 4, 5, 6, "\u00e9"},             // bytes beyond ASCII, one a column
   };
   static const Layout kRuntime("(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)");
+  constexpr std::size_t kBufferBytes[] = {25, 30, 20};  // the 25 columns, more room, too little
   for (const Position& p : cases) {
-    for (const std::size_t size : {25, 30, 20}) {
+    for (const std::size_t size : kBufferBytes) {
       std::string got(size, 'x');
       std::string want(size, 'x');
       write_text<"(I2.2,I2.2,I7.7,A1,I3.3,I2.2,I7.7,A1)">(

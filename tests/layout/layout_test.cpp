@@ -549,14 +549,14 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
     render(Layout(c.layout), c.values, out);
     EXPECT_EQ(out, c.want) << c.layout;
   }
-  struct ReadCase {
+  struct Utf8ReadCase {
     const char* layout;
     const char* line;
     const char* text;  // read into 4 columns
     int number;
     ReadStatus status;
   };
-  const ReadCase reads[] = {
+  const Utf8ReadCase reads[] = {
       {"(A4,1X,I2)", "JOS\u00C9 12", "JOS\u00C9", 12, ReadStatus::ok},
       {"(A4,T7,I2)", "\u00C9\u00C9\u00C9\u00C9  34", "\u00C9\u00C9\u00C9\u00C9", 34,
        ReadStatus::ok},
@@ -564,7 +564,7 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
       {"(A4,I2)", "AB\u00C9", "AB\u00C9 ", 0, ReadStatus::ok},      // blanks past the end
       {"(A4,I2)", "ABCD1\u00C9", "ABCD", 0, ReadStatus::error},     // no digit
   };
-  for (const ReadCase& c : reads) {
+  for (const Utf8ReadCase& c : reads) {
     std::string text = "\u00C9\u00C9\u00C9\u00C9";  // 4 columns, whatever it held before
     int number = 0;
     EXPECT_EQ(read_text(c.line, Layout(c.layout), {&text, &number}), c.status) << c.line;

@@ -85,7 +85,7 @@ TEST(ProjOracle, EveryUsableZoneAgreesWithProj) {
     EXPECT_NEAR(test::arcsec(q.gamma), p.gamma_sec, kGammaTolerance);
     EXPECT_NEAR(q.k, p.k, kScaleTolerance);
 
-    Worst& w = worst[char_.ap[slot]];
+    Worst& w = worst[char_.ap[test::at(slot)]];
     widen(w.north, g.north - p.north);
     widen(w.east, g.east - p.east);
     widen(w.gamma, test::arcsec(g.gamma) - p.gamma_sec);
@@ -99,7 +99,8 @@ TEST(ProjOracle, EveryUsableZoneAgreesWithProj) {
 
   for (int i = 0; i < kZoneSlots; ++i) {
     if (!test::usable(i)) continue;
-    EXPECT_GE(per_code[tab.izc[i]], kPointsPerZone) << "oracle points for zone " << tab.izc[i];
+    const int code = tab.izc[test::at(i)];
+    EXPECT_GE(per_code[code], kPointsPerZone) << "oracle points for zone " << code;
   }
 
   for (const auto& [type, w] : worst) {

@@ -27,7 +27,7 @@ struct Span {
 // The area a zone's stations lie in, from its constants.
 Span zone_span(int i) {
   const double lam0 = test::spcc(i, 1);
-  switch (char_.ap[i]) {
+  switch (char_.ap[test::at(i)]) {
     case 'L':
       return {test::spcc(i, 6), test::spcc(i, 5) + 0.5, lam0 - 3.0, lam0 + 3.0};
     case 'T':
@@ -44,7 +44,7 @@ TEST(ProjectionRoundTrip, MillimetreGridPointsCloseWithinTheStatedBound) {
   std::map<char, double> largest;
   for (int i = 0; i < kZoneSlots; ++i) {
     if (!test::usable(i)) continue;
-    const char type = char_.ap[i];
+    const char type = char_.ap[test::at(i)];
     const Span span = zone_span(i);
     for (int a = 0; a <= kSteps; ++a) {
       for (int b = 0; b <= kSteps; ++b) {
@@ -58,7 +58,7 @@ TEST(ProjectionRoundTrip, MillimetreGridPointsCloseWithinTheStatedBound) {
         const double dphi = test::arcsec(p.phi - phi);
         const double dlam = test::arcsec(p.lam - lam) * std::cos(phi);
         SCOPED_TRACE(::testing::Message()
-                     << "zone " << tab.izc[i] << " at " << lat << " N " << lon << " W");
+                     << "zone " << tab.izc[test::at(i)] << " at " << lat << " N " << lon << " W");
         EXPECT_LE(std::fabs(dphi), closure_bound(type));
         EXPECT_LE(std::fabs(dlam), closure_bound(type));
         EXPECT_NEAR(test::arcsec(p.gamma), test::arcsec(g.gamma), 0.01);

@@ -2,6 +2,8 @@
 // table's constants by column, with every conversion done by the core itself.
 #pragma once
 
+#include <cstddef>
+
 #include "projections/constants.h"
 #include "zones/convert.h"
 #include "zones/zone_table.h"
@@ -19,9 +21,14 @@ inline bool usable(int i) {
   return usable_slot(i);
 }
 
+// The index of slot i (0 to 134) in every array of the catalogue.
+inline std::size_t at(int i) {
+  return static_cast<std::size_t>(i);
+}
+
 // Column c (1 to 6) of a slot's constants.
 inline double spcc(int i, int c) {
-  return tab.spcc[i][c - 1];
+  return tab.spcc[at(i)][static_cast<std::size_t>(c - 1)];
 }
 
 // Degrees, minutes and seconds to radians.

@@ -23,8 +23,8 @@ class ZoneProperties : public ::testing::Test {
 
 TEST_F(ZoneProperties, LambertOriginMeridianParallelsAndSides) {
   for (int i = 0; i < kZoneSlots; ++i) {
-    if (!test::usable(i) || char_.ap[i] != 'L') continue;
-    SCOPED_TRACE(::testing::Message() << "zone " << tab.izc[i]);
+    if (!test::usable(i) || char_.ap[test::at(i)] != 'L') continue;
+    SCOPED_TRACE(::testing::Message() << "zone " << tab.izc[test::at(i)]);
     const double lam0 = rad(test::spcc(i, 1));
     const double e0 = test::spcc(i, 2);
     const double nb = test::spcc(i, 3);
@@ -61,15 +61,15 @@ TEST_F(ZoneProperties, LambertConeIgnoresTheOrderOfTheParallels) {
 
 TEST_F(ZoneProperties, TransverseMercatorOriginAndCentralMeridian) {
   for (int i = 0; i < kZoneSlots; ++i) {
-    if (!test::usable(i) || char_.ap[i] != 'T') continue;
-    SCOPED_TRACE(::testing::Message() << "zone " << tab.izc[i]);
+    if (!test::usable(i) || char_.ap[test::at(i)] != 'T') continue;
+    SCOPED_TRACE(::testing::Message() << "zone " << tab.izc[test::at(i)]);
     const double lam0 = rad(test::spcc(i, 1));
     const double fe = test::spcc(i, 2);
     const double phi0 = rad(test::spcc(i, 3));
     const double fn = test::spcc(i, 5);
     // Expected k0 from the zones' definitions: 1 - 1/D, but exactly 1 for
     // HI 5 and Guam, whose tables store D = 1.
-    const bool true_scale = char_.zn[i] == "HI 5" || char_.zn[i] == "GU  ";
+    const bool true_scale = char_.zn[test::at(i)] == "HI 5" || char_.zn[test::at(i)] == "GU  ";
     const double k0 = true_scale ? 1.0 : 1.0 - 1.0 / test::spcc(i, 4);
     const test::Grid origin = zone_forward(i, phi0, lam0);
     EXPECT_NEAR(origin.north, fn, 1e-9);

@@ -7,7 +7,9 @@
 // fits no record leaves its record unchanged.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "robustness/hostile.h"
@@ -30,6 +32,11 @@ std::vector<std::string> screen_lines_after(const std::string& screen, const std
 
 const std::string kKept = ": NO POSITION COMPUTED, RECORD KEPT UNCHANGED\n";
 
+// The first column (counted from 0) and width of the position fields of a converted record:
+// latitude degrees, minutes and seconds, then longitude degrees, minutes and seconds.
+constexpr std::pair<std::size_t, std::size_t> kPositionFields[] = {{44, 2}, {46, 2}, {48, 7},
+                                                                   {56, 3}, {59, 2}, {61, 7}};
+
 bool digits(std::string_view columns) {
   return columns.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -39,8 +46,7 @@ bool digits(std::string_view columns) {
 void expect_converted(const std::string& r) {
   EXPECT_EQ(r.size(), kRecordColumns);
   EXPECT_EQ(r.substr(6, 4), "*80*") << r;
-  for (const auto& [first, length] :
-       {std::pair{44, 2}, {46, 2}, {48, 7}, {56, 3}, {59, 2}, {61, 7}}) {
+  for (const auto& [first, length] : kPositionFields) {
     EXPECT_TRUE(digits(r.substr(first, length))) << r;
   }
   EXPECT_LE(std::stoi(r.substr(44, 2)), 90) << r;

@@ -95,7 +95,7 @@ TEST(HostileKeyboard, RandomBytes) {
     std::string keys(2000 + random() % 6000, ' ');
     const std::string menu = seed % 2 ? "1\n" : "2\n";
     for (char& c : keys) {
-      const unsigned r = random();
+      const std::mt19937::result_type r = random();
       c = r % 7 == 0 ? '\n' : r % 11 == 0 ? 'Y' : static_cast<char>(r >> 8);
       if (c == '/') c = 'x';
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <cstddef>
 #include <string>
 
 #include "robustness/hostile.h"
@@ -78,7 +79,7 @@ TEST_F(ThreadSetting, UnusableValueIsNamedOnceAndTheRunGoesOnWithTheDefault) {
 TEST_F(ThreadSetting, DefaultIsTheProcessorsThisProcessMayUse) {
   cpu_set_t narrow;
   CPU_ZERO(&narrow);
-  int cpu = 0;
+  std::size_t cpu = 0;
   for (int taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
     if (!CPU_ISSET(cpu, &allowed)) continue;
     CPU_SET(cpu, &narrow);

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <fstream>
 #include <map>
 #include <numbers>
@@ -24,6 +25,11 @@ namespace {
 
 constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
+// The index of slot 1 to 135 in every array of the catalogue.
+constexpr std::size_t row(int slot) {
+  return static_cast<std::size_t>(slot - 1);
+}
+
 class ZoneTable : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -38,13 +44,13 @@ class ZoneTable : public ::testing::Test {
 
   // Slot (1 to 135) holding a zone code, or 0 when no slot has it.
   static int slot_of(int code) {
-    for (int i = 0; i < kZoneSlots; ++i)
-      if (tab.izc[i] == code) return i + 1;
+    for (int slot = 1; slot <= kZoneSlots; ++slot)
+      if (tab.izc[row(slot)] == code) return slot;
     return 0;
   }
-  static const std::array<double, 6>& constants(int slot) { return tab.spcc[slot - 1]; }
-  static const std::string& name(int slot) { return char_.zn[slot - 1]; }
-  static char type(int slot) { return char_.ap[slot - 1]; }
+  static const std::array<double, 6>& constants(int slot) { return tab.spcc[row(slot)]; }
+  static const std::string& name(int slot) { return char_.zn[row(slot)]; }
+  static char type(int slot) { return char_.ap[row(slot)]; }
 };
 
 // ---------------------------------------------------------------------------------------
@@ -120,13 +126,13 @@ const SlotCase kSlotCases[]{
 TEST_F(ZoneTable, SlotsHoldTheListedZones) {
   for (const auto& c : kSlotCases) {
     SCOPED_TRACE(testing::Message() << "slot " << c.slot << " \"" << c.name << "\": " << c.why);
-    EXPECT_EQ(tab.izc[c.slot - 1], c.code);
+    EXPECT_EQ(tab.izc[row(c.slot)], c.code);
     if (c.code != 0) {
       EXPECT_EQ(slot_of(c.code), c.slot) << "code " << c.code;
     }
     EXPECT_EQ(name(c.slot), c.name);
     EXPECT_EQ(type(c.slot), c.type);
-    for (int col = 0; col < 6; ++col)
+    for (std::size_t col = 0; col < 6; ++col)
       EXPECT_DOUBLE_EQ(constants(c.slot)[col], c.constants[col]) << "column " << col + 1;
   }
   EXPECT_EQ(constants(3)[3], std::atan(-0.75)) << "AK 1 azimuth is computed as arctan(-0.75)";
@@ -142,7 +148,7 @@ TEST_F(ZoneTable, EveryRowKeepsTheInvariants) {
     const auto& c = constants(slot);
     ++letters[type(slot)];
     EXPECT_EQ(name(slot).size(), 4u);
-    const int code = tab.izc[slot - 1];
+    const int code = tab.izc[row(slot)];
     EXPECT_TRUE(code >= 0 && code <= 9999) << code;
     if (code != 0) {
       EXPECT_TRUE(codes.insert(code).second) << "code " << code << " repeated";
@@ -181,7 +187,7 @@ TEST_F(ZoneTable, EveryRowKeepsTheInvariants) {
 TEST_F(ZoneTable, TrueScaleMarksTheSlotsOfHawaii5AndGuam) {
   for (int slot = 1; slot <= kZoneSlots; ++slot) {
     const bool named = name(slot) == "HI 5" || name(slot) == "GU  ";
-    EXPECT_EQ(tab.true_scale[slot - 1], named) << "slot " << slot << " \"" << name(slot) << "\"";
+    EXPECT_EQ(tab.true_scale[row(slot)], named) << "slot " << slot << " \"" << name(slot) << "\"";
   }
 }
 
@@ -282,11 +288,11 @@ void expect_scale(double k0, double denominator, double epsg_k) {
 }
 
 double scale_factor(int slot, double denominator) {
-  return tab.true_scale[slot - 1] ? 1.0 : 1.0 - 1.0 / denominator;
+  return tab.true_scale[row(slot)] ? 1.0 : 1.0 - 1.0 / denominator;
 }
 
 void expect_lambert(int slot, const EpsgZone& z) {
-  const auto& c = tab.spcc[slot - 1];
+  const auto& c = tab.spcc[row(slot)];
   EXPECT_EQ(z.proj, "lcc");
   EXPECT_NEAR(c[0], west_longitude(parameter(z, "lon_0")), kDegrees) << "central meridian";
   EXPECT_NEAR(c[1], parameter(z, "x_0"), kMetres) << "false easting";
@@ -305,7 +311,7 @@ void expect_lambert(int slot, const EpsgZone& z) {
 }
 
 void expect_transverse_mercator(int slot, const EpsgZone& z) {
-  const auto& c = tab.spcc[slot - 1];
+  const auto& c = tab.spcc[row(slot)];
   EXPECT_EQ(z.proj, "tmerc");
   EXPECT_NEAR(c[0], west_longitude(parameter(z, "lon_0")), kDegrees) << "central meridian";
   EXPECT_NEAR(c[1], parameter(z, "x_0"), kMetres) << "false easting";
@@ -315,7 +321,7 @@ void expect_transverse_mercator(int slot, const EpsgZone& z) {
 }
 
 void expect_oblique_mercator(int slot, const EpsgZone& z) {
-  const auto& c = tab.spcc[slot - 1];
+  const auto& c = tab.spcc[row(slot)];
   EXPECT_EQ(z.proj, "omerc");
   // Without no_uoff PROJ's false origin would sit at the projection centre, not at the
   // natural origin that the table's false easting and northing refer to.
@@ -386,7 +392,7 @@ TEST_F(ZoneTable, UsableZonesMatchTheEpsgDefinitions) {
   const std::map<int, EpsgZone> epsg = read_epsg_zones();
   std::set<int> usable;
   for (int slot = 1; slot <= kZoneSlots; ++slot) {
-    const int code = tab.izc[slot - 1];
+    const int code = tab.izc[row(slot)];
     if (code == 0 || type(slot) == 'N' || code == kGuam) continue;
     usable.insert(code);
     SCOPED_TRACE(testing::Message() << "zone " << code << " \"" << name(slot) << "\"");
