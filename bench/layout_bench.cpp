@@ -20,9 +20,9 @@ void BM_ReadPosition(benchmark::State& state) {
   double latsec = 0, lonsec = 0;
   char direction = ' ';
   for (auto _ : state) {
-    auto status = korvan::read_text(kPositionRecord, layout,
-                                    {&latdeg, &latmin, &latsec, &londeg, &lonmin, &lonsec,
-                                     &direction});
+    auto status =
+        korvan::read_text(kPositionRecord, layout,
+                          {&latdeg, &latmin, &latsec, &londeg, &lonmin, &lonsec, &direction});
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(lonsec);
   }
@@ -37,9 +37,9 @@ void BM_WriteFirstZoneLine(benchmark::State& state) {
   std::string out;
   for (auto _ : state) {
     out.clear();
-    const Value values[] = {name,     34,          20, 0.0, 118, 30, 0.0, 592551.8337, 1953991.3759,
-                            "CA 5",   "-",         0,  17,  6.021,   0.99994854,    " 123.55",
-                            "-28.50"};
+    const Value values[] = {name, 34,          20,           0.0,       118,     30,
+                            0.0,  592551.8337, 1953991.3759, "CA 5",    "-",     0,
+                            17,   6.021,       0.99994854,   " 123.55", "-28.50"};
     korvan::render(layout, values, out);
     benchmark::DoNotOptimize(out.data());
   }

@@ -6,12 +6,12 @@
 #include <streambuf>
 #include <string>
 
-#include "projections/constants.h"
 #include "io/channels.h"
+#include "projections/constants.h"
 #include "records/field_records.h"
 #include "records/geoid.h"
-#include "report/report.h"
 #include "report/drivers.h"
+#include "report/report.h"
 #include "zones/zone_table.h"
 
 namespace {

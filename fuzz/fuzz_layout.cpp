@@ -252,7 +252,9 @@ void text_round_trip(const DataEdit& e, const std::string& value) {
   const std::string field = field_of(single, std::string_view(value));
   // Columns are characters for UTF-8 text beyond ASCII, else bytes.
   const bool by_characters = column_count_of(value) != value.size();
-  const auto count = [&](std::string_view t) { return by_characters ? column_count_of(t) : t.size(); };
+  const auto count = [&](std::string_view t) {
+    return by_characters ? column_count_of(t) : t.size();
+  };
   const std::size_t columns = count(value);
   const std::size_t w = e.width < 0 ? columns : static_cast<std::size_t>(e.width);
   require(count(field) == w, "Aw writes w columns", field);
@@ -260,7 +262,8 @@ void text_round_trip(const DataEdit& e, const std::string& value) {
   if (!by_characters && column_count_of(field) != field.size()) return;
   std::string back(columns, '#');
   require(read_text(field, single, {&back}) == ReadStatus::ok, "Aw output reads back", field);
-  std::string want(by_characters ? line_columns(value, 0, w) : std::string_view(value).substr(0, w));
+  std::string want(by_characters ? line_columns(value, 0, w)
+                                 : std::string_view(value).substr(0, w));
   want.append(columns - std::min(columns, count(want)), ' ');
   require(back == want, "Aw output reads back as the text", field);
 }

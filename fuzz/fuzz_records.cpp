@@ -22,14 +22,14 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "layout/layout.h"
 #include "projections/constants.h"
 #include "records/field_records.h"
+#include "records/geoid.h"
+#include "report/drivers.h"
 #include "report/formgp.h"
 #include "report/formpc.h"
-#include "records/geoid.h"
-#include "layout/layout.h"
 #include "report/report.h"
-#include "report/drivers.h"
 #include "zones/zone_table.h"
 
 namespace korvan::fuzzing {

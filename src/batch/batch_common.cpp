@@ -6,8 +6,8 @@
 #include "batch/record_runs.h"
 #include "io/channels.h"
 #include "records/field_records.h"
-#include "report/formgp.h"
 #include "records/geoid.h"
+#include "report/formgp.h"
 #include "report/report.h"
 
 namespace korvan {

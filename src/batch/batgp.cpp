@@ -5,10 +5,10 @@
 #include "batch/record_runs.h"
 #include "io/channels.h"
 #include "records/field_records.h"
-#include "report/formgp.h"
 #include "records/geoid.h"
-#include "report/report.h"
 #include "report/drivers.h"
+#include "report/formgp.h"
+#include "report/report.h"
 
 namespace korvan {
 
@@ -36,7 +36,6 @@ RecordOutcome convert_position(const RecordText& record, bool station_record,
   drgppc(record, station, icode, 1, east);
   return true;
 }
-
 
 }  // namespace
 

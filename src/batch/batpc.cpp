@@ -6,11 +6,11 @@
 #include "batch/record_runs.h"
 #include "io/channels.h"
 #include "records/field_records.h"
-#include "report/formpc.h"
 #include "records/geoid.h"
+#include "report/drivers.h"
+#include "report/formpc.h"
 #include "report/report.h"
 #include "zones/convert.h"
-#include "report/drivers.h"
 
 namespace korvan {
 
@@ -84,7 +84,6 @@ RecordOutcome convert_grid_record(const RecordText& line_record, bool station_re
   write_record(kRecords, record);
   return kept_unchanged(station.zone);
 }
-
 
 }  // namespace
 

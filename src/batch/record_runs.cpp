@@ -19,9 +19,9 @@
 
 #include "io/channels.h"
 #include "io/deferred.h"
+#include "io/interruptions.h"
 #include "records/field_records.h"
 #include "records/geoid.h"
-#include "io/interruptions.h"
 
 namespace korvan {
 
@@ -89,18 +89,18 @@ bool next_record(LineCursor& lines, std::string& room, RecordText& record) {
 // A run of records: whole lines of the input file, which the worker cuts
 // into records itself, and what working on them gave.
 struct Run {
-  FileBlock lines;           // whole lines (lines()), and in blocks the bytes at their seams
-  std::uint64_t offset = 0;  // in blocks: where its bytes start in the file
-  std::string record;        // a record made apart from its line, its room kept from run to run
-  std::size_t stations = 0;  // records among them that are stations
-  std::size_t lines_read = 0;        // second pass: records read, up to one that stops the run
+  FileBlock lines;             // whole lines (lines()), and in blocks the bytes at their seams
+  std::uint64_t offset = 0;    // in blocks: where its bytes start in the file
+  std::string record;          // a record made apart from its line, its room kept from run to run
+  std::size_t stations = 0;    // records among them that are stations
+  std::size_t lines_read = 0;  // second pass: records read, up to one that stops the run
   std::vector<StationFault> faults;  // second pass: stations not converted, lines from the run's
-  DeferredEffects effects;   // second pass: what converting them does
-  std::vector<GeoidEntry> found;  // first pass: the records with the code looked for, read
-  int long_records = 0;           // first pass: records with more than blanks past column 80
-  bool stops = false;             // a record asked the run to stop after it
-  std::exception_ptr failure;     // of the conversion, or of the read of its lines
-  std::size_t number = 0;         // its place among the runs read, in file order
+  DeferredEffects effects;           // second pass: what converting them does
+  std::vector<GeoidEntry> found;     // first pass: the records with the code looked for, read
+  int long_records = 0;              // first pass: records with more than blanks past column 80
+  bool stops = false;                // a record asked the run to stop after it
+  std::exception_ptr failure;        // of the conversion, or of the read of its lines
+  std::size_t number = 0;            // its place among the runs read, in file order
 };
 
 using Job = std::function<void(Run&)>;

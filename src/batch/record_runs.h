@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "records/field_records.h"
 #include "io/interruptions.h"
+#include "records/field_records.h"
 
 namespace korvan {
 

@@ -77,9 +77,15 @@ std::vector<std::string_view> split_colons(std::string_view body) {
 // its length in bytes, or -1.
 std::pair<int, std::size_t> unit_mark(std::string_view rest) {
   static constexpr std::array<std::pair<std::string_view, int>, 9> marks{{
-      {"\u00b0", 0}, {"\u00ba", 0}, {"d", 0}, {"D", 0},
+      {"\u00b0", 0},
+      {"\u00ba", 0},
+      {"d", 0},
+      {"D", 0},
       {"''", 2},  // two apostrophes for seconds, tried before one for minutes
-      {"'", 1}, {"\u2032", 1}, {"\"", 2}, {"\u2033", 2},
+      {"'", 1},
+      {"\u2032", 1},
+      {"\"", 2},
+      {"\u2033", 2},
   }};
   for (const auto& [mark, unit] : marks) {
     if (rest.starts_with(mark)) return {unit, mark.size()};
@@ -94,8 +100,8 @@ Result from_marks(std::string_view token, std::string_view body) {
   int next_unit = 0;
   while (!body.empty()) {
     std::size_t length = 0;
-    while (length < body.size() && (std::isdigit(static_cast<unsigned char>(body[length])) ||
-                                    body[length] == '.')) {
+    while (length < body.size() &&
+           (std::isdigit(static_cast<unsigned char>(body[length])) || body[length] == '.')) {
       ++length;
     }
     if (length == 0) return unreadable(token, "not an angle");
@@ -283,8 +289,8 @@ std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
   if (!take_sign(body, sign)) return unreadable(token, "two signs");
   if (body.empty()) return unreadable(token, "not an angle");
   Result parts = body.find(':') != std::string_view::npos ? from_parts(token, split_colons(body))
-                 : has_marks(body)                         ? from_marks(token, body)
-                                                           : from_parts(token, {body});
+                 : has_marks(body)                        ? from_marks(token, body)
+                                                          : from_parts(token, {body});
   if (auto* a = std::get_if<WrittenAngle>(&parts)) {
     a->kind = letter.kind;
     a->sign = lettered ? letter.sign : sign;

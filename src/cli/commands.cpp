@@ -191,8 +191,8 @@ int batch(const Options& o, std::ostream& err) {
   }
   // "-" names standard input or output for the filters; here it made a file
   // of that name, which the next run then found existing.
-  for (const auto* name : {&o.words[2], o.listing ? &*o.listing : nullptr,
-                           o.output ? &*o.output : nullptr}) {
+  for (const auto* name :
+       {&o.words[2], o.listing ? &*o.listing : nullptr, o.output ? &*o.output : nullptr}) {
     if (name && *name == "-") throw UsageError{"batch reads and writes named files, not '-'"};
   }
   const bool forward = o.words[1] == "forward";

@@ -177,7 +177,8 @@ void forward_line(Run& run, const Source& source, long number, const std::string
     if (!fault && has_asterisks(std::string_view(line).substr(start))) {
       fault = "a value too large to print";
     }
-    if (fault) return fail_line(run, source, number, "no grid point in zone " + zone + ": " + *fault);
+    if (fault)
+      return fail_line(run, source, number, "no grid point in zone " + zone + ": " + *fault);
   }
   // A CSV row has a field for every column of the header: zones auto did not find are empty.
   if (run.options.csv && run.zones.automatic) {
@@ -196,7 +197,8 @@ std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::
     return run.zones.codes.front();
   }
   const std::string& code = fields[2];
-  if (code.empty() || code.size() > 4 || code.find_first_not_of("0123456789") != std::string::npos) {
+  if (code.empty() || code.size() > 4 ||
+      code.find_first_not_of("0123456789") != std::string::npos) {
     return "not a zone code: " + quoted_token(code);
   }
   const int value = std::stoi(code);
@@ -258,7 +260,8 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
   auto fault = no_position(p);
   if (!fault && has_asterisks(line)) fault = "a value too large to print";
   if (fault) {
-    return fail_line(run, source, number, "no position in zone " + four_digits(code) + ": " + *fault);
+    return fail_line(run, source, number,
+                     "no position in zone " + four_digits(code) + ": " + *fault);
   }
   warn_outside(run, source, number, p.lat, p.lon, code);
   run.text += line + '\n';
@@ -286,8 +289,8 @@ void filter(Run& run, const Source& source, Convert convert) {
 }
 
 std::string forward_header(const Run& run) {
-  static constexpr std::string_view kColumns[]{"northing", "easting", "zone", "convergence",
-                                               "scale", "elevation_factor", "combined_factor"};
+  static constexpr std::string_view kColumns[]{
+      "northing", "easting", "zone", "convergence", "scale", "elevation_factor", "combined_factor"};
   const std::size_t groups =
       run.zones.automatic ? most_zones_holding_a_point() : run.zones.codes.size();
   std::string header;

@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 
-#include "projections/angles.h"
 #include "layout/layout.h"
+#include "projections/angles.h"
 
 namespace korvan::cli {
 

@@ -2,13 +2,13 @@
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
 #include "dialogue/outside_area.h"
+#include "io/channels.h"
 #include "projections/angles.h"
 #include "projections/constants.h"
 #include "projections/to_int32.h"
-#include "io/channels.h"
 #include "records/field_records.h"
-#include "report/formgp.h"
 #include "report/drivers.h"
+#include "report/formgp.h"
 #include "zones/zone_table.h"
 
 namespace korvan {

@@ -6,9 +6,9 @@
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
 #include "dialogue/version.h"
-#include "projections/constants.h"
 #include "io/channels.h"
 #include "io/interruptions.h"
+#include "projections/constants.h"
 #include "zones/zone_table.h"
 
 namespace korvan {

@@ -2,12 +2,12 @@
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
 #include "dialogue/outside_area.h"
-#include "projections/constants.h"
 #include "io/channels.h"
+#include "projections/constants.h"
 #include "records/field_records.h"
+#include "report/drivers.h"
 #include "report/formpc.h"
 #include "zones/convert.h"
-#include "report/drivers.h"
 #include "zones/zone_table.h"
 
 namespace korvan {

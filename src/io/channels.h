@@ -9,10 +9,10 @@
 // scripted keyboard and reads the screen from a string.
 #pragma once
 
-#include <cctype>
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -25,8 +25,8 @@
 
 #include "io/byte_room.h"
 #include "io/deferred.h"
-#include "layout/layout.h"
 #include "io/output_file.h"
+#include "layout/layout.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "projections/shared_blocks.h"
 #include "io/byte_room.h"
+#include "projections/shared_blocks.h"
 
 namespace korvan {
 

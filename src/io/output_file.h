@@ -135,7 +135,7 @@ class OutputFile : public std::streambuf {
   std::uint64_t filled_ticket_ = 0;  // the last piece of buffer_ handed to the writer
   std::uint64_t other_ticket_ = 0;   // the last piece of other_ handed to the writer
   Claim claim_;
-  std::unique_ptr<Writer> writer_;   // write-behind: the thread that writes
+  std::unique_ptr<Writer> writer_;  // write-behind: the thread that writes
 };
 
 // An output stream over an OutputFile it owns.

@@ -97,8 +97,8 @@ inline std::uint64_t zero_bytes(std::uint64_t w) {
 // point, a blank amid or after the digits), which the general reader takes.
 // Leading blanks read as zeros, as any blank reads: it is ignored. `blanks`
 // gets 0xFF in the byte of each leading blank.
-[[gnu::always_inline]] inline bool gather_digits(const char* p, std::size_t n,
-                                                 std::uint64_t& value, std::uint64_t& blanks) {
+[[gnu::always_inline]] inline bool gather_digits(const char* p, std::size_t n, std::uint64_t& value,
+                                                 std::uint64_t& blanks) {
   if constexpr (std::endian::native != std::endian::little) return false;
   const std::uint64_t columns = ~std::uint64_t{0} >> (8 * (8 - n));
   const std::uint64_t word = load_columns(p, n);
@@ -243,8 +243,9 @@ template <bool kWhole>
   const std::size_t skip = w >= length ? w - length : 0;
   const std::size_t first = column + skip;  // the line column of text[0]
   const std::size_t wanted = std::min(w, length);
-  const std::size_t present =
-      kWhole ? wanted : first < line.size() ? std::min(wanted, line.size() - first) : 0;
+  const std::size_t present = kWhole                ? wanted
+                              : first < line.size() ? std::min(wanted, line.size() - first)
+                                                    : 0;
   if (present > 0) std::memcpy(text, line.data() + first, present);
   std::fill(text + present, text + length, ' ');
   column += w;

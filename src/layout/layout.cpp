@@ -119,7 +119,7 @@ namespace {
 // A value edited into its field of edit.width columns; returns edit_text's
 // word for a text, 0 for a number.
 [[gnu::always_inline]] inline std::uint64_t edit_value(const FieldEdit& edit, const Value& value,
-                                                      char* field) {
+                                                       char* field) {
   switch (edit.descriptor) {
     case 'I':
       if (!std::holds_alternative<int>(value)) wrong_value(edit);
@@ -188,7 +188,6 @@ void edit_value(const DataEdit& edit, const Value& value, LineBuilder& line, boo
   high = high || (written & text_columns_detail::kHighBits) != 0;
 }
 
-
 // ---------------------------------------------------------------------------
 // Input editors: the rules are in records/input_editors.h, these are
 // their parts kept out of line.
@@ -239,7 +238,6 @@ namespace input_editors {
   column += length < field.size() ? length + 1 : length;
   return field.substr(0, length);
 }
-
 
 // Any integer field the tight loop of read_integer does not take: a sign,
 // blanks amid or after the digits, more than nine digits. Kept out of line,

@@ -30,7 +30,9 @@ struct FieldEdit {
   int width = -1;   // -1: none given
   int digits = -1;  // m of Iw.m (1 for Iw), d of Fw.d; -1: none given
 
-  constexpr bool is_data() const { return descriptor == 'I' || descriptor == 'F' || descriptor == 'A'; }
+  constexpr bool is_data() const {
+    return descriptor == 'I' || descriptor == 'F' || descriptor == 'A';
+  }
 };
 
 // An edit with the text of a literal. The text is a std::string at run time;

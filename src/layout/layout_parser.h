@@ -93,7 +93,8 @@ class BasicLayoutParser {
   }
 
   constexpr DataEdit integer_edit() {
-    DataEdit edit = make_edit<Text>('I', required_number(), 1);  // Iw writes a digit at least, as Iw.1
+    DataEdit edit =
+        make_edit<Text>('I', required_number(), 1);  // Iw writes a digit at least, as Iw.1
     if (!at_end() && peek() == '.') ++pos_, edit.digits = required_number(kMaxDigits);
     return edit;
   }

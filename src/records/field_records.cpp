@@ -8,12 +8,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "projections/angles.h"
-#include "projections/to_int32.h"
 #include "io/channels.h"
 #include "layout/compiled_line.h"
 #include "layout/compiled_read.h"
 #include "layout/text_columns.h"
+#include "projections/angles.h"
+#include "projections/to_int32.h"
 
 namespace korvan {
 
@@ -172,7 +172,8 @@ std::string_view record_made(std::string_view line, std::string& room) {
 bool take_line_with_code(std::string_view line, bool rest_blank, std::string_view code,
                          std::string& record, bool& has) {
   constexpr std::size_t kCodeEnd = kCodeColumn - 1 + kCodeLength;
-  if (has_high_byte(line.substr(0, kCodeEnd))) {  // columns may not be bytes: the record as read_record makes it
+  if (has_high_byte(line.substr(
+          0, kCodeEnd))) {  // columns may not be bytes: the record as read_record makes it
     const bool long_line = take_record(line, rest_blank, record);
     has = has_code(record, code);
     return long_line;
@@ -206,7 +207,8 @@ bool read_record(int unit, std::string& record) {
 bool read_record_with_code(int unit, std::string_view code, std::string& record, bool& has) {
   std::string_view line;
   if (!read_line(unit, line)) return false;
-  if (take_record_with_code(line, rest_of_line_blank(unit), code, record, has)) ++long_records.count;
+  if (take_record_with_code(line, rest_of_line_blank(unit), code, record, has))
+    ++long_records.count;
   return true;
 }
 

@@ -5,9 +5,9 @@
 #include <span>
 
 #include "io/channels.h"
+#include "io/deferred.h"
 #include "layout/compiled_line.h"
 #include "layout/compiled_read.h"
-#include "io/deferred.h"
 #include "layout/layout.h"
 
 namespace korvan {

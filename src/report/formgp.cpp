@@ -9,13 +9,13 @@
 #include <string_view>
 #include <utility>
 
-#include "projections/angles.h"
 #include "io/channels.h"
 #include "io/compiled_write.h"
 #include "layout/compiled_line.h"
-#include "records/field_records.h"
 #include "layout/layout.h"
 #include "layout/layout_editors.h"
+#include "projections/angles.h"
+#include "records/field_records.h"
 #include "report/listing_fields.h"
 #include "report/report.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "projections/angles.h"
 #include "io/channels.h"
 #include "io/compiled_write.h"
 #include "layout/compiled_line.h"
-#include "records/field_records.h"
 #include "layout/layout.h"
+#include "projections/angles.h"
+#include "records/field_records.h"
 #include "report/listing_fields.h"
 #include "report/report.h"
 
@@ -92,9 +92,10 @@ void first_zone_line(std::string_view record, const GridStation& s, const Dms& l
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
                        const Dms& conv, double k) {
-  write_line<"(T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,I1,1X,I2,1X,"
-             "F5.2,T108,F10.8)">(kListing, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign,
-                                 conv.d, conv.m, conv.s, k);
+  write_line<
+      "(T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,I1,1X,I2,1X,"
+      "F5.2,T108,F10.8)">(kListing, lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d,
+                          conv.m, conv.s, k);
 }
 
 // The message of a record left as it was: apart from write_converted, which

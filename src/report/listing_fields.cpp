@@ -2,8 +2,8 @@
 
 #include "io/channels.h"
 #include "layout/compiled_line.h"
-#include "records/geoid.h"
 #include "layout/layout.h"
+#include "records/geoid.h"
 #include "report/report.h"
 
 namespace korvan {

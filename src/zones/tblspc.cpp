@@ -28,7 +28,9 @@ namespace korvan {
 namespace {
 
 // Whole degrees and minutes to decimal degrees.
-inline double t(double d, double m) { return d + m / 60.0; }
+inline double t(double d, double m) {
+  return d + m / 60.0;
+}
 
 struct ZoneRow {
   int code;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/program.h"
 #include "support/compiler_bugs.h"
+#include "support/program.h"
 #include "support/scratch.h"
 
 namespace korvan::testing::batch {

@@ -18,8 +18,8 @@
 #include "batch/batch.h"
 #include "batch/batch_common.h"
 #include "batch/batch_fixture.h"
-#include "projections/constants.h"
 #include "io/channels.h"
+#include "projections/constants.h"
 #include "records/geoid.h"
 #include "report/report.h"
 #include "support/compiler_bugs.h"
@@ -97,8 +97,10 @@ std::string batch_file(int count, int faulty, std::string (*station)(int)) {
   for (int i = 1; i <= count; ++i) {
     if (i == faulty) text += record({{7, station(i).substr(6, 4)}, {45, "3X"}}) + "\n";
     text += station(i) + "\n";
-    if (i % 35 == 10) text += geoid("4X ", -300 + i % 700) + "\n";
-    else if (i % 5 == 0) text += geoid(i % 1000, -300 + i % 700) + "\n";
+    if (i % 35 == 10)
+      text += geoid("4X ", -300 + i % 700) + "\n";
+    else if (i % 5 == 0)
+      text += geoid(i % 1000, -300 + i % 700) + "\n";
     if (i % 97 == 0) text += record({{7, "*82*"}, {15, "NOT A STATION"}}) + "\n";
   }
   return text;
@@ -230,7 +232,8 @@ TEST(BatchThreadContract, OperationThatCannotBeDeferredStopsTheProgram) {
        [] {
          run_batgp({404, 0, 0});
        }},
-      {"setting the listing kind", [] { report_block.to_write("setting the listing kind").iprint = 1; }},
+      {"setting the listing kind",
+       [] { report_block.to_write("setting the listing kind").iprint = 1; }},
   };
   for (const auto& [operation, make] : cases) {
     const auto convert = [&make = make](std::string_view record, bool) {

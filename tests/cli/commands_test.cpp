@@ -35,8 +35,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const auto version = run_cli({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "korvan 5.2\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--help"}, {"-h"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}}) {
     const auto r = run_cli(args);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with("Usage: korvan")) << r.out;
@@ -53,8 +52,8 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   // Written to /dev/full, these once ended with status 0 and no word: the
   // failed write came at exit, after the status was settled.
   for (const char* args : {"--version", "--help", "zones", "zones --csv", "forward --help"}) {
-    const int raw = std::system(("'" KORVAN_BINARY "' " + std::string(args) +
-                                 " >/dev/full 2>full.err").c_str());
+    const int raw = std::system(
+        ("'" KORVAN_BINARY "' " + std::string(args) + " >/dev/full 2>full.err").c_str());
     EXPECT_EQ(WEXITSTATUS(raw), 1) << args;
     EXPECT_EQ(read_file("full.err"),
               "korvan: the results could not all be written to standard output\n")
@@ -72,35 +71,46 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
       {{"frobnicate"}, "unknown command 'frobnicate'", "korvan --help"},
       {{"forward"}, "forward needs -z CODES (or -z auto)", "korvan forward --help"},
       {{"forward", "-z"}, "option -z needs a value", "korvan forward --help"},
-      {{"forward", "-z", "0405", "--units", "yd"}, "unknown unit 'yd' (m, us-ft or ft)",
+      {{"forward", "-z", "0405", "--units", "yd"},
+       "unknown unit 'yd' (m, us-ft or ft)",
        "korvan forward --help"},
-      {{"forward", "-z", "9999"}, "unknown zone code 9999 (korvan zones lists them)",
+      {{"forward", "-z", "9999"},
+       "unknown zone code 9999 (korvan zones lists them)",
        "korvan forward --help"},
       {{"forward", "-z", "0405,0404,0403,0402"}, "at most 3 zones", "korvan forward --help"},
       {{"forward", "-z", "04o5"}, "not a zone code: '04o5'", "korvan forward --help"},
-      {{"forward", "-z", "EPSG:4326"}, "EPSG:4326 is not a NAD 83 state plane zone",
+      {{"forward", "-z", "EPSG:4326"},
+       "EPSG:4326 is not a NAD 83 state plane zone",
        "korvan forward --help"},
       {{"forward", "-z", "EPSG:2229", "--units", "m"},
-       "--units differs from the unit of the EPSG code", "korvan forward --help"},
+       "--units differs from the unit of the EPSG code",
+       "korvan forward --help"},
       {{"inverse", "-z", "auto"}, "inverse needs a zone code, not auto", "korvan inverse --help"},
       {{"zones", "--force"}, "zones takes no option --force", "korvan zones --help"},
-      {{"batch", "sideways", "in.dat"}, "batch takes forward or inverse and one input file",
+      {{"batch", "sideways", "in.dat"},
+       "batch takes forward or inverse and one input file",
        "korvan batch --help"},
       {{"batch", "forward", "in.dat", "-z", "0405", "-l", "x.lis", "--kind", "draft"},
-       "--kind is preliminary or final", "korvan batch --help"},
+       "--kind is preliminary or final",
+       "korvan batch --help"},
       {{"print"}, "print takes one listing file", "korvan print --help"},
       // "-" made a file of that name.
       {{"batch", "forward", "in.dat", "-z", "0405", "-l", "-"},
-       "batch reads and writes named files, not '-'", "korvan batch --help"},
-      {{"batch", "inverse", "-", "-o", "x.out"}, "batch reads and writes named files, not '-'",
+       "batch reads and writes named files, not '-'",
+       "korvan batch --help"},
+      {{"batch", "inverse", "-", "-o", "x.out"},
+       "batch reads and writes named files, not '-'",
        "korvan batch --help"},
       // The second value once replaced the first without a word.
-      {{"forward", "-z", "0405", "--zone=0406"}, "option --zone is given twice",
+      {{"forward", "-z", "0405", "--zone=0406"},
+       "option --zone is given twice",
        "korvan forward --help"},
-      {{"inverse", "--units", "ft", "--units", "us-ft"}, "option --units is given twice",
+      {{"inverse", "--units", "ft", "--units", "us-ft"},
+       "option --units is given twice",
        "korvan inverse --help"},
       {{"batch", "forward", "in.dat", "-z", "EPSG:2229", "-l", "x.lis"},
-       "the batch listing is in metres: give the zone's metre EPSG code", "korvan batch --help"},
+       "the batch listing is in metres: give the zone's metre EPSG code",
+       "korvan batch --help"},
   };
   Scratch scratch;
   for (const auto& c : cases) {
@@ -166,8 +176,8 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   ASSERT_EQ(whole.status, 0) << whole.err;
   const std::string records = read_file("WHOLE.DAT");
   testing::write_file("OUT.DAT", old_file);
-  const pid_t pid = start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST",
-                               "--force"});
+  const pid_t pid =
+      start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST", "--force"});
   ASSERT_GT(pid, 0);
   // Signalled once the files, written to temporaries, are under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -303,8 +313,8 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
   Scratch scratch;
   copy_fixtures({"forward.dat"});
   testing::write_file("kept.lis", "keep me\n");
-  const std::vector<std::string> run{"batch", "forward", "forward.dat", "-z", "0404",
-                                     "-l",    "kept.lis"};
+  const std::vector<std::string> run{"batch", "forward", "forward.dat", "-z",
+                                     "0404",  "-l",      "kept.lis"};
   const auto refused = run_cli(run);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "korvan: kept.lis exists; --force writes over it\n");
@@ -317,8 +327,8 @@ TEST(BatchCommand, AnExistingOutputNeedsForceAndTheInputIsNeverAnOutput) {
   EXPECT_NE(read_file("kept.lis").find("GP TO PC PROGRAM"), std::string::npos);
 
   const std::string input = read_file("forward.dat");
-  const auto self = run_cli({"batch", "forward", "forward.dat", "-z", "0404", "-l",
-                             "./forward.dat", "--force"});
+  const auto self =
+      run_cli({"batch", "forward", "forward.dat", "-z", "0404", "-l", "./forward.dat", "--force"});
   EXPECT_EQ(self.status, 1);
   EXPECT_EQ(self.err, "korvan: ./forward.dat is the input; give another name\n");
   EXPECT_EQ(read_file("forward.dat"), input);
@@ -456,10 +466,10 @@ TEST(BatchCommand, StationsNotConvertedAreToldAndExitOne) {
     testing::write_file("IN.DAT", far + inverse[1].faulty + last81);
     std::filesystem::remove("OUT");
     const auto deep = run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
-    EXPECT_EQ(own_lines(deep.err),
-              (std::vector<std::string>{"korvan: IN.DAT: line 3001: station 25 NOT A ZONE: improper "
-                                        "state zone code 9999, record kept unchanged",
-                                        "korvan: 3001 of 3002 stations converted"}))
+    EXPECT_EQ(own_lines(deep.err), (std::vector<std::string>{
+                                       "korvan: IN.DAT: line 3001: station 25 NOT A ZONE: improper "
+                                       "state zone code 9999, record kept unchanged",
+                                       "korvan: 3001 of 3002 stations converted"}))
         << threads;
     // Every station converted: exit 0, and no line of the command's own.
     testing::write_file("IN.DAT", good81 + last81);

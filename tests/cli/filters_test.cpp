@@ -62,8 +62,8 @@ struct Unit {
   double metres;
   double printed;  // half the last printed digit
 };
-constexpr Unit kUnits[]{{"m", 1.0, 0.0005}, {"us-ft", 1200.0 / 3937.0, 0.00005},
-                        {"ft", 0.3048, 0.00005}};
+constexpr Unit kUnits[]{
+    {"m", 1.0, 0.0005}, {"us-ft", 1200.0 / 3937.0, 0.00005}, {"ft", 0.3048, 0.00005}};
 
 // PROJ and the zone routines agree to 1 mm, 0.01", 1e-8 in k and 0.00005" in
 // position; the printed digits add half their last place.
@@ -193,8 +193,8 @@ std::vector<std::string> dialogue_result(const std::string& lat, const std::stri
 
 TEST(ForwardFilter, ShowsTheDialoguesDigitsForTheSamePoint) {
   struct Case {
-    const char* lat;   // as typed in the dialogue, DD MM SS.SSSSS
-    const char* lon;   // DDD MM SS.SSSSS
+    const char* lat;  // as typed in the dialogue, DD MM SS.SSSSS
+    const char* lon;  // DDD MM SS.SSSSS
     char direction;
     const char* zone;
     const char* line;  // the same point on the command line
@@ -241,8 +241,7 @@ std::vector<std::string> dialogue_inverse(const std::string& north, const std::s
     const std::string lat = zeroed(1, 2) + ":" + zeroed(4, 2) + ":" + zeroed(7, 8) + "N";
     const std::string lon = zeroed(18, 3) + ":" + zeroed(22, 2) + ":" + zeroed(25, 8) + "W";
     const std::string sign = r[44] == '-' ? "-" : "";
-    const std::string conv =
-        sign + r.substr(45, 1) + ":" + zeroed(47, 2) + ":" + zeroed(50, 5);
+    const std::string conv = sign + r.substr(45, 1) + ":" + zeroed(47, 2) + ":" + zeroed(50, 5);
     return {lat, lon, conv, r.substr(61, 10)};
   }
   ADD_FAILURE() << "no result on the dialogue's screen:\n" << screen;
@@ -251,11 +250,9 @@ std::vector<std::string> dialogue_inverse(const std::string& north, const std::s
 
 TEST(InverseFilter, ShowsTheDialoguesDigitsForTheSamePoint) {
   static const std::pair<const char*, const char*> cases[]{
-      {"1800000.000 2000000.000", "0405"},
-      {"654321.987 1987654.321", "0405"},
-      {"30000.000 500000.000", "5101"},   // the origin of a transverse Mercator zone
-      {"123456.789 987654.321", "0600"},
-      {"612345.678 765432.109", "5001"},  // the oblique zone
+      {"1800000.000 2000000.000", "0405"}, {"654321.987 1987654.321", "0405"},
+      {"30000.000 500000.000", "5101"},  // the origin of a transverse Mercator zone
+      {"123456.789 987654.321", "0600"},   {"612345.678 765432.109", "5001"},  // the oblique zone
   };
   Scratch scratch;
   for (const auto& [point, zone] : cases) {
@@ -305,12 +302,12 @@ TEST(ForwardFilter, AutoTakesTheZonesWhoseAreaHoldsThePoint) {
     const char* zones;  // the codes of the output, in order; "" for none
   };
   static const Case cases[]{
-      {"34.3375 -118.5", "0405"},            // inside California 5 only
-      {"35.8 -119.0", "0404 0405"},          // where CA 4 and CA 5 overlap
-      {"38.5 -75.5", "0700 1900"},           // Delaware and Maryland share a border
-      {"13.45N 144.78E", "5400"},            // Guam, from its own box
-      {"52.0N 176.0E", "5010"},              // Alaska 10, west of the 180th meridian
-      {"45.0 -30.0", ""},                    // mid-Atlantic: no zone
+      {"34.3375 -118.5", "0405"},    // inside California 5 only
+      {"35.8 -119.0", "0404 0405"},  // where CA 4 and CA 5 overlap
+      {"38.5 -75.5", "0700 1900"},   // Delaware and Maryland share a border
+      {"13.45N 144.78E", "5400"},    // Guam, from its own box
+      {"52.0N 176.0E", "5010"},      // Alaska 10, west of the 180th meridian
+      {"45.0 -30.0", ""},            // mid-Atlantic: no zone
       // Only the first three candidates were kept: Mississippi West was dropped.
       {"31.0 -91.0", "1701 1702 1703 2302"},
   };
@@ -364,10 +361,11 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
 
   // Lines are counted in each file anew; a file that cannot be opened is named;
   // a UTF-8 byte-order mark before the first point is passed over.
-  testing::write_file("more.txt", "\xEF\xBB\xBF" "34.3375 -118.5\nnorth -118.5\n");
+  testing::write_file("more.txt",
+                      "\xEF\xBB\xBF"
+                      "34.3375 -118.5\nnorth -118.5\n");
   // A folder was read as an empty file, without a word.
-  const auto two =
-      run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", ".", "-"}, "x y\n");
+  const auto two = run_cli({"forward", "-z", "0405", "more.txt", "absent.txt", ".", "-"}, "x y\n");
   EXPECT_EQ(two.status, 1);
   EXPECT_EQ(two.err,
             "korvan: more.txt: line 2: not an angle: 'north'\n"
@@ -400,8 +398,7 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
   EXPECT_EQ(lines[5], "ERROR: northing or easting is not a number");  // no exponents
   EXPECT_EQ(lines[6], "ERROR: the result is not finite");
   EXPECT_EQ(lines[7], "ERROR: northing or easting is not a number");  // once "not finite"
-  EXPECT_NE(inv.err.find("korvan: line 3: unknown or improper zone code 9999\n"),
-            std::string::npos)
+  EXPECT_NE(inv.err.find("korvan: line 3: unknown or improper zone code 9999\n"), std::string::npos)
       << inv.err;
 }
 
@@ -425,9 +422,9 @@ TEST(Filters, OutputThatCannotBeWrittenIsNamedAndFailsAndAGoneReaderEndsQuietly)
   // A reader that goes away (| head -1) once drew the same message and status
   // 1; now the run ends quietly with the status SIGPIPE gives a filter. The
   // output is far above a pipe's buffer, so the reader is gone before the end.
-  const int gone = std::system(
-      "bash -c \"yes '34.3375 -118.5' | head -n 200000 | '" KORVAN_BINARY
-      "' forward -z 0405 2>gone.err | head -n 1 >gone.out; exit \\${PIPESTATUS[2]}\"");
+  const int gone =
+      std::system("bash -c \"yes '34.3375 -118.5' | head -n 200000 | '" KORVAN_BINARY
+                  "' forward -z 0405 2>gone.err | head -n 1 >gone.out; exit \\${PIPESTATUS[2]}\"");
   EXPECT_EQ(WEXITSTATUS(gone), 141);
   EXPECT_EQ(testing::read_file("gone.err"), "");
   EXPECT_EQ(testing::read_file("gone.out"), "593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n");
@@ -574,8 +571,8 @@ TEST(Filters, LinesEndAtLfCrLfOrCrAndAVeryLongLineIsPassedOver) {
   Scratch scratch;
   const std::string point = "34.3375 -118.5";
   const std::string good = "593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n";
-  const auto ends = run_cli({"forward", "-z", "0405"},
-                            point + "\r" + point + "\r\n# note\r\r" + point);
+  const auto ends =
+      run_cli({"forward", "-z", "0405"}, point + "\r" + point + "\r\n# note\r\r" + point);
   EXPECT_EQ(ends.status, 0) << ends.err;
   EXPECT_EQ(ends.out, good + good + "# note\n\n" + good);
 
@@ -590,7 +587,8 @@ TEST(Filters, LinesEndAtLfCrLfOrCrAndAVeryLongLineIsPassedOver) {
 // ended after the first line, with exit 0. The address sanitizer reserves
 // far more address space than any such limit, so this runs without it.
 TEST(Filters, AVeryLongLineIsReadInBoundedMemory) {
-  if (testing::under_sanitizer()) GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
+  if (testing::under_sanitizer())
+    GTEST_SKIP() << "a sanitizer's shadow memory needs more address space";
   Scratch scratch;
   const std::string command =
       "(echo '34.3375 -118.5'; head -c 300000000 /dev/zero | tr '\\0' 9; echo;"

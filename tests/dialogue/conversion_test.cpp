@@ -340,9 +340,9 @@ TEST(ForwardDialogue, WriteOverQuestionNoAsksAgainYesWritesOver) {
       "1\nY\nY\nout.lis\nN\nout.lis\ny\nSTATION A\n34 20 00.00000\n118 30 00.00000\nW\n0405\n"
       "N\nN\n";
   const std::string want = kMenu + kForwardStart + kForwardSaved + kForwardFileName +
-                           kForwardWriteOver + kForwardFileName + kForwardWriteOver +
-                           kStationName + kLatitude + kLongitude + kDirection + kZones + kMore +
-                           kForwardEnd + kAnother + kEnd;
+                           kForwardWriteOver + kForwardFileName + kForwardWriteOver + kStationName +
+                           kLatitude + kLongitude + kDirection + kZones + kMore + kForwardEnd +
+                           kAnother + kEnd;
   EXPECT_TRUE(same_lines(want, run_program(keyboard)));
   const std::string listing = read_file("out.lis");
   EXPECT_TRUE(listing.starts_with("1\n")) << listing.substr(0, 40);

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "dialogue/printer_fixture.h"
-#include "support/program.h"
 #include "support/compiler_bugs.h"
+#include "support/program.h"
 
 namespace korvan {
 namespace {

@@ -2,7 +2,6 @@
 // text parsed at run time: through the fast path (a file opened by name) for
 // numbers and ASCII texts, and through the fall-back for texts with bytes of
 // 0x80 or more, for every listing line of both programs.
-#include "io/compiled_write.h"
 #include "layout/compiled_line.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/compiled_write.h"
 #include "io/deferred.h"
 #include "support/scratch.h"
 

@@ -1,13 +1,13 @@
 // Compiled reads: a read of a layout known when the program is built into
 // variables of known types, against the same read by the layout.
-#include "layout/compiled_read.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "layout/compiled_read.h"
 
 namespace korvan {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -310,7 +310,11 @@ TEST(LayoutRead, NumericFields) {
       {"(I4,I2)", "999900", ok, {9999, 0}},
       {"(I3)", "1/9", error, {}},
       {"(I2)", ":1", error, {}},
-      {"(I3)", "1\xB9" "2", error, {}},
+      {"(I3)",
+       "1\xB9"
+       "2",
+       error,
+       {}},
       {"(I3)", " 1-", error, {}},
       {"(I12)", "-2147483648", ok, {-2147483648.0}},
       {"(I12)", "2147483648", error, {}},
@@ -418,8 +422,8 @@ TEST(LayoutRead, AsciiTextReadsAsReadText) {
     std::string_view line;
   };
   static constexpr Case cases[]{
-      {"(I2,1X,I4)", "12 3456"},   {"(I2,1X,I4)", "1,2345"}, {"(I2,1X,I4)", "4a 1234"},
-      {"(I2,1X,I4)", ""},          {"(T5,I2,T1,I3)", "123456"}, {"(I2,/,I2)", "12"},
+      {"(I2,1X,I4)", "12 3456"},    {"(I2,1X,I4)", "1,2345"},    {"(I2,1X,I4)", "4a 1234"},
+      {"(I2,1X,I4)", ""},           {"(T5,I2,T1,I3)", "123456"}, {"(I2,/,I2)", "12"},
       {"('AB',I2,I3)", "  1 , 22"},
   };
   for (const Case& c : cases) {
@@ -526,22 +530,28 @@ TEST(LayoutColumns, Utf8CharactersTakeOneColumnEach) {
       {"(A,T8,'|',2X,'|')", {std::string_view("\u00C9\u20AC")}, "\u00C9\u20AC     |  |\n"},
       {"(A4,1X,I2)", {std::string_view("JOS\u00C9"), 12}, "JOS\u00C9 12\n"},  // the prepared line
       // a character in the last columns of a name copied by words: told as one
-      {"(A30,'|')", {std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C9")},
+      {"(A30,'|')",
+       {std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C9")},
        "   ABCDEFGHIJKLMNOPQRSTUVWXYZ\u00C9|\n"},
-      {"(A20,'|')", {std::string_view("ABCDEFGHIJKLMNOPQRS\u00C9")},
+      {"(A20,'|')",
+       {std::string_view("ABCDEFGHIJKLMNOPQRS\u00C9")},
        "ABCDEFGHIJKLMNOPQRS\u00C9|\n"},
       // a prepared line tests the columns of all its texts, the lowest
       // written last; a character past a field's width changes nothing
-      {"(T6,A2,T1,A3,'|')", {std::string_view("AB"), std::string_view("\u00C9BC")},
+      {"(T6,A2,T1,A3,'|')",
+       {std::string_view("AB"), std::string_view("\u00C9BC")},
        "\u00C9BC| AB\n"},
-      {"(A2,'|',A3)", {std::string_view("AB\u00C9"), std::string_view("\u00C9\u00C9\u00C9\u00C9")},
+      {"(A2,'|',A3)",
+       {std::string_view("AB\u00C9"), std::string_view("\u00C9\u00C9\u00C9\u00C9")},
        "AB|\u00C9\u00C9\u00C9\n"},
-      {"(A4,'|')", {std::string_view("JOS\xC9")}, "JOS\xC9|\n"},              // Latin-1: bytes
+      {"(A4,'|')", {std::string_view("JOS\xC9")}, "JOS\xC9|\n"},  // Latin-1: bytes
       {"(A2,A2)", {std::string_view("\xC9"), std::string_view("\u00C9")}, " \xC9\u00C9\n"},
       // Look-alikes of a four-byte character that UTF-8 forbids: bytes.
       {"(A5,'|')", {std::string_view("\xF8\x90\x80\x80")}, " \xF8\x90\x80\x80|\n"},  // no such lead
-      {"(A5,'|')", {std::string_view("\xF4\x90\x80\x80")}, " \xF4\x90\x80\x80|\n"},  // past U+10FFFF
-      {"(A5,'|')", {std::string_view("\xF0\x80\x80\x80")}, " \xF0\x80\x80\x80|\n"},  // overlong
+      {"(A5,'|')",
+       {std::string_view("\xF4\x90\x80\x80")},
+       " \xF4\x90\x80\x80|\n"},  // past U+10FFFF
+      {"(A5,'|')", {std::string_view("\xF0\x80\x80\x80")}, " \xF0\x80\x80\x80|\n"},     // overlong
       {"(A5,'|')", {std::string_view("\xF0\x90\x80\x80")}, "    \xF0\x90\x80\x80|\n"},  // U+10000
   };
   for (const WriteCase& c : writes) {

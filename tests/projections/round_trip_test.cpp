@@ -53,8 +53,8 @@ TEST(ProjectionRoundTrip, MillimetreGridPointsCloseWithinTheStatedBound) {
         const double phi = lat / const_.rhodeg;
         const double lam = lon / const_.rhodeg;
         const test::Grid g = zone_forward(i, phi, lam);
-        const test::Geo p = zone_inverse(i, std::round(g.north * 1000) / 1000,
-                                               std::round(g.east * 1000) / 1000);
+        const test::Geo p =
+            zone_inverse(i, std::round(g.north * 1000) / 1000, std::round(g.east * 1000) / 1000);
         const double dphi = test::arcsec(p.phi - phi);
         const double dlam = test::arcsec(p.lam - lam) * std::cos(phi);
         SCOPED_TRACE(::testing::Message()

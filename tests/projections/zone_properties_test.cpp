@@ -33,8 +33,7 @@ TEST_F(ZoneProperties, LambertOriginMeridianParallelsAndSides) {
     EXPECT_EQ(origin.east, e0);
     EXPECT_EQ(origin.gamma, 0.0);
     for (int parallel : {4, 5}) {  // scale is true on both standard parallels
-      EXPECT_NEAR(zone_forward(i, rad(test::spcc(i, parallel)), lam0 + rad(1.3)).k, 1.0,
-                  1e-12);
+      EXPECT_NEAR(zone_forward(i, rad(test::spcc(i, parallel)), lam0 + rad(1.3)).k, 1.0, 1e-12);
     }
     const double phi = rad(test::spcc(i, 4) + 0.2);
     const test::Grid west = zone_forward(i, phi, lam0 + rad(1.0));

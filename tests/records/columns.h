@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "projections/constants.h"
 #include "io/channels.h"
+#include "projections/constants.h"
 #include "support/blocks.h"
 #include "support/texts.h"
 #include "zones/zone_table.h"

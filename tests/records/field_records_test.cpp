@@ -231,7 +231,9 @@ TEST(StationRecord, ReadOnceValues) {
 TEST(StationRecord, TextsOfTheLastStationChangeNoColumnOfTheNext) {
   const std::string latin1_name = record({{7, "*80*"},
                                           {11, " 41"},
-                                          {15, "ST\xdd\xbe" "ATION"},
+                                          {15,
+                                           "ST\xdd\xbe"
+                                           "ATION"},
                                           {45, "35300000000N118450000000W"},
                                           {70, "123456B"},
                                           {79, "\xff"}});
@@ -249,7 +251,9 @@ TEST(StationRecord, TextsOfTheLastStationChangeNoColumnOfTheNext) {
                                           {11, " 41"},
                                           {15, "N\xc3\xa9"},
                                           {45, "0600000000001234567890404"},
-                                          {70, "\xc3\xa9" "45B"},
+                                          {70,
+                                           "\xc3\xa9"
+                                           "45B"},
                                           {79, "\xff"}});
   const std::string plain_grid = record({{7, "*81*"},
                                          {11, " 42"},
@@ -554,10 +558,10 @@ TEST(WholeRecords, ViewOfALineIsTheRecordTakeRecordMakes) {
       {ascii, true},
       {"      *80* SHORT", false},
       {"", false},
-      {utf8, false},                                   // 80 columns are more bytes
+      {utf8, false},                                          // 80 columns are more bytes
       {ascii.substr(0, 70) + "\u00C5" + "bcdefghij", false},  // a wide character before 80
-      {ascii.substr(0, 80) + "\u00C5\u00C4", true},  // wide only past column 80
-      {record({{7, "*80*  1 J\xD6RG"}}), false},      // Latin-1
+      {ascii.substr(0, 80) + "\u00C5\u00C4", true},           // wide only past column 80
+      {record({{7, "*80*  1 J\xD6RG"}}), false},              // Latin-1
   };
   for (const auto& [line, in_place] : cases) {
     std::string made;
@@ -586,12 +590,12 @@ TEST(WholeRecords, RecordWithCodeAsTakeRecordTellsIt) {
       {"      *80* SHORT", true},
       {"  *84", true},
       {"", true},
-      {station + "   ", true},              // blanks past 80: not long
-      {station + "  x", true},              // long
-      {geoid + "  x", true},                // long, with the code
-      {station, false},                     // what read_line cut off held more than blanks
+      {station + "   ", true},  // blanks past 80: not long
+      {station + "  x", true},  // long
+      {geoid + "  x", true},    // long, with the code
+      {station, false},         // what read_line cut off held more than blanks
       {station + "   ", false},
-      {"  \u00C5   *84*  1", true},        // a wide character before the code
+      {"  \u00C5   *84*  1", true},  // a wide character before the code
       {"      *84*  \u00C5" + std::string(75, ' ') + "x", true},  // wide, long by columns
       {"      *80*  \u00C5" + std::string(70, ' ') + "x", true},
   };

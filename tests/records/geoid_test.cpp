@@ -129,11 +129,17 @@ TEST(GeoidRecord, TypedReadAgreesWithTheLayout) {
 // the sign, "-" for zero too.
 TEST_F(GeoidTable, ListingColumn) {
   static constexpr std::pair<std::string_view, std::string_view> cases[]{
-      {" -285", "-28.50"}, {"-28.5", "-28.50"}, {"  053", "  5.30"},
-      {"  000", "- 0.00"}, {"-1052", "-05.20"},  // a magnitude of 100 or more loses its first digit
-                                                 // to the sign
-      {" 1052", " 05.20"}, {"   -5", "- 0.50"}, {"    5", "  0.50"},
-      {"  1 5", "  1.50"}, {"12X.5", "      "},  // no number: a blank column
+      {" -285", "-28.50"},
+      {"-28.5", "-28.50"},
+      {"  053", "  5.30"},
+      {"  000", "- 0.00"},
+      {"-1052", "-05.20"},  // a magnitude of 100 or more loses its first digit
+                            // to the sign
+      {" 1052", " 05.20"},
+      {"   -5", "- 0.50"},
+      {"    5", "  0.50"},
+      {"  1 5", "  1.50"},
+      {"12X.5", "      "},  // no number: a blank column
       {" 12.", " 12.00"},
   };
   for (const auto& [height, want] : cases) {

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "projections/constants.h"
 #include "io/channels.h"
+#include "projections/constants.h"
 #include "records/columns.h"
 #include "records/field_records.h"
 #include "support/compiler_bugs.h"

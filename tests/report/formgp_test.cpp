@@ -11,12 +11,12 @@
 #include <random>
 #include <string>
 
+#include "layout/layout.h"
 #include "records/columns.h"
 #include "records/field_records.h"
 #include "records/geoid.h"
-#include "layout/layout.h"
-#include "report/report.h"
 #include "report/drivers.h"
+#include "report/report.h"
 
 namespace korvan {
 namespace {
@@ -293,10 +293,10 @@ TEST_F(Formgp, ScreenBlocksOnly) {
   drgppc(record({{7, "*80*"}, {11, " 42"}, {70, "123456B"}}), latlon, {404, 405, 406}, 0, 0);
   const std::string caption = "   NORTH(Y)     EAST(X)   ZONE   CONVERGENCE  SCALE";
   EXPECT_TRUE(
-      same_lines(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206", caption,
-                       "  722112.865 1931953.082  CA 5  -0 25 39.03   1.00000744", caption,
-                       "  872501.952 1773045.859  CA 6  -1 22 25.66   1.00067193"}),
-                screen.str()));
+      same_lines(lines({caption, "  518523.887 2022685.318  CA 4   0  8 56.93   1.00013206",
+                        caption, "  722112.865 1931953.082  CA 5  -0 25 39.03   1.00000744",
+                        caption, "  872501.952 1773045.859  CA 6  -1 22 25.66   1.00067193"}),
+                 screen.str()));
   EXPECT_EQ(listing.str(), "");
   EXPECT_EQ(files.lines, 3);
 }

@@ -8,10 +8,10 @@
 
 #include "records/columns.h"
 #include "records/field_records.h"
-#include "report/formgp.h"
 #include "records/geoid.h"
-#include "report/report.h"
 #include "report/drivers.h"
+#include "report/formgp.h"
+#include "report/report.h"
 
 namespace korvan {
 namespace {
@@ -74,9 +74,16 @@ TEST_F(Formpc, ElevationColumnOfMetresBeyondAscii) {
     std::string_view letter, code, want;
   };
   static constexpr Case cases[]{
-      {"\u00c9", "B", "\u00c9123.45"}, {"\u00c9", "R", "\u00c9123.4 "},
-      {"\u00c9", "V", "\u00c9123.  "}, {"\u00c9", "M", "\u00c9123 SC"},
-      {"\xc9", "B", "\xc9" "123.45"},  {"\xc9", "M", "\xc9" "123 SC"},
+      {"\u00c9", "B", "\u00c9123.45"},
+      {"\u00c9", "R", "\u00c9123.4 "},
+      {"\u00c9", "V", "\u00c9123.  "},
+      {"\u00c9", "M", "\u00c9123 SC"},
+      {"\xc9", "B",
+       "\xc9"
+       "123.45"},
+      {"\xc9", "M",
+       "\xc9"
+       "123 SC"},
   };
   for (const Case& c : cases) {
     std::string r = station("Q12345", c.code);
@@ -109,12 +116,12 @@ TEST_F(Formpc, ScreenBlock) {
   drpcgp(r, xy, {101, 0, 0}, 0, 0);
   EXPECT_TRUE(
       same_lines(lines({at({{1, "0  LATITUDE"},
-                           {20, "LONGITUDE"},
-                           {37, "ZONE"},
-                           {45, "CONVERGENCE    SCALE FACTOR"}}),
-                       at({{4, "NORTH"}, {20, "WEST"}}), "",
-                       " 33 00  0.00001   086 00  0.00001   AL E    -0  5 26.78      0.99996299"}),
-                screen.str()));
+                            {20, "LONGITUDE"},
+                            {37, "ZONE"},
+                            {45, "CONVERGENCE    SCALE FACTOR"}}),
+                        at({{4, "NORTH"}, {20, "WEST"}}), "",
+                        " 33 00  0.00001   086 00  0.00001   AL E    -0  5 26.78      0.99996299"}),
+                 screen.str()));
   EXPECT_EQ(listing.str(), "");
   EXPECT_EQ(records.str(), "");
   EXPECT_EQ(files.lines, 1);
@@ -136,12 +143,12 @@ TEST_F(Formpc, GuamListingAndConvertedRecord) {
   drpcgp(r, xy, {5400, 9999, 5400}, 1, 1);
   const std::string result = "13 42 43.17055 215 08  9.11367 GU    0  1 37.40 1.00000188";
   EXPECT_TRUE(same_lines(lines({at({{1, "1 AGANA TIE"},
-                                   {33, "  223456.789  112345.678"},
-                                   {60, result},
-                                   {119, "0123.45"},
-                                   {127, "      "}}),
-                               at({{60, result}})}),
-                        listing.str()));
+                                    {33, "  223456.789  112345.678"},
+                                    {60, result},
+                                    {119, "0123.45"},
+                                    {127, "      "}}),
+                                at({{60, result}})}),
+                         listing.str()));
   std::string converted = given;
   converted.replace(6, 4, "*80*");
   converted.replace(44, 25, "13424317055N144515088633E");
@@ -174,9 +181,10 @@ TEST_F(Formpc, ThreeZonesThreeConvertedRecords) {
 
 // The inverse page header for a listing kind, project number 1995-113.
 std::string inverse_header(int iprint) {
-  return page_header(iprint, "1995-113", {{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}},
-                     {{34, "NORTHING (Y)"}, {48, "EASTING(X)"}, {61, "LATITUDE"}, {78, "LONGITUDE"}},
-                     {{34, "METER"}, {48, "METER"}, {61, "(NORTH)"}, {78, "(WEST)"}});
+  return page_header(
+      iprint, "1995-113", {{58, "PC TO GP PROGRAM"}, {120, "VERSION 2.0"}},
+      {{34, "NORTHING (Y)"}, {48, "EASTING(X)"}, {61, "LATITUDE"}, {78, "LONGITUDE"}},
+      {{34, "METER"}, {48, "METER"}, {61, "(NORTH)"}, {78, "(WEST)"}});
 }
 
 // The listing's line kinds, the first-zone lines those of the station "BM Y".

@@ -77,8 +77,8 @@ inline ::testing::AssertionResult printout_well_formed(const std::string& text) 
     if (end == start || text[end - 1] != '\r')
       return ::testing::AssertionFailure() << "line " << number + 1 << " not ended by CR LF";
     if (end - 1 - start > kListingColumns) {
-      return ::testing::AssertionFailure() << "line " << number + 1 << " has " << end - 1 - start
-                                           << " columns";
+      return ::testing::AssertionFailure()
+             << "line " << number + 1 << " has " << end - 1 - start << " columns";
     }
     start = end + 1;
   }

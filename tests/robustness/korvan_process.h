@@ -44,8 +44,8 @@ struct ProcessResult {
   bool timed_out = false;
   int exit_status = -1;  // -1 when ended by a signal
   int signal = 0;
-  std::string screen;  // standard output
-  std::string errors;  // standard error
+  std::string screen;       // standard output
+  std::string errors;       // standard error
   long peak_kilobytes = 0;  // the most memory the program held at once (its peak RSS)
 };
 
