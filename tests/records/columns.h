@@ -15,6 +15,10 @@
 
 #include "io/channels.h"
 #include "projections/constants.h"
+#include "records/field_records.h"
+#include "records/geoid.h"
+#include "report/formgp.h"
+#include "report/report.h"
 #include "support/blocks.h"
 #include "support/texts.h"
 #include "zones/zone_table.h"
@@ -127,6 +131,27 @@ class ChannelsTest : public ::testing::Test {
   }
   std::vector<std::string> listing_lines() const { return lines_of(listing.str()); }
 
+  // A batch run's first steps on the fixture `name` under tests/records/data:
+  // the input bound to it, the listing kind and project number set, the first
+  // page `header` written and every *84* record in the geoid table; the input
+  // is then rewound for the stations.
+  void start_fixture_run(const std::string& name, int iprint, const std::string& title,
+                         void (*header)()) {
+    fixture.open(std::string(KORVAN_TEST_DATA) + "/records/data/" + name);
+    ASSERT_TRUE(fixture.is_open()) << name;
+    bind(kInput, &fixture, nullptr);
+    report_block.to_write("setting the listing kind").iprint = iprint;
+    report_block.to_write("setting the listing kind").title = title;
+    claim();
+    header();
+    std::string r;
+    while (read_record(kInput, r)) {
+      if (has_code(r, "*84*")) add_geoid(r);
+    }
+    rewind(kInput);
+  }
+
+  std::ifstream fixture;
   std::ostringstream screen;
   std::ostringstream listing;
   std::ostringstream records;

@@ -382,18 +382,8 @@ TEST_F(Formgp, ExplanationPage) {
 // (zones 0405, 9999, 0404; preliminary listing for PRJ-0042): the listing and
 // the screen byte for byte. Expected files from tools/record_fixtures.py.
 TEST_F(Formgp, ForwardListingFixture) {
-  std::ifstream in(std::string(KORVAN_TEST_DATA) + "/records/data/forward_input.txt");
-  ASSERT_TRUE(in.is_open());
-  bind(kInput, &in, nullptr);
-  report_block.to_write("setting the listing kind").iprint = 1;
-  report_block.to_write("setting the listing kind").title = "PRJ-0042";
-  claim();
-  hdgp();
+  start_fixture_run("forward_input.txt", 1, "PRJ-0042", hdgp);
   std::string r;
-  while (read_record(kInput, r)) {
-    if (has_code(r, "*84*")) add_geoid(r);
-  }
-  rewind(kInput);
   while (read_record(kInput, r)) {
     if (!has_code(r, "*80*")) continue;
     char direction = ' ';

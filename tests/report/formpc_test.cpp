@@ -227,18 +227,8 @@ TEST_F(Formpc, PageHeaderByListingKind) {
 // converted records and the screen byte for byte. Expected files from
 // tools/record_fixtures.py.
 TEST_F(Formpc, InverseListingFixture) {
-  std::ifstream in(std::string(KORVAN_TEST_DATA) + "/records/data/inverse_input.txt");
-  ASSERT_TRUE(in.is_open());
-  bind(kInput, &in, nullptr);
-  report_block.to_write("setting the listing kind").iprint = 2;
-  report_block.to_write("setting the listing kind").title = "FINAL-77";
-  claim();
-  hdpc();
+  start_fixture_run("inverse_input.txt", 2, "FINAL-77", hdpc);
   std::string r;
-  while (read_record(kInput, r)) {
-    if (has_code(r, "*84*")) add_geoid(r);
-  }
-  rewind(kInput);
   while (read_record(kInput, r)) {
     if (!has_code(r, "*81*")) continue;
     int zone = 0;
