@@ -613,6 +613,21 @@ bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharac
   return walk_fixed<false>(fixed, line, wide, targets);
 }
 
+// Where a read's column stands after a literal ('...'), a skip (nX) or a
+// tab (Tn), which read nothing.
+std::size_t column_after(const DataEdit& edit, std::size_t column) {
+  switch (edit.descriptor) {
+    case '\'':
+      return column + edit.text.size();
+    case 'X':
+      return column + static_cast<std::size_t>(edit.width);
+    case 'T':
+      return static_cast<std::size_t>(edit.width - 1);
+    default:
+      return column;
+  }
+}
+
 // parse_from in full: the line taken in its narrow form, the prepared walk
 // (unless `prepared_failed`: it was walked so already, as it stands, and a
 // field failed) and the general walk.
@@ -646,13 +661,9 @@ bool parse_fixed(const FixedLine& fixed, std::string_view line, const WideCharac
         if (!line.read(edit, column, targets[next++])) return ReadStatus::error;
         break;
       case '\'':
-        column += edit.text.size();
-        break;
       case 'X':
-        column += static_cast<std::size_t>(edit.width);
-        break;
       case 'T':
-        column = static_cast<std::size_t>(edit.width - 1);
+        column = column_after(edit, column);
         break;
       case '/':
         if (!more || !more->next(text)) return ReadStatus::end;
@@ -719,20 +730,18 @@ bool separators_clear(const Layout& layout, std::string_view text) {
         if (edit.width < 0) return true;  // its width is its variable's: no column known after it
         column += static_cast<std::size_t>(edit.width);
         break;
-      case '\'':
-        column += edit.text.size();
-        break;
       case 'X': {
         // A column past the end of the line is blank.
         const std::string_view skipped =
             column < columns.size() ? columns.substr(column, static_cast<std::size_t>(edit.width))
                                     : std::string_view();
         if (std::any_of(skipped.begin(), skipped.end(), is_number_character)) return false;
-        column += static_cast<std::size_t>(edit.width);
+        column = column_after(edit, column);
         break;
       }
+      case '\'':
       case 'T':
-        column = static_cast<std::size_t>(edit.width - 1);
+        column = column_after(edit, column);
         break;
       case '/':
         return true;
