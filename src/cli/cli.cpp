@@ -54,7 +54,10 @@ constexpr std::string_view kForwardUsage =
     "sign or a hemisphere letter N S E W at either end; or six numbers D M S D M S\n"
     "with an optional letter before or after each triple. A bare longitude is east\n"
     "positive. An optional further number is the ellipsoid height in metres.\n"
-    "Blank lines and lines starting with # are copied.\n"
+    "Fields are parted by blanks, tabs or commas; a comma inside a number (-118,5)\n"
+    "is an error, never a decimal mark. Blank lines and lines starting with # are\n"
+    "copied. A result that is no point (beyond 90 degrees, an infinite scale) is an\n"
+    "ERROR line.\n"
     "\n";
 
 constexpr std::string_view kInverseUsage =
@@ -62,7 +65,7 @@ constexpr std::string_view kInverseUsage =
     "\n"
     "Reads northing and easting, and optionally a zone code that overrides -z, one\n"
     "point a line, and writes latitude longitude code convergence scale, the\n"
-    "latitude and longitude as DD:MM:SS.SSSSSH.\n"
+    "latitude and longitude as DD:MM:SS.SSSSSH. A comma inside a number is an error.\n"
     "\n";
 
 constexpr std::string_view kZonesUsage =
@@ -78,6 +81,8 @@ constexpr std::string_view kBatchUsage =
     "       korvan batch inverse INPUT -o OUTPUT [-l LISTING] [options]\n"
     "\n"
     "The batch runs of the dialogue without questions: the same listing and records.\n"
+    "Each station not converted is named on standard error, with the count of those\n"
+    "converted, and the exit status is 1.\n"
     "\n";
 
 constexpr std::string_view kPrintUsage =
