@@ -69,11 +69,17 @@ constexpr std::string_view kInverseUsage =
     "\n";
 
 constexpr std::string_view kZonesUsage =
-    "Usage: korvan zones [--csv]\n"
+    "Usage: korvan zones [--epsg] [--csv]\n"
     "\n"
     "The zone table, one zone a line: code, label, EPSG name, projection, the EPSG\n"
     "codes of its metre, US survey foot and international foot definitions (- where\n"
     "EPSG has none) and its area of use (south, west, north, east, degrees).\n"
+    "\n"
+    "With --epsg, every EPSG code that -z takes, one a line: the projected CRSs on\n"
+    "NAD83 and its realizations (HARN, NSRS2007, 2011, CORS96, PA11, MA11) whose\n"
+    "projection and parameters are a zone's, with the zone, the unit and the\n"
+    "realization. The realization does not change the conversion: coordinates stay\n"
+    "in the realization they came in.\n"
     "\n";
 
 constexpr std::string_view kBatchUsage =

@@ -181,7 +181,7 @@ int zones(const Options& o, std::ostream& out) {
   allow_only(o, kZones, "zones");
   if (o.words.size() > 1) throw UsageError{"zones takes no file"};
   set_up_conversions();
-  out << zone_table(o.csv);
+  out << (o.epsg ? epsg_table(o.csv) : zone_table(o.csv));
   return 0;
 }
 

@@ -14,7 +14,7 @@ constexpr std::string_view kCsvHelp = "a header line and comma-separated fields,
 
 }  // namespace
 
-const std::array<OptionSpec, 10> kOptions{{
+const std::array<OptionSpec, 11> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -52,6 +52,13 @@ const std::array<OptionSpec, 10> kOptions{{
      Takes::flag,
      {{{kForward | kInverse, "", kCsvHelp},
        {kZones, "", "a header line and comma-separated fields"}}}},
+    {OptionId::epsg,
+     "--epsg",
+     0,
+     Takes::flag,
+     {{{kZones, "",
+        "the EPSG codes -z takes, one a line: code, zone, unit,\n"
+        "realization of NAD83 and name"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
     {OptionId::help,
      "--help",
@@ -119,6 +126,9 @@ void set_flag(OptionId id, Options& o) {
   switch (id) {
     case OptionId::csv:
       o.csv = true;
+      break;
+    case OptionId::epsg:
+      o.epsg = true;
       break;
     case OptionId::force:
       o.force = true;

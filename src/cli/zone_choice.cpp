@@ -6,6 +6,7 @@
 
 #include "cli/text.h"
 #include "zones/convert.h"
+#include "zones/epsg_codes.h"
 
 namespace korvan::cli {
 
@@ -24,16 +25,24 @@ std::optional<int> whole_number(std::string_view text) {
   return value;
 }
 
-// The zone and unit of an EPSG code of the table.
+Unit unit_of(EpsgUnit unit) {
+  switch (unit) {
+    case EpsgUnit::us_foot:
+      return kUsFoot;
+    case EpsgUnit::foot:
+      return kFoot;
+    case EpsgUnit::metre:
+      break;
+  }
+  return kMetre;
+}
+
+// The zone and unit of an EPSG code of the table, on any realization of NAD83.
 std::pair<int, Unit> from_epsg(std::string_view number) {
   const auto epsg = whole_number(number);
-  for (const ZoneArea& a : zone_areas) {
-    if (!epsg || *epsg == 0) break;
-    if (*epsg == a.epsg_m) return {a.code, kMetre};
-    if (*epsg == a.epsg_us_ft) return {a.code, kUsFoot};
-    if (*epsg == a.epsg_ft) return {a.code, kFoot};
-  }
-  throw UsageError{"EPSG:" + std::string(number) + " is not a NAD 83 state plane zone"};
+  const EpsgCode* found = epsg ? epsg_code(*epsg) : nullptr;
+  if (!found) throw UsageError{"EPSG:" + std::string(number) + " is not a NAD 83 state plane zone"};
+  return {found->zone, unit_of(found->unit)};
 }
 
 int zone_code(std::string_view text) {
@@ -166,6 +175,25 @@ std::string zone_table(bool csv) {
                     epsg_text(a->epsg_ft).c_str(), degree_text(a->south).c_str(),
                     degree_text(a->west).c_str(), degree_text(a->north).c_str(),
                     degree_text(a->east).c_str());
+    }
+    out += line;
+  }
+  return out;
+}
+
+std::string epsg_table(bool csv) {
+  std::string out =
+      csv ? "epsg,zone,unit,realization,name\n" : " EPSG zone unit  realization     name\n";
+  for (const EpsgCode& c : epsg_codes) {
+    const std::string zone = four_digits(c.zone);
+    const char* unit = unit_of(c.unit).name;
+    char line[160];
+    if (csv) {
+      std::snprintf(line, sizeof line, "%d,%s,%s,%s,\"%s\"\n", c.epsg, zone.c_str(), unit,
+                    c.realization, c.name);
+    } else {
+      std::snprintf(line, sizeof line, "%5d %s %-5s %-15s %s\n", c.epsg, zone.c_str(), unit,
+                    c.realization, c.name);
     }
     out += line;
   }

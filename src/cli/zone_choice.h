@@ -36,4 +36,8 @@ std::string zone_label(int code);
 // The zone table, one zone a line, as text or CSV.
 std::string zone_table(bool csv);
 
+// The EPSG codes -z takes, one a line in code order: the code, its zone and
+// unit, the realization of NAD83 and the EPSG name; as text or CSV.
+std::string epsg_table(bool csv);
+
 }  // namespace korvan::cli
