@@ -18,12 +18,15 @@ plane coordinates in NAD83(2011).
 Reads PROJ's database (proj.db) with the Python standard library; the database is
 found through `projinfo --searchpaths` (Debian proj-bin), else at /usr/share/proj.
 Usage: tools/epsg_codes.py [output file]   (default src/zones/epsg_codes.cpp)
-       tools/epsg_codes.py --check         (fails if the committed table differs, or if a
-                                            code of src/zones/zone_areas.cpp is missing)
+       tools/epsg_codes.py --check [KORVAN]
+           fails if the committed table differs, if a code of src/zones/zone_areas.cpp
+           is missing, or if the rows of `KORVAN zones --epsg --csv` are not PROJ's
        tools/epsg_codes.py --report        (the count of codes of each realization and
                                             the state plane CRSs that match no zone)
 """
 
+import csv
+import io
 import math
 import pathlib
 import re
@@ -262,14 +265,31 @@ def table(rows):
     return "\n".join(lines)
 
 
-def check(rows, committed):
+def listed(korvan):
+    """The rows of `korvan zones --epsg --csv`, as the table's rows."""
+    out = subprocess.run([korvan, "zones", "--epsg", "--csv"], capture_output=True, text=True,
+                         check=True).stdout
+    records = list(csv.reader(io.StringIO(out)))
+    if records[0] != ["epsg", "zone", "unit", "realization", "name"]:
+        sys.exit(f"korvan zones --epsg --csv has the header {records[0]}")
+    return [(int(epsg), int(zone), unit, realization, name)
+            for epsg, zone, unit, realization, name in records[1:]]
+
+
+def check(rows, committed, korvan):
     if committed.read_text() != table(rows):
         sys.exit(f"{committed} differs from what PROJ's EPSG database gives; run tools/epsg_codes.py")
     found = {(epsg, zone, unit) for epsg, zone, unit, _, _ in rows}
     missing = [c for c in zone_area_codes() if c not in found]
     if missing:
         sys.exit(f"codes of src/zones/zone_areas.cpp the EPSG table lacks: {missing}")
-    print(f"{committed}: {len(rows)} EPSG codes agree with PROJ")
+    if korvan:
+        shown = listed(korvan)
+        if shown != rows:
+            wrong = next(pair for pair in zip(shown + [None] * len(rows), rows) if pair[0] != pair[1])
+            sys.exit(f"korvan zones --epsg differs from PROJ: it lists {wrong[0]}, PROJ gives {wrong[1]}")
+    print(f"{committed}: {len(rows)} EPSG codes agree with PROJ"
+          + (", and so does korvan zones --epsg" if korvan else ""))
 
 
 def report(rows, unmatched):
@@ -284,8 +304,8 @@ def report(rows, unmatched):
 def main():
     committed = ROOT / "src/zones/epsg_codes.cpp"
     rows, unmatched = matches(database())
-    if sys.argv[1:] == ["--check"]:
-        return check(rows, committed)
+    if sys.argv[1:2] == ["--check"] and len(sys.argv) <= 3:
+        return check(rows, committed, sys.argv[2] if len(sys.argv) == 3 else None)
     if sys.argv[1:] == ["--report"]:
         return report(rows, unmatched)
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else committed

@@ -1,5 +1,6 @@
 # The command-line examples of the README and the manual page, run as they
-# stand; and the zone areas table checked against PROJ's EPSG database where
+# stand; and the zone areas table, and the EPSG codes of NAD83's realizations
+# as korvan zones --epsg lists them, checked against PROJ's EPSG database where
 # projinfo is at hand.
 find_package(Python3 COMPONENTS Interpreter QUIET)
 if(Python3_Interpreter_FOUND)
@@ -11,8 +12,11 @@ if(Python3_Interpreter_FOUND)
   if(KORVAN_PROJINFO)
     add_test(NAME zone_areas_match_epsg
              COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/zone_areas.py --check)
+    add_test(NAME epsg_codes_match_epsg
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/epsg_codes.py --check
+                     $<TARGET_FILE:korvan>)
   else()
-    message(STATUS "No projinfo: the check of the zone areas against EPSG is skipped")
+    message(STATUS "No projinfo: the checks of the zone areas and EPSG codes against EPSG are skipped")
   endif()
 else()
   message(STATUS "No Python: the command-line examples are not run")
