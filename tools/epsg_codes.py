@@ -64,7 +64,7 @@ GUAM = (5400, TRANSVERSE_MERCATOR, (
 def database():
     try:
         paths = subprocess.run(["projinfo", "--searchpaths"], capture_output=True, text=True,
-                               check=True).stdout.split()
+                               check=True).stdout.splitlines()
     except (OSError, subprocess.CalledProcessError):
         paths = []
     for path in paths + ["/usr/share/proj"]:
