@@ -21,8 +21,9 @@ Usage: tools/epsg_codes.py [output file]   (default src/zones/epsg_codes.cpp)
        tools/epsg_codes.py --check [KORVAN]
            fails if the committed table differs, if a code of src/zones/zone_areas.cpp
            is missing, or if the rows of `KORVAN zones --epsg --csv` are not PROJ's
-       tools/epsg_codes.py --report        (the count of codes of each realization and
-                                            the state plane CRSs that match no zone)
+       tools/epsg_codes.py --report
+           the count of codes of each realization, the CRSs that match no zone, and
+           the deprecated ones that match a zone but are left out
 """
 
 import csv
@@ -131,17 +132,17 @@ def metre_zones():
     return zones
 
 
-def projected_crs(db):
-    """(code, name, datum, conversion code, cs code) of every current projected CRS on
-    a NAD83 realization."""
+def projected_crs(db, deprecated=0):
+    """(code, name, datum, conversion code, cs code) of every current (or, with
+    deprecated=1, deprecated) projected CRS on a NAD83 realization."""
     marks = ",".join("?" * len(REALIZATIONS))
     return db.execute(
         "SELECT p.code, p.name, g.datum_code, p.conversion_code, p.coordinate_system_code "
         "FROM projected_crs p JOIN geodetic_crs g "
         "ON g.auth_name = p.geodetic_crs_auth_name AND g.code = p.geodetic_crs_code "
-        f"WHERE p.auth_name = 'EPSG' AND p.deprecated = 0 AND g.datum_auth_name = 'EPSG' "
+        f"WHERE p.auth_name = 'EPSG' AND p.deprecated = ? AND g.datum_auth_name = 'EPSG' "
         f"AND g.datum_code IN ({marks}) AND p.conversion_auth_name = 'EPSG' ORDER BY p.code",
-        list(REALIZATIONS)).fetchall()
+        [deprecated, *REALIZATIONS]).fetchall()
 
 
 def axis_unit(db, cs):
@@ -292,22 +293,38 @@ def check(rows, committed, korvan):
           + (", and so does korvan zones --epsg" if korvan else ""))
 
 
-def report(rows, unmatched):
+def deprecated_zones(db):
+    """(epsg, name, zone, unit) of the deprecated CRSs whose conversion is a zone's; most
+    were deprecated for an axis unit that is not their conversion's."""
+    units = Units(db)
+    zones = zone_definitions(db, units)
+    found = []
+    for epsg, name, _, conv, cs in projected_crs(db, deprecated=1):
+        match = [zone for zone, definition in zones if same(conversion(db, units, conv), definition)]
+        if match:
+            found.append((epsg, name, match[0], axis_unit(db, cs)))
+    return found
+
+
+def report(db, rows, unmatched):
     for realization in REALIZATIONS.values():
         count = {u: sum(1 for r in rows if r[3] == realization and r[2] == u) for u in UNITS.values()}
         print(f"{realization:16} {sum(count.values()):4} codes "
               f"({count['m']} m, {count['us-ft']} us-ft, {count['ft']} ft)")
     for epsg, name, why in unmatched:
         print(f"not a zone: EPSG:{epsg} {name}: {why}")
+    for epsg, name, zone, unit in deprecated_zones(db):
+        print(f"deprecated, left out: EPSG:{epsg} {name}: zone {zone:04d}, axes in {unit}")
 
 
 def main():
     committed = ROOT / "src/zones/epsg_codes.cpp"
-    rows, unmatched = matches(database())
+    db = database()
+    rows, unmatched = matches(db)
     if sys.argv[1:2] == ["--check"] and len(sys.argv) <= 3:
         return check(rows, committed, sys.argv[2] if len(sys.argv) == 3 else None)
     if sys.argv[1:] == ["--report"]:
-        return report(rows, unmatched)
+        return report(db, rows, unmatched)
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else committed
     out.write_text(table(rows))
     print(f"{len(rows)} EPSG codes written to {out}")
