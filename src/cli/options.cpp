@@ -21,9 +21,12 @@ const std::array<OptionSpec, 11> kOptions{{
      Takes::value,
      {{{kForward, "CODES",
         "one to three zone codes (0404,0405), EPSG codes\n"
-        "(EPSG:26945) or auto: the zones whose area of use\n"
-        "holds the point"},
-       {kInverse, "CODE", "the zone code, or the EPSG code of the zone (EPSG:2229)"},
+        "(EPSG:26945, or NAD83(2011)'s EPSG:6423: korvan\n"
+        "zones --epsg lists them) or auto: the zones whose\n"
+        "area of use holds the point"},
+       {kInverse, "CODE",
+        "the zone code, or the EPSG code of the zone on NAD83\n"
+        "or a realization (EPSG:2229; korvan zones --epsg)"},
        {kBatchForward, "CODES", "one to three zone codes (forward)"}}}},
     {OptionId::units, "--units", 0, Takes::value, {{{kForward | kInverse, "U", kUnitsHelp}}}},
     {OptionId::listing,
