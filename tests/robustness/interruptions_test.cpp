@@ -187,12 +187,22 @@ TEST(Interrupted, BatchRunWritingOver) {
       RunningKorvan korvan(options);
       ASSERT_TRUE(korvan.started());
       korvan.type(kBatchKeys);
-      // Both files are written to temporaries, which take their names at the end.
+      // Both files are written to temporaries, which take their names at the
+      // end. The run has begun once both are open; its progress is the
+      // kernel's count of the bytes written, which goes on when the
+      // temporaries are gone (their sizes alone missed the end of a fast run
+      // on a loaded machine, and the wait never ended), or, where the kernel
+      // does not count, the sizes of the open temporaries.
+      const double wanted = part * static_cast<double>(whole.listing.size() + whole.records.size());
+      bool begun = false;
       const auto reached = [&] {
         const Unnamed open = open_temporaries(korvan.pid(), f.dir());
-        return open.files == 2 &&
-               static_cast<double>(open.bytes) >=
-                   part * static_cast<double>(whole.listing.size() + whole.records.size());
+        begun = begun || open.files == 2;
+        if (!begun) return false;
+        if (const long long written = korvan.bytes_written(); written >= 0) {
+          return static_cast<double>(written) >= wanted;
+        }
+        return open.files == 2 && static_cast<double>(open.bytes) >= wanted;
       };
       ASSERT_TRUE(korvan.wait_until(reached));
       korvan.send(signal);
