@@ -70,10 +70,17 @@ constexpr std::string_view kInverseUsage =
 
 constexpr std::string_view kZonesUsage =
     "Usage: korvan zones [--csv]\n"
+    "       korvan zones --at LAT LON\n"
     "\n"
     "The zone table, one zone a line: code, label, EPSG name, projection, the EPSG\n"
     "codes of its metre, US survey foot and international foot definitions (- where\n"
     "EPSG has none) and its area of use (south, west, north, east, degrees).\n"
+    "\n"
+    "With --at, the zone of one point: the zone whose counties hold it (from the\n"
+    "Census Bureau's county lines at 1:10,000,000 and EPSG's county lists), or,\n"
+    "where no county lines are drawn for it (Alaska, Hawaii, Puerto Rico, Guam),\n"
+    "the zone whose area of use holds it. Each other zone whose county lines pass\n"
+    "within 2 km is named on standard error as near. Exit 1 where no zone holds it.\n"
     "\n";
 
 constexpr std::string_view kBatchUsage =
@@ -134,7 +141,7 @@ int dispatch(const Options& o) {
   const std::string& command = o.words.front();
   if (command == "forward") return forward(o, std::cout, std::cerr);
   if (command == "inverse") return inverse(o, std::cout, std::cerr);
-  if (command == "zones") return finish_output(zones(o, std::cout));
+  if (command == "zones") return finish_output(zones(o, std::cout, std::cerr));
   if (command == "batch") return batch(o, std::cerr);
   if (command == "print") return print(o, std::cerr);
   throw UsageError{"unknown command '" + command + "'"};

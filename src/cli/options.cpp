@@ -14,15 +14,16 @@ constexpr std::string_view kCsvHelp = "a header line and comma-separated fields,
 
 }  // namespace
 
-const std::array<OptionSpec, 10> kOptions{{
+const std::array<OptionSpec, 11> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
      Takes::value,
      {{{kForward, "CODES",
         "one to three zone codes (0404,0405), EPSG codes\n"
-        "(EPSG:26945) or auto: the zones whose area of use\n"
-        "holds the point"},
+        "(EPSG:26945) or auto: the zone whose counties hold\n"
+        "the point, then the other zones whose area of use\n"
+        "holds it"},
        {kInverse, "CODE", "the zone code, or the EPSG code of the zone (EPSG:2229)"},
        {kBatchForward, "CODES", "one to three zone codes (forward)"}}}},
     {OptionId::units, "--units", 0, Takes::value, {{{kForward | kInverse, "U", kUnitsHelp}}}},
@@ -52,6 +53,13 @@ const std::array<OptionSpec, 10> kOptions{{
      Takes::flag,
      {{{kForward | kInverse, "", kCsvHelp},
        {kZones, "", "a header line and comma-separated fields"}}}},
+    {OptionId::at,
+     "--at",
+     0,
+     Takes::flag,
+     {{{kZones, "",
+        "the zone of the point LAT LON given after the options:\n"
+        "its code and label, the zone whose counties hold it"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
     {OptionId::help,
      "--help",
@@ -99,6 +107,11 @@ Unit unit_named(std::string_view name) {
   throw UsageError{"unknown unit '" + std::string(name) + "' (m, us-ft or ft)"};
 }
 
+// "-104.99" is a longitude west, not an option: no option name starts with a digit.
+bool negative_number(std::string_view word) {
+  return word.size() > 1 && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.');
+}
+
 // The value of an option: after '=' in the same word, else the next word.
 std::string value_of(std::string_view name, std::optional<std::string_view> inline_value,
                      std::span<char* const> args, std::size_t& i) {
@@ -119,6 +132,9 @@ void set_flag(OptionId id, Options& o) {
   switch (id) {
     case OptionId::csv:
       o.csv = true;
+      break;
+    case OptionId::at:
+      o.at = true;
       break;
     case OptionId::force:
       o.force = true;
@@ -190,7 +206,7 @@ Options read_options(std::span<char* const> args) {
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view word = args[i];
-    if (options_ended || word == "-" || !word.starts_with('-')) {
+    if (options_ended || word == "-" || !word.starts_with('-') || negative_number(word)) {
       o.words.emplace_back(word);
       continue;
     }
