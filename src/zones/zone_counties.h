@@ -54,10 +54,11 @@ constexpr double kCountyLineResolutionKm = 2.0;
 // its upper end not, so a ray through a vertex counts once.
 int crossings(std::span<const std::int32_t> xy, double x, double y);
 
-// The distance from (x, y) to the nearest edge of the polyline `xy`, with
-// x distances multiplied by `x_weight`, in the unit of y; infinity for a
-// polyline of less than two points.
-double distance_to_line(std::span<const std::int32_t> xy, double x, double y, double x_weight);
+// The distance from (x, y) to the nearest edge of the polyline `xy` whose
+// ends both lie in the band y_low <= y <= y_high, with x distances
+// multiplied by `x_weight`, in the unit of y; infinity where there is none.
+double distance_to_line(std::span<const std::int32_t> xy, double x, double y, double x_weight,
+                        double y_low, double y_high);
 
 // Whether region `r` of `map` holds the point (degrees, longitude east
 // positive), by the even-odd rule over all its arcs.

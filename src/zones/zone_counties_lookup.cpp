@@ -45,6 +45,8 @@ bool names_zone(const CountyRegion& r, int code) {
   return r.zone == code || r.north_zone == code || r.south_zone == code;
 }
 
+constexpr double kNoEnd = std::numeric_limits<double>::infinity();
+
 }  // namespace
 
 int crossings(std::span<const std::int32_t> xy, double x, double y) {
@@ -60,9 +62,12 @@ int crossings(std::span<const std::int32_t> xy, double x, double y) {
   return count;
 }
 
-double distance_to_line(std::span<const std::int32_t> xy, double x, double y, double x_weight) {
+double distance_to_line(std::span<const std::int32_t> xy, double x, double y, double x_weight,
+                        double y_low, double y_high) {
   double nearest = std::numeric_limits<double>::infinity();
   for (std::size_t i = 2; i + 1 < xy.size(); i += 2) {
+    const auto in_band = [&](std::int32_t v) { return v >= y_low && v <= y_high; };
+    if (!in_band(xy[i - 1]) || !in_band(xy[i + 1])) continue;
     const double ax = (xy[i - 2] - x) * x_weight, ay = xy[i - 1] - y;
     const double bx = (xy[i] - x) * x_weight, by = xy[i + 1] - y;
     // The foot of the perpendicular from the origin, t along a→b, held to the edge.
@@ -97,9 +102,13 @@ std::optional<double> county_line_distance_km(int code, double lat, double lon) 
   std::optional<double> nearest;
   for (const CountyRegion& r : map.regions) {
     if (!names_zone(r, code)) continue;
-    double d = std::numeric_limits<double>::infinity();
+    // Of a split county, only the lines on the zone's side of the parallel.
+    const double split_y = quantized_y(map, r.split_lat);
+    const double y_low = r.zone == 0 && code == r.north_zone ? split_y : -kNoEnd;
+    const double y_high = r.zone == 0 && code == r.south_zone ? split_y : kNoEnd;
+    double d = kNoEnd;
     for (const std::int32_t arc : arcs_of(map, r)) {
-      d = std::min(d, distance_to_line(arc_points(map, arc), x, y, x_weight));
+      d = std::min(d, distance_to_line(arc_points(map, arc), x, y, x_weight, y_low, y_high));
     }
     d *= map.scale[1] * kKmPerDegree;
     // A split county's parallel is a line between its two zones.
