@@ -22,7 +22,7 @@ by one of these rules, and the table's comments say which:
 The state is read from the description's start ("New York mainland - counties of ... New
 York" is the state New York, then the county New York), never from the county list.
 Zones whose description names meridians or the whole state of another zone (Alaska,
-Hawaii, Kentucky's single zone, Louisiana offshore, Puerto Rico, Guam) have no region here:
+Hawaii, Kentucky's single zone, Louisiana offshore) have no region here:
 their boxes alone name them.
 
 The regions are stored as the TopoJSON arcs that bound them: an arc two counties of one
@@ -53,6 +53,10 @@ ALIASES = {
     ("North Dakota", "mountrial"): "mountrail",
     ("South Dakota", "shannon"): "oglalalakota",
 }
+# Islands a zone holds whole that its description names otherwise or not at all: the
+# Virgin Islands of zone 5200 ("Puerto Rico and US Virgin Islands"), and Guam, which EPSG
+# lacks.
+ISLANDS = {"United States Virgin Islands": 5200, "Guam": 5400}
 # The latitude of a split written in degrees and minutes.
 SPLIT = re.compile(r"^(.*?) (north|south) of approximately (\d+)°(\d+)'N$")
 
@@ -169,6 +173,8 @@ def join(topology, zone_text):
             failures.append(f"{zone:04d}: no state of us-atlas in '{text}'")
             continue
         zones_of_state[state].append((zone, names))
+    for state, zone in ISLANDS.items():
+        zones_of_state[state].append((zone, None))
     for state, zones in zones_of_state.items():
         if all(names is None for _, names in zones) and len(zones) > 1:
             continue  # meridians and islands: the boxes alone

@@ -78,7 +78,7 @@ constexpr std::string_view kZonesUsage =
     "\n"
     "With --at, the zone of one point: the zone whose counties hold it (from the\n"
     "Census Bureau's county lines at 1:10,000,000 and EPSG's county lists), or,\n"
-    "where no county lines are drawn for it (Alaska, Hawaii, Puerto Rico, Guam),\n"
+    "where no county lines are drawn for it (Alaska, Hawaii and the islands),\n"
     "the zone whose area of use holds it. Each other zone whose county lines pass\n"
     "within 2 km is named on standard error as near. Exit 1 where no zone holds it.\n"
     "\n";

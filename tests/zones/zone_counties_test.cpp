@@ -106,7 +106,7 @@ TEST(CountyMap, EveryZoneOfCountiesHasARegion) {
     if (!drawn.contains(a.code)) undrawn.insert(a.code);
   }
   const std::set<int> by_box{1600, 1703, 5001, 5002, 5003, 5004, 5005, 5006, 5007,
-                             5008, 5009, 5010, 5101, 5102, 5103, 5104, 5105, 5400};
+                             5008, 5009, 5010, 5101, 5102, 5103, 5104, 5105};
   EXPECT_EQ(undrawn, by_box);
   for (const int code : drawn) EXPECT_NE(area_of(code), nullptr) << code;
 }
