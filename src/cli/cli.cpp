@@ -78,9 +78,9 @@ constexpr std::string_view kZonesUsage =
     "\n"
     "With --at, the zone of one point: the zone whose counties hold it (from the\n"
     "Census Bureau's county lines at 1:10,000,000 and EPSG's county lists), or,\n"
-    "where no county lines are drawn for it (Alaska, Hawaii and the islands),\n"
-    "the zone whose area of use holds it. Each other zone whose county lines pass\n"
-    "within 2 km is named on standard error as near. Exit 1 where no zone holds it.\n"
+    "where no county lines are drawn for it (Alaska, Hawaii), the zone whose\n"
+    "area of use holds it. Each other zone whose county lines pass within 2 km\n"
+    "is named on standard error as near. Exit 1 where no zone holds it.\n"
     "\n";
 
 constexpr std::string_view kBatchUsage =
