@@ -53,10 +53,10 @@ ALIASES = {
     ("North Dakota", "mountrial"): "mountrail",
     ("South Dakota", "shannon"): "oglalalakota",
 }
-# Islands a zone holds whole that its description names otherwise or not at all: the
-# Virgin Islands of zone 5200 ("Puerto Rico and US Virgin Islands"), and Guam, which EPSG
-# lacks.
-ISLANDS = {"United States Virgin Islands": 5200, "Guam": 5400}
+# Lands a zone holds whole that its description names otherwise or not at all: the
+# Virgin Islands of zone 5200 ("Puerto Rico and US Virgin Islands"); Guam, which EPSG
+# lacks; and the District of Columbia, which has no zone of its own and uses Maryland's.
+WHOLE = {"United States Virgin Islands": 5200, "Guam": 5400, "District of Columbia": 1900}
 # The latitude of a split written in degrees and minutes.
 SPLIT = re.compile(r"^(.*?) (north|south) of approximately (\d+)°(\d+)'N$")
 
@@ -173,7 +173,7 @@ def join(topology, zone_text):
             failures.append(f"{zone:04d}: no state of us-atlas in '{text}'")
             continue
         zones_of_state[state].append((zone, names))
-    for state, zone in ISLANDS.items():
+    for state, zone in WHOLE.items():
         zones_of_state[state].append((zone, None))
     for state, zones in zones_of_state.items():
         if all(names is None for _, names in zones) and len(zones) > 1:

@@ -53,6 +53,7 @@ constexpr Place kPlaces[]{
     {"43.03", "-102.55", "4002 SD S", "Pine Ridge, Oglala Lakota: Shannon in EPSG's list"},
     {"32.31", "-106.78", "3002 NM C", "Las Cruces, Dona Ana: the Census spells it with a tilde"},
     {"39.29", "-76.61", "1900 MD", "Baltimore: a state of one zone is that zone"},
+    {"38.90", "-77.02", "1900 MD", "Washington: the District uses Maryland's zone"},
     {"61.2", "-149.9", "5004 AK 4", "Anchorage: no county lines, the meridians of its box"},
     {"21.3", "-157.85", "5103 HI 3", "Honolulu: no county lines, the box of Oahu"},
     {"18.34", "-64.93", "5200 PRVI", "Charlotte Amalie: the Virgin Islands of zone 5200"},
