@@ -234,7 +234,11 @@ def comment_lines(counties):
                 if side in c["split"]:
                     by_zone[c["split"][side]].append(f"{c['name']} {side} of {c['split']['lat']:.4f}"
                                                      " (split)")
-        elif c["zone"] and c["rule"] != "state":
+        elif c["rule"] == "state":
+            whole = f"{c['state']}, whole (state)"
+            if whole not in by_zone[c["zone"]]:
+                by_zone[c["zone"]].append(whole)
+        elif c["zone"]:
             by_zone[c["zone"]].append(c["name"] + ("" if c["rule"] == "name" else f" ({c['rule']})"))
     lines = []
     for zone in sorted(by_zone):

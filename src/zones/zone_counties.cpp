@@ -37,6 +37,8 @@
 // 0503: Alamosa; Archuleta; Baca; Bent; Conejos; Costilla; Crowley; Custer; Dolores; Hinsdale;
 //   Huerfano; Kiowa; La Plata; Las Animas; Mineral; Montezuma; Montrose; Otero; Ouray; Prowers;
 //   Pueblo; Rio Grande; Saguache; San Juan; San Miguel
+// 0600: Connecticut, whole (state)
+// 0700: Delaware, whole (state)
 // 0901: Brevard; Broward; Clay; Collier; Duval; Flagler; Glades; Hendry; Highlands; Indian River;
 //   Lake; Martin; Miami-Dade (alias); Monroe; Nassau; Okeechobee; Orange; Osceola; Palm Beach;
 //   Putnam; Seminole; St. Johns; St. Lucie; Volusia
@@ -130,6 +132,7 @@
 //   Tangipahoa; Terrebonne; Vermilion; Washington; West Baton Rouge; West Feliciana
 // 1801: Aroostook; Hancock; Knox; Penobscot; Piscataquis; Waldo; Washington
 // 1802: Androscoggin; Cumberland; Franklin; Kennebec; Lincoln; Oxford; Sagadahoc; Somerset; York
+// 1900: District of Columbia, whole (state); Maryland, whole (state)
 // 2001: Barnstable; Berkshire; Bristol; Essex; Franklin; Hampden; Hampshire; Middlesex; Norfolk;
 //   Plymouth; Suffolk; Worcester
 // 2002: Dukes; Nantucket
@@ -175,10 +178,14 @@
 // 2403: Andrew; Atchison; Barry; Barton; Bates; Buchanan; Caldwell; Cass; Cedar; Clay; Clinton;
 //   Dade; Daviess; DeKalb; Gentry; Harrison; Henry; Holt; Jackson; Jasper; Johnson; Lafayette;
 //   Lawrence; McDonald; Newton; Nodaway; Platte; Ray; St. Clair; Vernon; Worth
+// 2500: Montana, whole (state)
+// 2600: Nebraska, whole (state)
 // 2701: Clark; Elko; Eureka; Lincoln; White Pine
 // 2702: Lander; Nye
 // 2703: Carson City (neighbours); Churchill; Douglas; Esmeralda; Humboldt; Lyon; Mineral;
 //   Pershing; Storey; Washoe
+// 2800: New Hampshire, whole (state)
+// 2900: New Jersey, whole (state)
 // 3001: Chaves; Colfax; Curry; De Baca; Eddy; Guadalupe; Harding; Lea; Mora; Quay; Roosevelt; San
 //   Miguel; Union
 // 3002: Bernalillo; Doña Ana; Lincoln; Los Alamos; Otero; Rio Arriba; Sandoval; Santa Fe; Socorro;
@@ -192,6 +199,7 @@
 // 3103: Allegany; Cattaraugus; Chautauqua; Erie; Genesee; Livingston; Monroe; Niagara; Orleans;
 //   Wyoming
 // 3104: Bronx; Kings; Nassau; New York; Queens; Richmond; Suffolk
+// 3200: North Carolina, whole (state)
 // 3301: Benson; Bottineau; Burke; Cavalier; Divide; Eddy; Foster; Grand Forks; Griggs; McHenry;
 //   McKenzie; McLean; Mountrail (alias); Nelson; Pembina; Pierce; Ramsey; Renville; Rolette;
 //   Sheridan; Steele; Towner; Traill; Walsh; Ward; Wells; Williams
@@ -228,6 +236,8 @@
 //   Chester; Cumberland; Dauphin; Delaware; Fayette; Franklin; Fulton; Greene; Huntingdon;
 //   Indiana; Juniata; Lancaster; Lawrence; Lebanon; Lehigh; Mifflin; Montgomery; Northampton;
 //   Perry; Philadelphia; Schuylkill; Snyder; Somerset; Washington; Westmoreland; York
+// 3800: Rhode Island, whole (state)
+// 3900: South Carolina, whole (state)
 // 4001: Beadle; Brookings; Brown; Butte; Campbell; Clark; Codington; Corson; Day; Deuel; Dewey;
 //   Edmunds; Faulk; Grant; Hamlin; Hand; Harding; Hyde; Kingsbury; Lawrence; Marshall; McPherson;
 //   Meade; Perkins; Potter; Roberts; Spink; Sully; Walworth; Ziebach
@@ -235,6 +245,7 @@
 //   Fall River; Gregory; Haakon; Hanson; Hughes; Hutchinson; Jackson; Jerauld; Jones; Lake;
 //   Lincoln; Lyman; McCook; Mellette; Miner; Minnehaha; Moody; Oglala Lakota (alias); Pennington;
 //   Sanborn; Stanley; Todd; Tripp; Turner; Union; Yankton
+// 4100: Tennessee, whole (state)
 // 4201: Armstrong; Briscoe; Carson; Castro; Childress; Collingsworth; Dallam; Deaf Smith; Donley;
 //   Gray; Hall; Hansford; Hartley; Hemphill; Hutchinson; Lipscomb; Moore; Ochiltree; Oldham;
 //   Parmer; Potter; Randall; Roberts; Sherman; Swisher; Wheeler
@@ -265,6 +276,7 @@
 // 4302: Carbon; Duchesne; Emery; Grand; Juab; Millard; Salt Lake; Sanpete; Sevier; Tooele; Uintah;
 //   Utah; Wasatch
 // 4303: Beaver; Garfield; Iron; Kane; Piute; San Juan; Washington; Wayne
+// 4400: Vermont, whole (state)
 // 4501: Alexandria (neighbours); Arlington; Augusta; Bath; Caroline; Clarke; Culpeper; Fairfax
 //   (county); Fairfax (neighbours); Falls Church (neighbours); Fauquier; Frederick; Fredericksburg
 //   (neighbours); Greene; Harrisonburg (neighbours); Highland; King George; Loudoun; Madison;
@@ -310,6 +322,8 @@
 // 4902: Big Horn; Carbon; Johnson; Natrona; Sheridan; Washakie
 // 4903: Fremont; Hot Springs; Park; Sweetwater
 // 4904: Lincoln; Sublette; Teton; Uinta
+// 5200: Puerto Rico, whole (state); United States Virgin Islands, whole (state)
+// 5400: Guam, whole (state)
 #include "zones/zone_counties.h"
 
 namespace korvan {
