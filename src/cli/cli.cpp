@@ -71,6 +71,7 @@ constexpr std::string_view kInverseUsage =
 
 constexpr std::string_view kZonesUsage =
     "Usage: korvan zones [--epsg] [--csv]\n"
+    "       korvan zones --at LAT LON\n"
     "\n"
     "The zone table, one zone a line: code, label, EPSG name, projection, the EPSG\n"
     "codes of its metre, US survey foot and international foot definitions (- where\n"
@@ -81,6 +82,12 @@ constexpr std::string_view kZonesUsage =
     "projection and parameters are a zone's, with the zone, the unit and the\n"
     "realization. The realization does not change the conversion: coordinates stay\n"
     "in the realization they came in.\n"
+    "\n"
+    "With --at, the zone of one point: the zone whose counties hold it (from the\n"
+    "Census Bureau's county lines at 1:10,000,000 and EPSG's county lists), or,\n"
+    "where no county lines are drawn for it (Alaska, Hawaii), the zone whose\n"
+    "area of use holds it. Each other zone whose county lines pass within 2 km\n"
+    "is named on standard error as near. Exit 1 where no zone holds it.\n"
     "\n";
 
 constexpr std::string_view kBatchUsage =
@@ -141,7 +148,7 @@ int dispatch(const Options& o) {
   const std::string& command = o.words.front();
   if (command == "forward") return forward(o, std::cout, std::cerr);
   if (command == "inverse") return inverse(o, std::cout, std::cerr);
-  if (command == "zones") return finish_output(zones(o, std::cout));
+  if (command == "zones") return finish_output(zones(o, std::cout, std::cerr));
   if (command == "batch") return batch(o, std::cerr);
   if (command == "print") return print(o, std::cerr);
   throw UsageError{"unknown command '" + command + "'"};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/batch.h"
+#include "cli/angles_in.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "dialogue/dialogues.h"
@@ -175,12 +176,37 @@ int tell_result(const BatchResult& result, const std::string& input, bool forwar
   return 1;
 }
 
+// korvan zones --at LAT LON: the zone of the point, and the zones whose
+// county lines pass too close to it to tell.
+int zone_at(const Options& o, std::ostream& out, std::ostream& err) {
+  if (o.csv) throw UsageError{"zones --at takes no option --csv"};
+  std::string point;
+  for (std::size_t i = 1; i < o.words.size(); ++i) point += o.words[i] + ' ';
+  const auto read = read_position(point);
+  const auto* p = std::get_if<Position>(&read);
+  if (o.words.size() != 3 || !p) throw UsageError{"zones --at takes a latitude and a longitude"};
+  const double lat = p->lat.sign * p->lat.degrees;
+  const double lon = p->lon.sign * p->lon.degrees;
+  const std::optional<int> code = zone_of_point(lat, lon);
+  if (!code) {
+    err << "korvan: no zone holds the point\n";
+    return 1;
+  }
+  out << four_digits(*code) << ' ' << zone_info(*code).name << '\n';
+  for (const int near : zones_near_boundary(lat, lon, zones_holding(lat, lon))) {
+    if (near != *code)
+      err << "korvan: the point lies near the boundary of " << zone_label(near) << '\n';
+  }
+  return 0;
+}
+
 }  // namespace
 
-int zones(const Options& o, std::ostream& out) {
+int zones(const Options& o, std::ostream& out, std::ostream& err) {
   allow_only(o, kZones, "zones");
-  if (o.words.size() > 1) throw UsageError{"zones takes no file"};
   set_up_conversions();
+  if (o.at) return zone_at(o, out, err);
+  if (o.words.size() > 1) throw UsageError{"zones takes no file"};
   out << (o.epsg ? epsg_table(o.csv) : zone_table(o.csv));
   return 0;
 }

@@ -7,7 +7,7 @@
 
 namespace korvan::cli {
 
-int zones(const Options& options, std::ostream& out);
+int zones(const Options& options, std::ostream& out, std::ostream& err);
 
 // The batch runs of the dialogue, fed by options instead of answers.
 int batch(const Options& options, std::ostream& err);

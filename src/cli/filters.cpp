@@ -81,16 +81,30 @@ void fail_read(Run& run, const Source& source, int error) {
   run.failed = true;
 }
 
-void warn_outside(Run& run, const Source& source, long line, double lat, double lon, int code) {
-  const ZoneArea* area = area_of(code);
-  if (!area || holds(*area, lat, lon)) return;
+// "34.33750N 118.50000W": a point as the warnings name it.
+std::string point_text(double lat, double lon) {
   std::string text;
   append_fixed(text, std::fabs(lat), kAreaDecimals);
   text += lat < 0 ? "S " : "N ";
   append_fixed(text, std::fabs(lon), kAreaDecimals);
   text += lon < 0 ? 'W' : 'E';
-  run.err << "korvan: " << where(source, line) << text << " lies outside the area of "
-          << zone_label(code) << '\n';
+  return text;
+}
+
+void warn_outside(Run& run, const Source& source, long line, double lat, double lon, int code) {
+  const ZoneArea* area = area_of(code);
+  if (!area || holds(*area, lat, lon)) return;
+  run.err << "korvan: " << where(source, line) << point_text(lat, lon)
+          << " lies outside the area of " << zone_label(code) << '\n';
+}
+
+// Zones auto gave whose county lines pass too close to the point to tell its side.
+void warn_near(Run& run, const Source& source, long line, double lat, double lon,
+               const std::vector<int>& codes) {
+  for (const int code : zones_near_boundary(lat, lon, codes)) {
+    run.err << "korvan: " << where(source, line) << point_text(lat, lon)
+            << " lies near the boundary of " << zone_label(code) << '\n';
+  }
 }
 
 bool finite(const GridPoint& g) {
@@ -186,6 +200,8 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   }
   if (!run.zones.automatic) {
     for (const int code : codes) warn_outside(run, source, number, lat, lon, code);
+  } else {
+    warn_near(run, source, number, lat, lon, codes);
   }
   run.text += line + '\n';
 }

@@ -14,7 +14,7 @@ constexpr std::string_view kCsvHelp = "a header line and comma-separated fields,
 
 }  // namespace
 
-const std::array<OptionSpec, 11> kOptions{{
+const std::array<OptionSpec, 12> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -22,8 +22,9 @@ const std::array<OptionSpec, 11> kOptions{{
      {{{kForward, "CODES",
         "one to three zone codes (0404,0405), EPSG codes\n"
         "(EPSG:26945, or NAD83(2011)'s EPSG:6423: korvan\n"
-        "zones --epsg lists them) or auto: the zones whose\n"
-        "area of use holds the point"},
+        "zones --epsg lists them) or auto: the zone whose\n"
+        "counties hold the point, then the other zones whose\n"
+        "area of use holds it"},
        {kInverse, "CODE",
         "the zone code, or the EPSG code of the zone on NAD83\n"
         "or a realization (EPSG:2229; korvan zones --epsg)"},
@@ -62,6 +63,13 @@ const std::array<OptionSpec, 11> kOptions{{
      {{{kZones, "",
         "the EPSG codes -z takes, one a line: code, zone, unit,\n"
         "realization of NAD83 and name"}}}},
+    {OptionId::at,
+     "--at",
+     0,
+     Takes::flag,
+     {{{kZones, "",
+        "the zone of the point LAT LON given after the options:\n"
+        "its code and label, the zone whose counties hold it"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
     {OptionId::help,
      "--help",
@@ -109,6 +117,11 @@ Unit unit_named(std::string_view name) {
   throw UsageError{"unknown unit '" + std::string(name) + "' (m, us-ft or ft)"};
 }
 
+// "-104.99" is a longitude west, not an option: no option name starts with a digit.
+bool negative_number(std::string_view word) {
+  return word.size() > 1 && ((word[1] >= '0' && word[1] <= '9') || word[1] == '.');
+}
+
 // The value of an option: after '=' in the same word, else the next word.
 std::string value_of(std::string_view name, std::optional<std::string_view> inline_value,
                      std::span<char* const> args, std::size_t& i) {
@@ -132,6 +145,9 @@ void set_flag(OptionId id, Options& o) {
       break;
     case OptionId::epsg:
       o.epsg = true;
+      break;
+    case OptionId::at:
+      o.at = true;
       break;
     case OptionId::force:
       o.force = true;
@@ -203,7 +219,7 @@ Options read_options(std::span<char* const> args) {
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view word = args[i];
-    if (options_ended || word == "-" || !word.starts_with('-')) {
+    if (options_ended || word == "-" || !word.starts_with('-') || negative_number(word)) {
       o.words.emplace_back(word);
       continue;
     }

@@ -57,6 +57,7 @@ enum class OptionId {
   project,
   csv,
   epsg,
+  at,
   force,
   help,
   version
@@ -84,7 +85,7 @@ struct OptionSpec {
   std::array<OptionHelp, 3> helps;
 };
 
-extern const std::array<OptionSpec, 11> kOptions;
+extern const std::array<OptionSpec, 12> kOptions;
 
 // The option as the messages name it: its short form where it has one.
 std::string option_word(const OptionSpec& spec);
@@ -99,6 +100,7 @@ struct Options {
   std::optional<std::string> project;
   bool csv = false;
   bool epsg = false;
+  bool at = false;
   bool force = false;
   bool help = false;
   bool version = false;

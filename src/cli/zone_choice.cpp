@@ -7,6 +7,7 @@
 #include "cli/text.h"
 #include "zones/convert.h"
 #include "zones/epsg_codes.h"
+#include "zones/zone_counties.h"
 
 namespace korvan::cli {
 
@@ -81,6 +82,24 @@ const char* projection_name(Projection projection) {
   return "none";
 }
 
+// The zone whose counties hold the point, where the table converts in it.
+std::optional<int> usable_legal_zone(double lat, double lon) {
+  const std::optional<int> legal = legal_zone(lat, lon);
+  if (legal && lookup_zone(*legal).status == ZoneLookup::found) return legal;
+  return std::nullopt;
+}
+
+// The zones whose areas of use hold the point, in code order.
+std::vector<int> zones_in_areas(double lat, double lon) {
+  std::vector<int> codes;
+  for (const ZoneArea& a : zone_areas) {
+    if (holds(a, lat, lon) && lookup_zone(a.code).status == ZoneLookup::found) {
+      codes.push_back(a.code);
+    }
+  }
+  return codes;
+}
+
 std::string degree_text(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
@@ -121,13 +140,30 @@ ZoneRequest read_zones(std::string_view text, std::size_t most) {
 }
 
 std::vector<int> zones_holding(double lat, double lon) {
-  std::vector<int> codes;
-  for (const ZoneArea& a : zone_areas) {
-    if (holds(a, lat, lon) && lookup_zone(a.code).status == ZoneLookup::found) {
-      codes.push_back(a.code);
-    }
-  }
+  std::vector<int> codes = zones_in_areas(lat, lon);
+  const auto legal = std::find(codes.begin(), codes.end(), usable_legal_zone(lat, lon));
+  std::rotate(codes.begin(), legal, legal == codes.end() ? legal : legal + 1);
   return codes;
+}
+
+std::vector<int> zones_near_boundary(double lat, double lon, const std::vector<int>& codes) {
+  const bool legal_first = !codes.empty() && usable_legal_zone(lat, lon) == codes.front();
+  std::vector<int> near;
+  for (std::size_t i = legal_first ? 1 : 0; i < codes.size(); ++i) {
+    const auto distance = county_line_distance_km(codes[i], lat, lon);
+    if (distance && *distance <= kCountyLineResolutionKm) near.push_back(codes[i]);
+  }
+  return near;
+}
+
+std::optional<int> zone_of_point(double lat, double lon) {
+  if (const auto legal = usable_legal_zone(lat, lon)) return legal;
+  // A zone the county table does not draw (Alaska's meridians, Hawaii's
+  // islands) is its area of use.
+  for (const int code : zones_holding(lat, lon)) {
+    if (!county_line_distance_km(code, lat, lon)) return code;
+  }
+  return std::nullopt;
 }
 
 std::size_t most_zones_holding_a_point() {
@@ -137,7 +173,7 @@ std::size_t most_zones_holding_a_point() {
     std::size_t found = 1;
     for (const ZoneArea& s : zone_areas) {
       for (const ZoneArea& w : zone_areas) {
-        found = std::max(found, zones_holding(s.south, w.west).size());
+        found = std::max(found, zones_in_areas(s.south, w.west).size());
       }
     }
     return found;

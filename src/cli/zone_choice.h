@@ -24,8 +24,20 @@ struct ZoneRequest {
 // table converts in. Throws UsageError.
 ZoneRequest read_zones(std::string_view text, std::size_t most);
 
-// The codes of every zone whose area holds the point, in code order.
+// The codes of the zones of a point: first the zone whose counties hold it,
+// then every other zone whose area of use holds it, in code order. Where no
+// county of the table holds the point, the areas alone, in code order.
 std::vector<int> zones_holding(double lat, double lon);
+
+// Those of `codes` (from zones_holding) after the zone whose counties hold
+// the point, whose county lines pass within kCountyLineResolutionKm of it:
+// the drawn lines cannot tell which side the point is on.
+std::vector<int> zones_near_boundary(double lat, double lon, const std::vector<int>& codes);
+
+// The zone of a point: the zone whose counties hold it, or the zone whose
+// area of use holds it where the county table draws no lines for that zone;
+// none elsewhere.
+std::optional<int> zone_of_point(double lat, double lon);
 
 // The most zones whose areas hold one point: the groups of a CSV row of -z auto.
 std::size_t most_zones_holding_a_point();

@@ -296,20 +296,33 @@ TEST(ForwardFilter, HeightsAddTheElevationAndCombinedFactors) {
   }
 }
 
-TEST(ForwardFilter, AutoTakesTheZonesWhoseAreaHoldsThePoint) {
+TEST(ForwardFilter, AutoTakesTheZoneWhoseCountiesHoldThePointFirst) {
   struct Case {
     const char* line;
     const char* zones;  // the codes of the output, in order; "" for none
+    const char* near;   // the zones told as near on standard error; "" for none
   };
   static const Case cases[]{
-      {"34.3375 -118.5", "0405"},    // inside California 5 only
-      {"35.8 -119.0", "0404 0405"},  // where CA 4 and CA 5 overlap
-      {"38.5 -75.5", "0700 1900"},   // Delaware and Maryland share a border
-      {"13.45N 144.78E", "5400"},    // Guam, from its own box
-      {"52.0N 176.0E", "5010"},      // Alaska 10, west of the 180th meridian
-      {"45.0 -30.0", ""},            // mid-Atlantic: no zone
-      // Only the first three candidates were kept: Mississippi West was dropped.
-      {"31.0 -91.0", "1701 1702 1703 2302"},
+      {"34.3375 -118.5", "0405", ""},  // inside California 5 only
+      // Where the boxes of CA 4 and CA 5 overlap, a kilometre north of the
+      // Kern-Tulare line: Tulare is CA 4.
+      {"35.8 -119.0", "0404 0405", "0405"},
+      {"38.5 -75.5", "0700 1900", ""},  // Sussex, Delaware, 15 km from Maryland
+      {"13.45N 144.78E", "5400", ""},   // Guam, from its own box
+      {"52.0N 176.0E", "5010", ""},     // Alaska 10, west of the 180th meridian
+      {"45.0 -30.0", "", ""},           // mid-Atlantic: no zone
+      // Code order put CO North first; Denver is a county of CO Central.
+      {"39.74 -104.99", "0502 0501", ""},
+      // Code order put New Jersey first; Manhattan is New York County, Long
+      // Island zone, 3 km from the Hudson's middle.
+      {"40.78 -73.96", "3104 2900", ""},
+      // Avoyelles Parish is LA North; LA South and Offshore hold it by their boxes.
+      {"31.0 -92.0", "1701 1702 1703", ""},
+      // On the 31st parallel between Mississippi and Louisiana: Wilkinson
+      // County, Mississippi by the drawn line, and the Felicianas of LA South
+      // within the data's resolution. Only the first three candidates were
+      // kept: Mississippi West was dropped.
+      {"31.0 -91.0", "2302 1701 1702 1703", "1702"},
   };
   Scratch scratch;
   for (const auto& c : cases) {
@@ -321,9 +334,15 @@ TEST(ForwardFilter, AutoTakesTheZonesWhoseAreaHoldsThePoint) {
       EXPECT_EQ(r.status, 1) << c.line;
       EXPECT_EQ(r.out, "ERROR: no zone's area of use holds the point\n") << c.line;
     } else {
+      std::string near;
+      for (const auto& line : testing::lines_of(r.err)) {
+        EXPECT_TRUE(line.starts_with("korvan: line 1: ")) << line;
+        EXPECT_NE(line.find(" lies near the boundary of "), std::string::npos) << line;
+        near += (near.empty() ? "" : " ") + line.substr(line.size() - 5, 4);
+      }
       EXPECT_EQ(r.status, 0) << c.line << r.err;
       EXPECT_EQ(codes, c.zones) << c.line;
-      EXPECT_EQ(r.err, "") << c.line;
+      EXPECT_EQ(near, c.near) << c.line;
     }
   }
 }

@@ -30,6 +30,7 @@ constexpr OptionWord kWords[]{
     {"--zone", "-z", "0405"},      {"--units", nullptr, "m"},     {"--listing", "-l", "run.lis"},
     {"--output", "-o", "run.out"}, {"--kind", nullptr, "final"},  {"--project", nullptr, "P1"},
     {"--csv", nullptr, nullptr},   {"--force", nullptr, nullptr}, {"--epsg", nullptr, nullptr},
+    {"--at", nullptr, nullptr},
 };
 
 struct CommandCase {
@@ -43,7 +44,7 @@ const std::vector<CommandCase>& commands() {
   static const std::vector<CommandCase> cases{
       {{"forward"}, "forward", "forward", {"--zone", "--units", "--csv"}},
       {{"inverse"}, "inverse", "inverse", {"--zone", "--units", "--csv"}},
-      {{"zones"}, "zones", "zones", {"--csv", "--epsg"}},
+      {{"zones"}, "zones", "zones", {"--csv", "--epsg", "--at"}},
       {{"batch", "forward", "in.dat"},
        "batch forward",
        "batch",
