@@ -14,7 +14,7 @@ constexpr std::string_view kCsvHelp = "a header line and comma-separated fields,
 
 }  // namespace
 
-const std::array<OptionSpec, 10> kOptions{{
+const std::array<OptionSpec, 11> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -53,6 +53,11 @@ const std::array<OptionSpec, 10> kOptions{{
      {{{kForward | kInverse, "", kCsvHelp},
        {kZones, "", "a header line and comma-separated fields"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
+    {OptionId::verbose,
+     "--verbose",
+     'v',
+     Takes::flag,
+     {{{kBatch | kPrint, "", "the dialogue's screen lines too, on standard error"}}}},
     {OptionId::help,
      "--help",
      'h',
@@ -122,6 +127,9 @@ void set_flag(OptionId id, Options& o) {
       break;
     case OptionId::force:
       o.force = true;
+      break;
+    case OptionId::verbose:
+      o.verbose = true;
       break;
     case OptionId::help:
       o.help = true;
