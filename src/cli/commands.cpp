@@ -56,8 +56,9 @@ struct FileError {
 
 int listing_kind(const Options& o) {
   if (!o.kind) return 0;
-  if (*o.kind == "preliminary") return 1;
-  if (*o.kind == "final") return 2;
+  for (std::size_t i = 0; i < std::size(kListingKinds); ++i) {
+    if (*o.kind == kListingKinds[i]) return static_cast<int>(i) + 1;
+  }
   throw UsageError{"--kind is preliminary or final"};
 }
 

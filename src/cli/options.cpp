@@ -1,7 +1,6 @@
 #include "cli/options.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -73,12 +72,6 @@ unsigned bit(OptionId id) {
   return 1U << static_cast<unsigned>(id);
 }
 
-unsigned allowed_commands(const OptionSpec& spec) {
-  unsigned commands = 0;
-  for (const OptionHelp& help : spec.helps) commands |= help.commands;
-  return commands;
-}
-
 // The option a word names: its long name, or a dash and its short name.
 const OptionSpec* spec_named(std::string_view name) {
   for (const OptionSpec& spec : kOptions) {
@@ -98,7 +91,7 @@ bool joins_its_value(std::string_view word) {
 }
 
 Unit unit_named(std::string_view name) {
-  for (const Unit& u : {kMetre, kUsFoot, kFoot}) {
+  for (const Unit& u : kUnits) {
     if (name == u.name) return u;
   }
   throw UsageError{"unknown unit '" + std::string(name) + "' (m, us-ft or ft)"};
@@ -188,6 +181,12 @@ bool read_option(std::string_view word, std::span<char* const> args, std::size_t
 }
 
 }  // namespace
+
+unsigned allowed_commands(const OptionSpec& spec) {
+  unsigned commands = 0;
+  for (const OptionHelp& help : spec.helps) commands |= help.commands;
+  return commands;
+}
 
 std::string option_word(const OptionSpec& spec) {
   return spec.short_name != 0 ? std::string{'-', spec.short_name} : std::string(spec.name);
