@@ -258,6 +258,7 @@ int batch(const Options& o, std::ostream& err) {
   watch_interruptions();
   int status = 0;
   bool interrupted = false;
+  std::string after;  // " after station n" of an interruption between two records
   std::optional<BatchResult> result;
   {
     // The run's screen lines (its progress and any faulty record) go to
@@ -268,8 +269,11 @@ int batch(const Options& o, std::ostream& err) {
     } catch (const FileError& failure) {
       err << "korvan: " << failure.message << '\n';
       status = 1;
-    } catch (const Interrupted&) {
+    } catch (const BatchInterrupted& stop) {
       // Ended like the dialogue: the files keep the stations converted so far.
+      interrupted = true;
+      after = " after station " + std::to_string(stop.stations);
+    } catch (const Interrupted&) {
       interrupted = true;
     } catch (...) {
       close_outputs(err);
@@ -278,7 +282,7 @@ int batch(const Options& o, std::ostream& err) {
     status = std::max(status, close_outputs(err));
   }
   if (interrupted) {
-    err << "korvan: interrupted\n";
+    err << "korvan: interrupted" << after << '\n';
     return exit_status();
   }
   if (result) status = std::max(status, tell_result(*result, o.words[2], forward, err));

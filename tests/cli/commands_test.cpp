@@ -193,9 +193,12 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   ASSERT_FALSE(timed_out);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  // The screen's count, with --verbose, is the command's own last line too.
   const std::string errors = read_file("cli.stderr");
-  EXPECT_NE(errors.find("0 INTERRUPTED AFTER STATION "), std::string::npos) << errors;
-  EXPECT_TRUE(errors.ends_with("korvan: interrupted\n")) << errors;
+  const std::size_t at = errors.find("0 INTERRUPTED AFTER STATION ");
+  ASSERT_NE(at, std::string::npos) << errors;
+  const std::string count = errors.substr(at + 28, errors.find('\n', at) - at - 28);
+  EXPECT_TRUE(errors.ends_with("\nkorvan: interrupted after station " + count + "\n")) << errors;
   const std::string written = read_file("OUT.DAT");
   EXPECT_NE(written, old_file) << "the stations converted before the signal were lost";
   EXPECT_LT(written.size(), records.size()) << "the run was not stopped midway";
