@@ -304,7 +304,10 @@ int print(const Options& o, std::ostream& err) {
     }
     close_all();
   }
-  if (!outcome) err << "korvan: interrupted\n";
+  if (!outcome) {
+    err << "korvan: interrupted\n";
+    return exit_status();
+  }
   if (interruption() != 0) return exit_status();
   return tell_printing(*outcome, o.words[1], err);
 }

@@ -211,8 +211,8 @@ std::string last_message(const std::string& text) {
 }
 
 // Starts lp with its standard input on `input`, and its output (the request
-// id) and its messages in `messages`. Returns the process id, or kNoChild with errno's
-// value in `error`.
+// id) and its messages in `messages`. Returns the process id, or kNoChild
+// with errno's value in `error`.
 pid_t spawn_lp(const std::vector<std::string>& command, int input, int messages, int& error) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
