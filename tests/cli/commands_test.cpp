@@ -509,6 +509,11 @@ TEST(BatchCommand, StandardErrorHoldsTheCommandsLinesAndTheScreenOnlyWithVerbose
   const Case cases[]{
       {"forward, every station", forward, good80 + good80, 0, "korvan: 2 of 2 stations converted\n",
        "   PROGRAM IS EXCUTING NOW !!!!!!! "},
+      {"forward, a faulty record", forward,
+       good80 + position_record(" 33", "THIRD", "363000X0000N119000000000W"), 1,
+       "korvan: IN.DAT: line 2: station 33 THIRD: faulty position (unreadable, out of range or "
+       "south); the run ends here\nkorvan: 1 of 2 stations converted\n",
+       "ERROR IN KESTRAN INPUT RECORD"},
       {"inverse, every station", inverse, good81 + good81, 0, "korvan: 2 of 2 stations converted\n",
        "\n0  LATITUDE        LONGITUDE        ZONE"},
       {"inverse, a station kept", inverse, good81 + no_zone, 1,
