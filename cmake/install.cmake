@@ -84,14 +84,16 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${KORVAN_MAINTAINER}")
+# The synopsis says what the program does, under Debian's 80 columns.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "survey stations between NAD 83 geodetic positions and state plane coordinates")
+    "convert survey stations between NAD 83 geodetic and state plane coordinates")
 set(CPACK_PACKAGE_DESCRIPTION
     "A console program for land surveyors that converts station positions on\n\
 the North American Datum of 1983 between geodetic latitude and longitude and\n\
 state plane coordinates, with grid convergence and scale factor, one station\n\
 at a time or whole files of 80-column field records, and prints its listing\n\
-reports through the print spooler.")
+reports through the print spooler. A command line converts points in\n\
+pipelines and runs the batch conversions and the printing from scripts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The program goes into the package stripped: no symbol table and no debug
 # information, which stay in the build folder's copy.

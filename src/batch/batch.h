@@ -13,6 +13,7 @@ struct BatchResult {
   bool counted = false;      // the first pass read the whole file, so `stations` holds
   RunTally done;             // the stations handled and those not converted
   int read_error = 0;        // errno's value of a read of the input that failed, 0 if none
+  int long_records = 0;      // records whose columns past 80 were not blank, of the first pass
 
   std::size_t converted() const { return done.stations - done.faults.size(); }
   bool failed() const { return read_error != 0 || !done.faults.empty(); }

@@ -43,6 +43,7 @@ void run_passes(std::string_view station_code, const ConversionMaker& make_conve
   try {
     long_records.count = gather_geoid_records("*84*", station_code, result.stations);
     long_records.in_file = long_records.count;
+    result.long_records = long_records.in_file;
     result.counted = true;
     rewind(kInput);
     convert_records(make_conversion, station_code, result.done);

@@ -510,7 +510,7 @@ int conversion_threads() {
 void end_interrupted_batch(std::size_t stations) {
   static const Layout after("('0 INTERRUPTED AFTER STATION ',A)");
   write(kScreen, after, {std::to_string(stations)});
-  throw Interrupted{};
+  throw BatchInterrupted{{}, stations};
 }
 
 void convert_records(const ConversionMaker& make_conversion, std::string_view station_code,

@@ -95,8 +95,14 @@ void convert_records(const ConversionMaker& make_conversion, std::string_view st
 int gather_geoid_records(std::string_view code, std::string_view station_code,
                          std::size_t& stations);
 
+// The interruption of a batch run between two records, with the count of
+// the stations handled before it, for a caller that tells it in its words.
+struct BatchInterrupted : Interrupted {
+  std::size_t stations = 0;
+};
+
 // Tells the screen how many stations of the batch file were handled,
-// "0 INTERRUPTED AFTER STATION n", and throws Interrupted.
+// "0 INTERRUPTED AFTER STATION n", and throws BatchInterrupted.
 [[noreturn]] void end_interrupted_batch(std::size_t stations);
 
 // When the program has been interrupted: end_interrupted_batch. Tested after

@@ -64,9 +64,12 @@ constexpr std::string_view kForwardUsage =
 constexpr std::string_view kInverseUsage =
     "Usage: korvan inverse [-z CODE] [--units m|us-ft|ft] [--csv] [FILE...]\n"
     "\n"
-    "Reads northing and easting, and optionally a zone code that overrides -z, one\n"
-    "point a line, and writes latitude longitude code convergence scale, the\n"
-    "latitude and longitude as DD:MM:SS.SSSSSH. A comma inside a number is an error.\n"
+    "Reads northing and easting, one point a line, and writes latitude longitude\n"
+    "code convergence scale, the latitude and longitude as DD:MM:SS.SSSSSH, and\n"
+    "with a height the elevation and combined factors after the scale. With -z a\n"
+    "third number is the ellipsoid height in metres, as in forward; without -z it\n"
+    "is the zone code. Four fields are northing, easting, a zone code that\n"
+    "overrides -z, and the height. A comma inside a number is an error.\n"
     "\n";
 
 constexpr std::string_view kZonesUsage =
@@ -95,14 +98,17 @@ constexpr std::string_view kBatchUsage =
     "       korvan batch inverse INPUT -o OUTPUT [-l LISTING] [options]\n"
     "\n"
     "The batch runs of the dialogue without questions: the same listing and records.\n"
-    "Each station not converted is named on standard error, with the count of those\n"
-    "converted, and the exit status is 1.\n"
+    "Standard error gets a korvan: line for each station not converted (exit status\n"
+    "1) and a last line with the count of those converted; the dialogue's screen\n"
+    "lines only with --verbose.\n"
     "\n";
 
 constexpr std::string_view kPrintUsage =
-    "Usage: korvan print LISTING\n"
+    "Usage: korvan print [--verbose] LISTING\n"
     "\n"
-    "Sends a listing to the printer, as the dialogue's printing does.\n"
+    "Sends a listing to the printer, as the dialogue's printing does. Standard error\n"
+    "gets lp's request id of the job (korvan: request id is queue-12), or why the\n"
+    "print failed (exit status 1); the dialogue's messages only with --verbose.\n"
     "\n";
 
 // A help page: its text, then the lines of the options its commands take.

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,30 @@ namespace {
 
 constexpr std::size_t kProjectColumns = 8;
 
+// Takes every byte and keeps none: the screen of a run without --verbose (an
+// unbound screen would be standard output).
+class DiscardBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// The screen of a command: standard error with --verbose, else nowhere.
+class Screen {
+ public:
+  Screen(bool verbose, std::ostream& err) : discard_(&buffer_), out_(verbose ? err : discard_) {
+    bind(kScreen, nullptr, &out_);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+  ~Screen() { bind(kScreen, nullptr, nullptr); }
+
+ private:
+  DiscardBuffer buffer_;
+  std::ostream discard_;
+  std::ostream& out_;
+};
+
 // A failure of the files a batch names: not a usage error, exit 1.
 struct FileError {
   std::string message;
@@ -31,8 +57,9 @@ struct FileError {
 
 int listing_kind(const Options& o) {
   if (!o.kind) return 0;
-  if (*o.kind == "preliminary") return 1;
-  if (*o.kind == "final") return 2;
+  for (std::size_t i = 0; i < std::size(kListingKinds); ++i) {
+    if (*o.kind == kListingKinds[i]) return static_cast<int>(i) + 1;
+  }
   throw UsageError{"--kind is preliminary or final"};
 }
 
@@ -156,11 +183,11 @@ std::string fault_reason(const StationFault& fault, bool forward) {
 }
 
 // One line for each station not converted, naming the input line and the
-// station, a line for a read that failed, and the count of the stations
-// converted; 1 when any station was not converted.
+// station, a line for a read that failed and one for records cut at column
+// 80, and the count of the stations converted; 1 when any station was not
+// converted.
 int tell_result(const BatchResult& result, const std::string& input, bool forward,
                 std::ostream& err) {
-  if (!result.failed()) return 0;
   for (const StationFault& fault : result.done.faults) {
     const std::string station =
         fault.label.empty() ? "a station without serial number or name" : "station " + fault.label;
@@ -170,8 +197,33 @@ int tell_result(const BatchResult& result, const std::string& input, bool forwar
   if (result.read_error != 0) {
     err << "korvan: " << input << ": cannot be read: " << std::strerror(result.read_error) << '\n';
   }
+  if (result.long_records != 0) {
+    err << "korvan: " << input << ": " << result.long_records
+        << (result.long_records == 1 ? " record" : " records")
+        << " longer than 80 columns: only columns 1-80 were read\n";
+  }
   if (result.counted) {
     err << "korvan: " << result.converted() << " of " << result.stations << " stations converted\n";
+  }
+  return result.failed() ? 1 : 0;
+}
+
+// The outcome of a print in the command's words; the reason is the
+// dialogue's, as the printer or the system gave it.
+int tell_printing(const PrintOutcome& outcome, const std::string& listing, std::ostream& err) {
+  switch (outcome.fault) {
+    case PrintFault::none:
+      if (!outcome.request.empty()) err << "korvan: request id is " << outcome.request << '\n';
+      return 0;
+    case PrintFault::cannot_read:
+      err << "korvan: " << listing << ": cannot be read: " << outcome.why << '\n';
+      break;
+    case PrintFault::no_printer:
+      err << "korvan: the printer cannot be reached: " << outcome.why << '\n';
+      break;
+    case PrintFault::failed:
+      err << "korvan: printing failed: " << outcome.why << '\n';
+      break;
   }
   return 1;
 }
@@ -230,28 +282,35 @@ int batch(const Options& o, std::ostream& err) {
   set_up_conversions();
   // A signal ends the run between two records, as in the dialogue.
   watch_interruptions();
-  // The run's screen lines (its progress and any faulty record) go to standard error.
-  bind(kScreen, nullptr, &err);
   int status = 0;
+  bool interrupted = false;
+  std::string after;  // " after station n" of an interruption between two records
   std::optional<BatchResult> result;
-  try {
-    result = forward ? batch_forward(o, o.words[2]) : batch_inverse(o, o.words[2]);
-  } catch (const FileError& failure) {
-    err << "korvan: " << failure.message << '\n';
-    status = 1;
-  } catch (const Interrupted&) {
-    // Ended like the dialogue: the files keep the stations converted so far.
-    close_outputs(err);
-    bind(kScreen, nullptr, nullptr);
-    err << "korvan: interrupted\n";
-    return exit_status();
-  } catch (...) {
-    close_outputs(err);
-    bind(kScreen, nullptr, nullptr);
-    throw;
+  {
+    // The run's screen lines (its progress and any faulty record) go to
+    // standard error with --verbose alone: a script reads the command's own.
+    const Screen screen(o.verbose, err);
+    try {
+      result = forward ? batch_forward(o, o.words[2]) : batch_inverse(o, o.words[2]);
+    } catch (const FileError& failure) {
+      err << "korvan: " << failure.message << '\n';
+      status = 1;
+    } catch (const BatchInterrupted& stop) {
+      // Ended like the dialogue: the files keep the stations converted so far.
+      interrupted = true;
+      after = " after station " + std::to_string(stop.stations);
+    } catch (const Interrupted&) {
+      interrupted = true;
+    } catch (...) {
+      close_outputs(err);
+      throw;
+    }
+    status = std::max(status, close_outputs(err));
   }
-  status = std::max(status, close_outputs(err));
-  bind(kScreen, nullptr, nullptr);
+  if (interrupted) {
+    err << "korvan: interrupted" << after << '\n';
+    return exit_status();
+  }
   if (result) status = std::max(status, tell_result(*result, o.words[2], forward, err));
   return status;
 }
@@ -259,17 +318,24 @@ int batch(const Options& o, std::ostream& err) {
 int print(const Options& o, std::ostream& err) {
   allow_only(o, kPrint, "print");
   if (o.words.size() != 2) throw UsageError{"print takes one listing file"};
-  bind(kScreen, nullptr, &err);
   watch_interruptions();
-  bool printed = false;
-  try {
-    printed = print_listing(o.words[1]);
-  } catch (const Interrupted&) {
-    err << "korvan: interrupted\n";
+  std::optional<PrintOutcome> outcome;
+  {
+    // The dialogue's messages go to standard error with --verbose alone; the
+    // command tells the outcome in its own words.
+    const Screen screen(o.verbose, err);
+    try {
+      outcome = print_listing(o.words[1]);
+    } catch (const Interrupted&) {
+    }
+    close_all();
   }
-  close_all();
-  bind(kScreen, nullptr, nullptr);
-  return interruption() != 0 ? exit_status() : printed ? 0 : 1;
+  if (!outcome) {
+    err << "korvan: interrupted\n";
+    return exit_status();
+  }
+  if (interruption() != 0) return exit_status();
+  return tell_printing(*outcome, o.words[1], err);
 }
 
 }  // namespace korvan::cli

@@ -206,25 +206,41 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   run.text += line + '\n';
 }
 
-// The zone code of an inverse line, or the reason there is none.
-std::variant<int, std::string> line_zone(const Run& run, const std::vector<std::string>& fields) {
-  if (fields.size() < 3) {
+// The zone code of an inverse line (`code`, null where the line has none,
+// -z's code then), or the reason there is none.
+std::variant<int, std::string> line_zone(const Run& run, const std::string* code) {
+  if (!code) {
     if (run.zones.codes.empty()) return std::string("no zone code on the line and no -z");
     return run.zones.codes.front();
   }
-  const std::string& code = fields[2];
-  if (code.empty() || code.size() > 4 ||
-      code.find_first_not_of("0123456789") != std::string::npos) {
-    return "not a zone code: " + quoted_token(code);
+  if (code->empty() || code->size() > 4 ||
+      code->find_first_not_of("0123456789") != std::string::npos) {
+    return "not a zone code: " + quoted_token(*code);
   }
-  const int value = std::stoi(code);
+  const int value = std::stoi(*code);
   const ZoneLookup status = lookup_zone(value).status;
   if (status == ZoneLookup::improper) return "unknown or improper zone code " + four_digits(value);
   if (status == ZoneLookup::unavailable) return "zone " + four_digits(value) + " has no constants";
   return value;
 }
 
-void append_inverse_group(Run& run, std::string& line, int code, const GeoDegrees& p) {
+// The tokens after northing and easting: four tokens are a zone code and a
+// height; a third alone is the height with -z, as in forward, and the zone
+// code without it, as a line's zone has always been.
+struct InverseTail {
+  const std::string* zone = nullptr;
+  const std::string* height = nullptr;
+};
+
+InverseTail inverse_tail(const Run& run, const std::vector<std::string>& fields) {
+  if (fields.size() == 4) return {&fields[2], &fields[3]};
+  if (fields.size() == 3 && !run.zones.codes.empty()) return {nullptr, &fields[2]};
+  if (fields.size() == 3) return {&fields[2], nullptr};
+  return {};
+}
+
+void append_inverse_group(Run& run, std::string& line, int code, const GeoDegrees& p,
+                          const std::optional<double>& ef) {
   const bool csv = run.options.csv;
   const char sep = csv ? ',' : ' ';
   if (csv) {
@@ -244,6 +260,14 @@ void append_inverse_group(Run& run, std::string& line, int code, const GeoDegree
   }
   line += sep;
   append_fixed(line, p.k, kScaleDecimals);
+  if (ef) {
+    line += sep;
+    append_fixed(line, *ef, kScaleDecimals);
+    line += sep;
+    append_fixed(line, p.k * *ef, kScaleDecimals);
+  } else if (csv) {
+    line += ",,";
+  }
 }
 
 void inverse_line(Run& run, const Source& source, long number, const std::string& text) {
@@ -252,27 +276,37 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
                      "a comma inside a number (the decimal mark is '.'): " + quoted_token(*token));
   }
   const std::vector<std::string> fields = fields_of(text);
-  if (fields.size() < 2 || fields.size() > 3) {
-    return fail_line(run, source, number, "expected northing, easting and an optional zone code");
+  if (fields.size() < 2 || fields.size() > 4) {
+    return fail_line(run, source, number,
+                     "expected northing, easting, an optional zone code and an optional height");
   }
-  for (const std::string& field : {fields[0], fields[1]}) {
-    if (has_two_signs(field)) {
-      return fail_line(run, source, number, "two signs: " + quoted_token(field));
+  const InverseTail tail = inverse_tail(run, fields);
+  for (const std::string* field : {&fields[0], &fields[1], tail.height}) {
+    if (field && has_two_signs(*field)) {
+      return fail_line(run, source, number, "two signs: " + quoted_token(*field));
     }
   }
   const auto north = read_number(fields[0]);
   const auto east = read_number(fields[1]);
   if (!north || !east) return fail_line(run, source, number, "northing or easting is not a number");
-  const auto zone = line_zone(run, fields);
+  std::optional<double> height;
+  if (tail.height && !(height = read_number(*tail.height))) {
+    return fail_line(run, source, number, "not a height: " + quoted_token(*tail.height));
+  }
+  const auto zone = line_zone(run, tail.zone);
   if (const auto* why = std::get_if<std::string>(&zone)) {
     return fail_line(run, source, number, *why);
   }
   const int code = std::get<int>(zone);
   const GeoDegrees p =
       zone_inverse_degrees(code, *north * run.unit.metres, *east * run.unit.metres);
-  if (!finite(p)) return fail_line(run, source, number, "the result is not finite");
+  std::optional<double> ef;
+  if (height) ef = elevation_factor(p.phi, *height);
+  if (!finite(p) || (ef && !std::isfinite(*ef))) {
+    return fail_line(run, source, number, "the result is not finite");
+  }
   std::string line;
-  append_inverse_group(run, line, code, p);
+  append_inverse_group(run, line, code, p, ef);
   auto fault = no_position(p);
   if (!fault && has_asterisks(line)) fault = "a value too large to print";
   if (fault) {
@@ -389,7 +423,9 @@ int inverse(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.zones) run.zones = read_zones(*options.zones, 1);
   if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};
   run.unit = unit_of(options, run.zones);
-  return run_filter(run, "latitude,longitude,zone,convergence,scale\n", inverse_line);
+  return run_filter(run,
+                    "latitude,longitude,zone,convergence,scale,elevation_factor,combined_factor\n",
+                    inverse_line);
 }
 
 }  // namespace korvan::cli

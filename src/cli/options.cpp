@@ -1,7 +1,6 @@
 #include "cli/options.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string_view>
 #include <utility>
 
@@ -14,7 +13,7 @@ constexpr std::string_view kCsvHelp = "a header line and comma-separated fields,
 
 }  // namespace
 
-const std::array<OptionSpec, 12> kOptions{{
+const std::array<OptionSpec, 13> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -71,6 +70,11 @@ const std::array<OptionSpec, 12> kOptions{{
         "the zone of the point LAT LON given after the options:\n"
         "its code and label, the zone whose counties hold it"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
+    {OptionId::verbose,
+     "--verbose",
+     'v',
+     Takes::flag,
+     {{{kBatch | kPrint, "", "the dialogue's screen lines too, on standard error"}}}},
     {OptionId::help,
      "--help",
      'h',
@@ -84,12 +88,6 @@ namespace {
 
 unsigned bit(OptionId id) {
   return 1U << static_cast<unsigned>(id);
-}
-
-unsigned allowed_commands(const OptionSpec& spec) {
-  unsigned commands = 0;
-  for (const OptionHelp& help : spec.helps) commands |= help.commands;
-  return commands;
 }
 
 // The option a word names: its long name, or a dash and its short name.
@@ -111,7 +109,7 @@ bool joins_its_value(std::string_view word) {
 }
 
 Unit unit_named(std::string_view name) {
-  for (const Unit& u : {kMetre, kUsFoot, kFoot}) {
+  for (const Unit& u : kUnits) {
     if (name == u.name) return u;
   }
   throw UsageError{"unknown unit '" + std::string(name) + "' (m, us-ft or ft)"};
@@ -151,6 +149,9 @@ void set_flag(OptionId id, Options& o) {
       break;
     case OptionId::force:
       o.force = true;
+      break;
+    case OptionId::verbose:
+      o.verbose = true;
       break;
     case OptionId::help:
       o.help = true;
@@ -209,6 +210,12 @@ bool read_option(std::string_view word, std::span<char* const> args, std::size_t
 }
 
 }  // namespace
+
+unsigned allowed_commands(const OptionSpec& spec) {
+  unsigned commands = 0;
+  for (const OptionHelp& help : spec.helps) commands |= help.commands;
+  return commands;
+}
 
 std::string option_word(const OptionSpec& spec) {
   return spec.short_name != 0 ? std::string{'-', spec.short_name} : std::string(spec.name);

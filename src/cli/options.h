@@ -33,6 +33,10 @@ struct Unit {
 inline constexpr Unit kMetre{"m", 1.0, 3};
 inline constexpr Unit kUsFoot{"us-ft", 1200.0 / 3937.0, 4};  // the US survey foot, exactly
 inline constexpr Unit kFoot{"ft", 0.3048, 4};                // the international foot
+inline constexpr Unit kUnits[]{kMetre, kUsFoot, kFoot};
+
+// The values of --kind: the listing's kind line, 1 and 2 in the dialogue's answer.
+inline constexpr std::string_view kListingKinds[]{"preliminary", "final"};
 
 // The commands an option may be given to, as bits: `main` is korvan with no
 // command word (korvan --help, korvan --version).
@@ -59,6 +63,7 @@ enum class OptionId {
   epsg,
   at,
   force,
+  verbose,
   help,
   version
 };
@@ -85,7 +90,10 @@ struct OptionSpec {
   std::array<OptionHelp, 3> helps;
 };
 
-extern const std::array<OptionSpec, 12> kOptions;
+extern const std::array<OptionSpec, 13> kOptions;
+
+// The commands that take the option, as bits of Command.
+unsigned allowed_commands(const OptionSpec& spec);
 
 // The option as the messages name it: its short form where it has one.
 std::string option_word(const OptionSpec& spec);
@@ -102,6 +110,7 @@ struct Options {
   bool epsg = false;
   bool at = false;
   bool force = false;
+  bool verbose = false;
   bool help = false;
   bool version = false;
   unsigned given = 0;  // bit n: the option of OptionId n was given

@@ -25,8 +25,18 @@ void batpc();
 // Menu choice 3: copies a listing file to the printer.
 void lstftn();
 
+// How a printing ended: `why` holds the reason of a fault as the screen
+// message gives it, and `request` the spooler's id of the job (lp's
+// "request id is queue-12"), empty when there is none.
+enum class PrintFault { none, cannot_read, no_printer, failed };
+struct PrintOutcome {
+  PrintFault fault = PrintFault::none;
+  std::string why;
+  std::string request;
+};
+
 // The printing of lstftn without its question: the listing `name` to the
-// printer, with its messages on the screen; false when it failed.
-bool print_listing(const std::string& name);
+// printer, with its messages on the screen.
+PrintOutcome print_listing(const std::string& name);
 
 }  // namespace korvan

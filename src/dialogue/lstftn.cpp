@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "dialogue/dialogues.h"
 #include "dialogue/keyboard.h"
@@ -79,21 +80,24 @@ void lstftn() {
   print_listing(ask_listing_name());
 }
 
-bool print_listing(const std::string& name) {
+PrintOutcome print_listing(const std::string& name) {
   static const Layout cannot_read("('0 FILE CANNOT BE READ: ',A)");
   static const Layout no_printer("('0 PRINTER CANNOT BE REACHED: ',A)");
   static const Layout print_failed("('0 PRINTING FAILED: ',A)");
+  const auto fail = [](const Layout& message, PrintFault fault, std::string why) {
+    write(kScreen, message, {why});
+    return PrintOutcome{fault, std::move(why), {}};
+  };
   // The print job starts only once the listing is open, so a mistyped name
   // never sends an empty job to the printer.
   if (std::string why; !open_listing(name, why)) {
-    write(kScreen, cannot_read, {why});
-    return false;
+    return fail(cannot_read, PrintFault::cannot_read, why);
   }
   const auto why = std::make_shared<std::string>();
-  if (!open_printer(kPrinter, name, why)) {
+  const auto request = std::make_shared<std::string>();
+  if (!open_printer(kPrinter, name, why, request)) {
     close(kListing);
-    write(kScreen, no_printer, {*why});
-    return false;
+    return fail(no_printer, PrintFault::no_printer, *why);
   }
   try {
     copy_listing();
@@ -101,17 +105,13 @@ bool print_listing(const std::string& name) {
     // The lines read so far are printed; the cause is told in words.
     close(kListing);
     close(kPrinter);
-    write(kScreen, cannot_read, {in_capitals(failure.code().message())});
-    return false;
+    return fail(cannot_read, PrintFault::cannot_read, in_capitals(failure.code().message()));
   }
   close(kListing);
-  if (!close(kPrinter)) {
-    write(kScreen, print_failed, {*why});
-    return false;
-  }
+  if (!close(kPrinter)) return fail(print_failed, PrintFault::failed, *why);
   write_line(kScreen, "  JOB COMPLETED   ");
   write_line(kScreen, std::string(18, ' '));
-  return true;
+  return PrintOutcome{PrintFault::none, {}, *request};
 }
 
 }  // namespace korvan

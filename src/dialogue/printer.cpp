@@ -210,9 +210,9 @@ std::string last_message(const std::string& text) {
   return last;
 }
 
-// Starts lp with its standard input on `input`, its output discarded and its
-// messages in `messages`. Returns the process id, or kNoChild with errno's
-// value in `error`.
+// Starts lp with its standard input on `input`, and its output (the request
+// id) and its messages in `messages`. Returns the process id, or kNoChild
+// with errno's value in `error`.
 pid_t spawn_lp(const std::vector<std::string>& command, int input, int messages, int& error) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
@@ -221,7 +221,7 @@ pid_t spawn_lp(const std::vector<std::string>& command, int input, int messages,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, messages, STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&actions, messages, STDERR_FILENO);
   // lp gets the default signal handling and an empty signal mask, whatever
   // the program has blocked.
@@ -252,11 +252,16 @@ int wait_for(pid_t pid) {
 }
 
 // The outcome of lp once its input is closed: true when it exited with 0.
-bool finish_lp(pid_t pid, int messages, const std::shared_ptr<std::string>& why) {
+bool finish_lp(pid_t pid, int messages, const std::shared_ptr<std::string>& why,
+               const std::shared_ptr<std::string>& request) {
   const int status = wait_for(pid);
-  const std::string said = last_message(read_messages(messages));
+  const std::string text = read_messages(messages);
+  const std::string said = last_message(text);
   ::close(messages);
-  if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+  if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    *request = request_id(text);
+    return true;
+  }
   if (!said.empty()) {
     *why = said;
   } else if (status >= 0 && WIFSIGNALED(status)) {
@@ -270,7 +275,8 @@ bool finish_lp(pid_t pid, int messages, const std::shared_ptr<std::string>& why)
 }
 
 bool open_spooler(int unit, const PrinterTarget& target, std::string_view title,
-                  const std::shared_ptr<std::string>& why) {
+                  const std::shared_ptr<std::string>& why,
+                  const std::shared_ptr<std::string>& request) {
   const int messages = message_file();
   if (messages < 0) {
     *why = "NO TEMPORARY FILE FOR THE MESSAGES OF lp: " + reason(errno);
@@ -292,7 +298,7 @@ bool open_spooler(int unit, const PrinterTarget& target, std::string_view title,
     return false;
   }
   open_stream(unit, std::make_unique<DescriptorStream>(pipe_ends[1], why),
-              [pid, messages, why] { return finish_lp(pid, messages, why); });
+              [pid, messages, why, request] { return finish_lp(pid, messages, why, request); });
   return true;
 }
 
@@ -314,10 +320,26 @@ std::vector<std::string> lp_command(const PrinterTarget& target, std::string_vie
   return command;
 }
 
-bool open_printer(int unit, std::string_view title, const std::shared_ptr<std::string>& why) {
+bool open_printer(int unit, std::string_view title, const std::shared_ptr<std::string>& why,
+                  const std::shared_ptr<std::string>& request) {
   const PrinterTarget target = printer_target(std::getenv(kPrinterVariable));
   if (target.is_path) return open_device(unit, target.name, why);
-  return open_spooler(unit, target, title, why);
+  return open_spooler(unit, target, title, why, request);
+}
+
+std::string request_id(const std::string& said) {
+  constexpr std::string_view kLead = "request id is ";
+  for (std::size_t start = 0; start < said.size();) {
+    std::size_t end = said.find('\n', start);
+    if (end == std::string::npos) end = said.size();
+    const std::string_view line = std::string_view(said).substr(start, end - start);
+    if (line.starts_with(kLead)) {
+      const std::string_view rest = line.substr(kLead.size());
+      return std::string(rest.substr(0, rest.find_first_of(" \t\r")));
+    }
+    start = end + 1;
+  }
+  return {};
 }
 
 }  // namespace korvan

@@ -34,7 +34,14 @@ std::vector<std::string> lp_command(const PrinterTarget& target, std::string_vie
 // Opens channel `unit` for writing on the printer, for a job titled `title`.
 // Returns false when the printer cannot be reached, with the reason in *why.
 // The job ends when the channel is closed: close() then returns false if the
-// job failed, and *why says why (lp's own message when lp failed).
-bool open_printer(int unit, std::string_view title, const std::shared_ptr<std::string>& why);
+// job failed, and *why says why (lp's own message when lp failed); when lp
+// took the job, *request is the id lp gave it (queue-12), which lp cancel
+// takes, and stays empty for a file or device.
+bool open_printer(int unit, std::string_view title, const std::shared_ptr<std::string>& why,
+                  const std::shared_ptr<std::string>& request);
+
+// The job id of lp's "request id is queue-12 (1 file(s))" among its lines;
+// empty when none names one.
+std::string request_id(const std::string& said);
 
 }  // namespace korvan

@@ -177,7 +177,7 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   const std::string records = read_file("WHOLE.DAT");
   testing::write_file("OUT.DAT", old_file);
   const pid_t pid =
-      start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST", "--force"});
+      start_cli({"batch", "inverse", "IN.DAT", "-o", "OUT.DAT", "-l", "OUT.LST", "--force", "-v"});
   ASSERT_GT(pid, 0);
   // Signalled once the files, written to temporaries, are under way.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -193,9 +193,12 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
   ASSERT_FALSE(timed_out);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  // The screen's count, with --verbose, is the command's own last line too.
   const std::string errors = read_file("cli.stderr");
-  EXPECT_NE(errors.find("0 INTERRUPTED AFTER STATION "), std::string::npos) << errors;
-  EXPECT_TRUE(errors.ends_with("korvan: interrupted\n")) << errors;
+  const std::size_t at = errors.find("0 INTERRUPTED AFTER STATION ");
+  ASSERT_NE(at, std::string::npos) << errors;
+  const std::string count = errors.substr(at + 28, errors.find('\n', at) - at - 28);
+  EXPECT_TRUE(errors.ends_with("\nkorvan: interrupted after station " + count + "\n")) << errors;
   const std::string written = read_file("OUT.DAT");
   EXPECT_NE(written, old_file) << "the stations converted before the signal were lost";
   EXPECT_LT(written.size(), records.size()) << "the run was not stopped midway";
@@ -204,7 +207,7 @@ TEST(BatchCommand, ASignalEndsTheRunInOrder) {
 }
 
 // The lines of standard error that the command writes itself, apart from
-// the dialogue's screen lines, which go there too.
+// the dialogue's screen lines, which go there too with --verbose.
 std::vector<std::string> own_lines(const std::string& err) {
   std::vector<std::string> own;
   for (const std::string& line : testing::lines_of(err)) {
@@ -276,9 +279,10 @@ TEST(BatchCommand, NewFilesTakeTheirNamesAtTheEndOnlyIfStillFree) {
   const int status = run.wait();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(own_lines(read_file("cli.stderr")),
-            std::vector<std::string>{"korvan: OUT.LST was made by another program during the run; "
-                                     "the run's file was not kept (--force writes over it)"});
+  EXPECT_EQ(read_file("cli.stderr"),
+            "korvan: OUT.LST was made by another program during the run; "
+            "the run's file was not kept (--force writes over it)\n"
+            "korvan: 200000 of 200000 stations converted\n");
   EXPECT_EQ(read_file("OUT.LST"), "made by another program\n");
   EXPECT_TRUE(read_file("OUT.DAT") == read_file("WHOLE.DAT")) << "the other output not whole";
   EXPECT_FALSE(hidden_files_in(scratch.dir()));
@@ -471,14 +475,75 @@ TEST(BatchCommand, StationsNotConvertedAreToldAndExitOne) {
                                        "state zone code 9999, record kept unchanged",
                                        "korvan: 3001 of 3002 stations converted"}))
         << threads;
-    // Every station converted: exit 0, and no line of the command's own.
+    // Every station converted: exit 0, and the count alone.
     testing::write_file("IN.DAT", good81 + last81);
     std::filesystem::remove("OUT");
     const auto clean = run_cli({"batch", "inverse", "IN.DAT", "-o", "OUT"});
     EXPECT_EQ(clean.status, 0) << clean.err;
-    EXPECT_EQ(own_lines(clean.err), std::vector<std::string>{}) << clean.err;
+    EXPECT_EQ(clean.err, "korvan: 2 of 2 stations converted\n");
   }
   ::unsetenv("KORVAN_THREADS");
+}
+
+// Standard error once held the dialogue's screen (padded blank lines,
+// "PROGRAM IS EXCUTING NOW", the inverse screen table) around the command's
+// own lines, and nothing of a run that converted every station: it holds the
+// command's lines and the count alone, and the screen before them with
+// --verbose.
+TEST(BatchCommand, StandardErrorHoldsTheCommandsLinesAndTheScreenOnlyWithVerbose) {
+  const std::string good80 = position_record(" 31", "FIRST", "36123372538N118441024320W");
+  const std::string good81 = grid_record(" 21", "MAZOURKA", "2089584601006299212970404");
+  const std::string no_zone = grid_record(" 24", "NO ZONE", "2089584601006299212970000");
+  std::string long81 = good81;
+  long81.insert(80, "  EXTRA");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string told;    // the whole standard error without --verbose
+    const char* screen;  // a text of the screen that --verbose adds before it
+  };
+  const std::vector<std::string> forward{"batch", "forward", "IN.DAT", "-z", "0404", "-l", "OUT"};
+  const std::vector<std::string> inverse{"batch", "inverse", "IN.DAT", "-o", "OUT"};
+  const Case cases[]{
+      {"forward, every station", forward, good80 + good80, 0, "korvan: 2 of 2 stations converted\n",
+       "   PROGRAM IS EXCUTING NOW !!!!!!! "},
+      {"forward, a faulty record", forward,
+       good80 + position_record(" 33", "THIRD", "363000X0000N119000000000W"), 1,
+       "korvan: IN.DAT: line 2: station 33 THIRD: faulty position (unreadable, out of range or "
+       "south); the run ends here\nkorvan: 1 of 2 stations converted\n",
+       "ERROR IN KESTRAN INPUT RECORD"},
+      {"inverse, every station", inverse, good81 + good81, 0, "korvan: 2 of 2 stations converted\n",
+       "\n0  LATITUDE        LONGITUDE        ZONE"},
+      {"inverse, a station kept", inverse, good81 + no_zone, 1,
+       "korvan: IN.DAT: line 2: station 24 NO ZONE: no state zone code, record kept unchanged\n"
+       "korvan: 1 of 2 stations converted\n",
+       "0 STATION 24 NO ZONE: NO STATE ZONE CODE, RECORD KEPT UNCHANGED"},
+      // Told on the screen alone, it was lost without --verbose.
+      {"inverse, a long record", inverse, long81 + good81, 0,
+       "korvan: IN.DAT: 1 record longer than 80 columns: only columns 1-80 were read\n"
+       "korvan: 2 of 2 stations converted\n",
+       "0 1 RECORDS LONGER THAN 80 COLUMNS: ONLY COLUMNS 1-80 WERE READ"},
+  };
+  Scratch scratch;
+  for (const Case& c : cases) {
+    testing::write_file("IN.DAT", c.input);
+    std::filesystem::remove("OUT");
+    const auto quiet = run_cli(c.args);
+    EXPECT_EQ(quiet.status, c.status) << c.what;
+    EXPECT_EQ(quiet.err, c.told) << c.what;
+    const std::string written = read_file("OUT");
+    std::filesystem::remove("OUT");
+    auto verbose_args = c.args;
+    verbose_args.emplace_back("--verbose");
+    const auto verbose = run_cli(verbose_args);
+    EXPECT_EQ(verbose.status, c.status) << c.what;
+    EXPECT_TRUE(verbose.err.ends_with(c.told)) << c.what << ":\n" << verbose.err;
+    const std::string screen = verbose.err.substr(0, verbose.err.size() - c.told.size());
+    EXPECT_NE(screen.find(c.screen), std::string::npos) << c.what << ":\n" << verbose.err;
+    EXPECT_EQ(read_file("OUT"), written) << c.what << ": --verbose changed the output";
+  }
 }
 
 // A file the system fails to read once ended with "an unforeseen fault" and
@@ -488,8 +553,9 @@ TEST(BatchCommand, AFileThatCannotBeReadIsToldWithItsCause) {
   for (const char* threads : {"1", "3"}) {
     ::setenv("KORVAN_THREADS", threads, 1);
     const auto forward =
-        run_cli({"batch", "forward", "/proc/self/mem", "-z", "0404", "-l", "a", "--force"});
-    const auto inverse = run_cli({"batch", "inverse", "/proc/self/mem", "-o", "b", "--force"});
+        run_cli({"batch", "forward", "/proc/self/mem", "-z", "0404", "-l", "a", "--force", "-v"});
+    const auto inverse =
+        run_cli({"batch", "inverse", "/proc/self/mem", "-o", "b", "--force", "-v"});
     ::unsetenv("KORVAN_THREADS");
     for (const auto& r : {forward, inverse}) {
       EXPECT_EQ(r.status, 1) << threads;
@@ -503,10 +569,12 @@ TEST(BatchCommand, AFileThatCannotBeReadIsToldWithItsCause) {
   }
   // The listing printer too, which shares the dialogue's message.
   ::setenv("KORVAN_PRINTER", (scratch.dir() / "printed.txt").c_str(), 1);
-  const auto printed = run_cli({"print", "/proc/self/mem"});
+  const auto printed = run_cli({"print", "/proc/self/mem", "--verbose"});
   ::unsetenv("KORVAN_PRINTER");
   EXPECT_EQ(printed.status, 1);
-  EXPECT_EQ(printed.err, "0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n");
+  EXPECT_EQ(printed.err,
+            "0 FILE CANNOT BE READ: INPUT/OUTPUT ERROR\n"
+            "korvan: /proc/self/mem: cannot be read: INPUT/OUTPUT ERROR\n");
   // The dialogue tells it in its own words, ends the run and goes on.
   const std::string screen = run_program("1\nN\n/proc/self/mem\nd.lis\n0404\n1\nP\nN\n");
   EXPECT_NE(
@@ -531,8 +599,68 @@ TEST(PrintCommand, PrintsWhatTheDialoguesPrintingPrints) {
   EXPECT_FALSE(by_dialogue.empty());
   EXPECT_TRUE(same_bytes(by_dialogue, read_file("printed.txt")));
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("FILE CANNOT BE READ: NO SUCH FILE OR DIRECTORY"), std::string::npos)
-      << missing.err;
+  EXPECT_EQ(missing.err, "korvan: absent.lis: cannot be read: NO SUCH FILE OR DIRECTORY\n");
+}
+
+// A print once said "JOB COMPLETED" on success, its faults as "0 PRINTING
+// FAILED: ..." with the carriage-control column, and threw lp's request id
+// away: it says nothing on success but the id, and its faults start korvan:.
+// A stand-in lp on the PATH answers as lp does.
+TEST(PrintCommand, SaysTheRequestIdAndItsFaultsInItsOwnWords) {
+  Scratch scratch;
+  copy_fixtures({"forward.lis"});
+  const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+  std::filesystem::create_directory("bin");
+  std::filesystem::create_directory("empty");
+  const auto lp = [](const std::string& script) {
+    testing::write_file("bin/lp", "#!/bin/sh\n" + script);
+    std::filesystem::permissions("bin/lp", std::filesystem::perms::owner_all);
+  };
+  struct Case {
+    const char* what;
+    const char* lp;  // the stand-in's script; nullptr: no lp on the PATH
+    bool verbose;
+    int status;
+    std::string err;
+  };
+  const Case cases[]{
+      {"taken", "cat > job.prn; echo 'request id is plotroom-12 (1 file(s))'\n", false, 0,
+       "korvan: request id is plotroom-12\n"},
+      {"taken, verbose", "cat > job.prn; echo 'request id is plotroom-13 (1 file(s))'\n", true, 0,
+       "   JOB COMPLETED   \n                   \nkorvan: request id is plotroom-13\n"},
+      {"refused",
+       "cat > /dev/null; echo 'lp: Error - The printer or class does not exist.' >&2; exit 1\n",
+       false, 1, "korvan: printing failed: lp: Error - The printer or class does not exist.\n"},
+      {"refused, verbose",
+       "cat > /dev/null; echo 'lp: Error - The printer or class does not exist.' >&2; exit 1\n",
+       true, 1,
+       "0 PRINTING FAILED: lp: Error - The printer or class does not exist.\n"
+       "korvan: printing failed: lp: Error - The printer or class does not exist.\n"},
+      {"no lp", nullptr, false, 1,
+       "korvan: the printer cannot be reached: THE PRINT COMMAND lp IS NOT INSTALLED\n"},
+  };
+  for (const Case& c : cases) {
+    if (c.lp) lp(c.lp);
+    // The stand-in comes first; the tools it runs are found after it.
+    const std::string in_front = (scratch.dir() / "bin").string() + ":" + path;
+    ::setenv("PATH", c.lp ? in_front.c_str() : (scratch.dir() / "empty").c_str(), 1);
+    std::vector<std::string> args{"print", "forward.lis"};
+    if (c.verbose) args.emplace_back("-v");
+    const auto r = run_cli(args);
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+  }
+
+  // A printer file or device gives no request id: a print that worked says nothing.
+  ::setenv("KORVAN_PRINTER", (scratch.dir() / "printed.txt").c_str(), 1);
+  const auto quiet = run_cli({"print", "forward.lis"});
+  ::unsetenv("KORVAN_PRINTER");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_FALSE(read_file("printed.txt").empty());
+  EXPECT_TRUE(same_bytes(read_file("printed.txt"), read_file("job.prn"))) << "lp got another job";
 }
 
 }  // namespace

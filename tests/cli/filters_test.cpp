@@ -296,6 +296,71 @@ TEST(ForwardFilter, HeightsAddTheElevationAndCombinedFactors) {
   }
 }
 
+// A third number on an inverse line was always a zone code, so that the
+// factors of a height could not be had from the grid: with -z it is the
+// height, as in forward; four tokens are a zone code and a height; without
+// -z a lone third token is still the zone.
+TEST(InverseFilter, AHeightAddsTheElevationAndCombinedFactors) {
+  // The grid of 34.3375 -118.5 in CA 5, whose factor at 250 m the forward
+  // test has from Python: R/(R + h) = 0.9999607570, and so R at the point.
+  constexpr double at250 = 0.9999607570;
+  constexpr double radius = 250 * at250 / (1 - at250);
+  const auto factor = [](double h) { return radius / (radius + h); };
+  const std::string grid = "593014.006 1953993.675";
+  const std::string point = "34:20:15.00000N 118:29:59.99999W";
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+    std::string want;  // the output line, or its start when `factor` is given
+    double factor;     // the elevation factor; 0: none on the line
+  };
+  const std::vector<std::string> z5{"inverse", "-z", "0405"};
+  const std::vector<std::string> no_z{"inverse"};
+  const Case cases[]{
+      {z5, grid + " 250", point + " 0405 -0:17:06.02 0.99994801 ", at250},
+      {z5, grid + " 0405 250", point + " 0405 -0:17:06.02 0.99994801 ", at250},
+      {no_z, grid + " 0405 250", point + " 0405 -0:17:06.02 0.99994801 ", at250},
+      {no_z, grid + " 0405", point + " 0405 -0:17:06.02 0.99994801", 0},
+      // With -z a third token is a height, whatever its digits: 405 m.
+      {z5, grid + " 0405", point + " 0405 -0:17:06.02 0.99994801 ", factor(405)},
+      {z5, grid + " -35.5", point + " 0405 -0:17:06.02 0.99994801 ", factor(-35.5)},
+      {z5, grid + " 250m", "ERROR: not a height: '250m'", 0},
+      {z5, grid + " +-250", "ERROR: two signs: '+-250'", 0},
+      {no_z, grid + " 250.5", "ERROR: not a zone code: '250.5'", 0},
+      {z5, grid + " 0405 250 1",
+       "ERROR: expected northing, easting, an optional zone code and an optional height", 0},
+      {{"inverse", "-z", "0405", "--csv"},
+       grid + " 250",
+       "34.337500000,-118.499999998,0405,-0.285005947,0.99994801,",
+       at250},
+      {{"inverse", "-z", "0405", "--csv"},
+       grid,
+       "34.337500000,-118.499999998,0405,-0.285005947,0.99994801,,",
+       0},
+  };
+  Scratch scratch;
+  for (const Case& c : cases) {
+    const auto r = run_cli(c.args, c.line + "\n");
+    const bool csv = c.args.back() == "--csv";
+    const auto lines = testing::lines_of(r.out);
+    ASSERT_EQ(lines.size(), csv ? 2u : 1u) << c.line << ":\n" << r.out;
+    const std::string& got = lines.back();
+    EXPECT_EQ(r.status, c.want.starts_with("ERROR") ? 1 : 0) << c.line << ": " << r.err;
+    if (c.factor == 0) {
+      EXPECT_TRUE(c.want.ends_with(' ') ? got.starts_with(c.want) : got == c.want)
+          << c.line << "\n got: " << got << "\nwant: " << c.want;
+      continue;
+    }
+    ASSERT_TRUE(got.starts_with(c.want)) << c.line << "\n got: " << got << "\nwant: " << c.want;
+    const char sep = csv ? ',' : ' ';
+    const std::string rest = got.substr(c.want.size());
+    const std::size_t at = rest.find(sep);
+    ASSERT_NE(at, std::string::npos) << got;
+    EXPECT_NEAR(std::stod(rest.substr(0, at)), c.factor, 5e-9) << c.line;
+    EXPECT_NEAR(std::stod(rest.substr(at + 1)), 0.99994801 * c.factor, 1e-8) << c.line;
+  }
+}
+
 TEST(ForwardFilter, AutoTakesTheZoneWhoseCountiesHoldThePointFirst) {
   struct Case {
     const char* line;
@@ -403,14 +468,15 @@ TEST(Filters, EveryBadLineGetsItsErrorLineAndIsNamedWithItsLineNumber) {
   EXPECT_EQ(crlf.err, "korvan: line 4: not an angle: 'north'\n");
 
   const auto inv = run_cli({"inverse", "-z", "0405"},
-                           "1800000 2000000\n1800000\n1800000 2000000 9999\n"
-                           "1800000 2000000 0000\n1800000 east\n1e308 1e308\n" +
+                           "1800000 2000000\n1800000\n1800000 2000000 9999 0\n"
+                           "1800000 2000000 0000 0\n1800000 east\n1e308 1e308\n" +
                                std::string(40, '9') + " 0\nnan inf\n1800000 2000000\n");
   EXPECT_EQ(inv.status, 1);
   const auto lines = testing::lines_of(inv.out);
   ASSERT_EQ(lines.size(), 9u) << inv.out;
   EXPECT_EQ(lines[0], lines[8]);
-  EXPECT_EQ(lines[1], "ERROR: expected northing, easting and an optional zone code");
+  EXPECT_EQ(lines[1],
+            "ERROR: expected northing, easting, an optional zone code and an optional height");
   EXPECT_EQ(lines[2], "ERROR: unknown or improper zone code 9999");
   EXPECT_EQ(lines[3], "ERROR: unknown or improper zone code 0000");
   EXPECT_EQ(lines[4], "ERROR: northing or easting is not a number");
@@ -482,7 +548,8 @@ TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
   }
 
   const auto i = run_cli({"inverse", "-z", "0405", "--csv"}, w[0] + " " + w[1] + "\n");
-  EXPECT_EQ(i.out.substr(0, i.out.find('\n')), "latitude,longitude,zone,convergence,scale");
+  EXPECT_EQ(i.out.substr(0, i.out.find('\n')),
+            "latitude,longitude,zone,convergence,scale,elevation_factor,combined_factor");
   const std::string row = testing::lines_of(i.out).at(1);
   // The grid was rounded to the millimetre: some 1e-8 degrees.
   const auto comma = row.find(',');

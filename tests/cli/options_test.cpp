@@ -30,7 +30,7 @@ constexpr OptionWord kWords[]{
     {"--zone", "-z", "0405"},      {"--units", nullptr, "m"},     {"--listing", "-l", "run.lis"},
     {"--output", "-o", "run.out"}, {"--kind", nullptr, "final"},  {"--project", nullptr, "P1"},
     {"--csv", nullptr, nullptr},   {"--force", nullptr, nullptr}, {"--epsg", nullptr, nullptr},
-    {"--at", nullptr, nullptr},
+    {"--at", nullptr, nullptr},    {"--verbose", "-v", nullptr},
 };
 
 struct CommandCase {
@@ -48,12 +48,12 @@ const std::vector<CommandCase>& commands() {
       {{"batch", "forward", "in.dat"},
        "batch forward",
        "batch",
-       {"--zone", "--listing", "--kind", "--project", "--force"}},
+       {"--zone", "--listing", "--kind", "--project", "--force", "--verbose"}},
       {{"batch", "inverse", "in.dat"},
        "batch inverse",
        "batch",
-       {"--output", "--listing", "--kind", "--project", "--force"}},
-      {{"print", "run.lis"}, "print", "print", {}},
+       {"--output", "--listing", "--kind", "--project", "--force", "--verbose"}},
+      {{"print", "run.lis"}, "print", "print", {"--verbose"}},
   };
   return cases;
 }

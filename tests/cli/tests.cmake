@@ -21,3 +21,8 @@ if(Python3_Interpreter_FOUND)
 else()
   message(STATUS "No Python: the command-line examples are not run")
 endif()
+
+# The bash completion, sourced by bash and asked as bash asks it.
+add_test(NAME cli_bash_completion
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/completion_test.sh ${KORVAN_COMPLETION}
+                 $<TARGET_FILE:korvan>)

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/cli_process.h"
 #include "dialogue/printer_fixture.h"
 #include "support/program.h"
 
@@ -326,6 +327,18 @@ TEST_F(Spooler, TextQueuePrintsOneLinePerListingLine) {
   for (std::size_t i = listed.size(); i < printed.size(); ++i) {
     EXPECT_EQ(printed[i].find_first_not_of('\f'), std::string::npos) << "line " << i + 1;
   }
+}
+
+// korvan print once threw lp's request id away, so that a script could not
+// cancel the job: it is the one line of a print that worked.
+TEST_F(Spooler, PrintCommandSaysTheRequestId) {
+  environment.set("KORVAN_PRINTER", kQueue);
+  const testing::Scratch scratch;
+  const auto r = testing::run_cli({"print", listing});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, std::string("korvan: request id is ") + kQueue + "-1\n");
+  ASSERT_TRUE(wait_until([&] { return printer.jobs().size() == 1; })) << scheduler->messages();
+  EXPECT_TRUE(printer.jobs()[0] == read_bytes(test_data("listing.prn")));
 }
 
 TEST_F(Spooler, FailuresSendNoJob) {

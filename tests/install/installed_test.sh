@@ -63,6 +63,14 @@ zcat "$doc/changelog.gz" | head -n 1 | grep -Fq "korvan ($version) " ||
 for example in forward.kes forward.keys inverse.kes inverse.keys print.keys interactive.keys; do
   expect_file "$examples/$example"
 done
+# The bash completion, where bash-completion looks for it, completes the
+# installed program's commands.
+completion=$prefix/share/bash-completion/completions/korvan
+expect_file "$completion"
+completed=$(bash -c '. "$1"; COMP_WORDS=("$2" ""); COMP_CWORD=1; _korvan; echo "${COMPREPLY[*]}"' \
+  - "$completion" "$program")
+[ "$completed" = "forward inverse zones batch print" ] ||
+  fail "the installed completion gives '$completed' for the command words"
 
 work=$scratch/work
 mkdir "$work"

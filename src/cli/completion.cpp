@@ -1,0 +1,181 @@
+#include "cli/completion.h"
+
+#include <string_view>
+
+#include "cli/options.h"
+
+namespace korvan::cli {
+
+namespace {
+
+// The commands as the completion tells them apart: the command word, and
+// for batch the run's word after it.
+struct CompletedCommand {
+  std::string_view words;  // "" for korvan alone
+  unsigned command;
+};
+
+constexpr CompletedCommand kCompleted[]{
+    {"", kMain},
+    {"forward", kForward},
+    {"inverse", kInverse},
+    {"zones", kZones},
+    {"batch", kBatch},
+    {"batch forward", kBatchForward},
+    {"batch inverse", kBatchInverse},
+    {"print", kPrint},
+};
+
+// The words of every option `command` takes: the short form and the long.
+std::string option_words(unsigned command) {
+  std::string words;
+  for (const OptionSpec& spec : kOptions) {
+    if ((allowed_commands(spec) & command) == 0) continue;
+    if (!words.empty()) words += ' ';
+    if (spec.short_name != 0) words += std::string{'-', spec.short_name, ' '};
+    words += spec.name;
+  }
+  return words;
+}
+
+// "-z|--zone" for a case pattern.
+std::string pattern(const OptionSpec& spec) {
+  std::string words;
+  if (spec.short_name != 0) words += std::string{'-', spec.short_name, '|'};
+  return words + std::string(spec.name);
+}
+
+// What completes the value of an option: a bash command that fills COMPREPLY.
+std::string value_completion(OptionId id) {
+  switch (id) {
+    case OptionId::zone:
+      return "_korvan_words \"$(_korvan_zones) $auto\"";
+    case OptionId::units: {
+      std::string units;
+      for (const Unit& unit : kUnits) units += std::string(units.empty() ? "" : " ") + unit.name;
+      return "_korvan_words \"" + units + "\"";
+    }
+    case OptionId::kind: {
+      std::string kinds;
+      for (const std::string_view kind : kListingKinds) {
+        kinds += std::string(kinds.empty() ? "" : " ") + std::string(kind);
+      }
+      return "_korvan_words \"" + kinds + "\"";
+    }
+    case OptionId::listing:
+    case OptionId::output:
+      return "_korvan_files";
+    case OptionId::project:
+    case OptionId::csv:
+    case OptionId::epsg:
+    case OptionId::at:
+    case OptionId::force:
+    case OptionId::verbose:
+    case OptionId::help:
+    case OptionId::version:
+      break;
+  }
+  return ":";
+}
+
+constexpr std::string_view kHead =
+    R"(# bash completion for korvan, made from its option table.   -*- shell-script -*-
+
+_korvan_words() {
+  local IFS=$'\n'
+  COMPREPLY=($(IFS=$' \t\n'; compgen -W "$1" -- "$cur"))
+}
+
+_korvan_files() {
+  local IFS=$'\n'
+  COMPREPLY=($(compgen -f -- "$cur"))
+  compopt -o filenames 2>/dev/null
+}
+
+# The zone codes, as the program lists them.
+_korvan_zones() {
+  "${COMP_WORDS[0]}" zones 2>/dev/null | awk 'NR > 1 { print $1 }'
+}
+
+_korvan() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  # --zone=0405: bash parts the option and its value at the '='.
+  if [[ $cur == = ]]; then
+    cur=""
+  elif [[ $prev == = ]]; then
+    prev=${COMP_WORDS[COMP_CWORD - 2]}
+  fi
+  # The command words typed so far, the options and their values passed over.
+  local command="" i word
+  for ((i = 1; i < COMP_CWORD; ++i)); do
+    word=${COMP_WORDS[i]}
+    case $word in
+)";
+
+constexpr std::string_view kMiddle = R"(      -*) ;;
+      # EPSG:2229: bash parts it at the ':' too.
+      :) ((++i)) ;;
+      *)
+        if [[ -z $command ]]; then
+          command=$word
+        elif [[ $command == batch ]]; then
+          command="batch $word"
+        fi
+        ;;
+    esac
+  done
+  local auto=""
+  [[ $command == forward ]] && auto=auto
+  if [[ $cur != -* ]]; then
+    case $prev in
+)";
+
+constexpr std::string_view kTail = R"(    esac
+  fi
+  local options=""
+  case $command in
+)";
+
+constexpr std::string_view kEnd = R"(  esac
+  if [[ $cur == -* ]]; then
+    _korvan_words "$options"
+    return
+  fi
+  case $command in
+    "") _korvan_words "forward inverse zones batch print" ;;
+    batch) _korvan_words "forward inverse" ;;
+    zones) COMPREPLY=() ;;
+    *) _korvan_files ;;
+  esac
+}
+
+complete -F _korvan korvan
+)";
+
+}  // namespace
+
+std::string bash_completion() {
+  std::string script(kHead);
+  std::string values;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.takes == Takes::value) values += (values.empty() ? "" : "|") + pattern(spec);
+  }
+  // An option's value is no command word.
+  script += "      " + values +
+            ")\n        ((++i))\n        [[ ${COMP_WORDS[i]} == = ]] && ((++i))\n        ;;\n";
+  script += kMiddle;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.takes != Takes::value) continue;
+    script += "      " + pattern(spec) + ")\n        " + value_completion(spec.id) +
+              "\n        return\n        ;;\n";
+  }
+  script += kTail;
+  for (const CompletedCommand& completed : kCompleted) {
+    script += "    \"" + std::string(completed.words) + "\") options=\"" +
+              option_words(completed.command) + "\" ;;\n";
+  }
+  script += kEnd;
+  return script;
+}
+
+}  // namespace korvan::cli
