@@ -13,7 +13,7 @@ constexpr std::string_view kCsvHelp = "a header line and comma-separated fields,
 
 }  // namespace
 
-const std::array<OptionSpec, 13> kOptions{{
+const std::array<OptionSpec, kOptionCount> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',

@@ -90,7 +90,9 @@ struct OptionSpec {
   std::array<OptionHelp, 3> helps;
 };
 
-extern const std::array<OptionSpec, 13> kOptions;
+// One row for each OptionId (version is the last of them).
+inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(OptionId::version) + 1;
+extern const std::array<OptionSpec, kOptionCount> kOptions;
 
 // The commands that take the option, as bits of Command.
 unsigned allowed_commands(const OptionSpec& spec);
