@@ -24,8 +24,17 @@ const std::array<OptionSpec, 10> kOptions{{
         "(EPSG:26945) or auto: the zones whose area of use\n"
         "holds the point"},
        {kInverse, "CODE", "the zone code, or the EPSG code of the zone (EPSG:2229)"},
-       {kBatchForward, "CODES", "one to three zone codes (forward)"}}}},
-    {OptionId::units, "--units", 0, Takes::value, {{{kForward | kInverse, "U", kUnitsHelp}}}},
+       {kBatchForward, "CODES",
+        "one to three zone codes or EPSG codes (forward); an EPSG\n"
+        "code in feet sets the unit"}}}},
+    {OptionId::units,
+     "--units",
+     0,
+     Takes::value,
+     {{{kForward | kInverse, "U", kUnitsHelp},
+       {kBatch, "U",
+        "the listing's northing and easting, and the grid of the\n"
+        "*81* records (inverse), in m (default), us-ft or ft"}}}},
     {OptionId::listing,
      "--listing",
      'l',

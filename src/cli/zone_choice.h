@@ -24,6 +24,10 @@ struct ZoneRequest {
 // table converts in. Throws UsageError.
 ZoneRequest read_zones(std::string_view text, std::size_t most);
 
+// The unit of northing and easting of a command: that of --units, else that
+// of the EPSG codes of -z, else metres. Throws UsageError when the two differ.
+Unit unit_of(const Options& options, const ZoneRequest& zones);
+
 // The codes of every zone whose area holds the point, in code order.
 std::vector<int> zones_holding(double lat, double lon);
 

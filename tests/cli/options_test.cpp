@@ -47,11 +47,11 @@ const std::vector<CommandCase>& commands() {
       {{"batch", "forward", "in.dat"},
        "batch forward",
        "batch",
-       {"--zone", "--listing", "--kind", "--project", "--force"}},
+       {"--zone", "--units", "--listing", "--kind", "--project", "--force"}},
       {{"batch", "inverse", "in.dat"},
        "batch inverse",
        "batch",
-       {"--output", "--listing", "--kind", "--project", "--force"}},
+       {"--units", "--output", "--listing", "--kind", "--project", "--force"}},
       {{"print", "run.lis"}, "print", "print", {}},
   };
   return cases;
