@@ -542,10 +542,22 @@ std::string overwritten(std::string line, std::size_t column, std::size_t blanke
          << "[" << feet << "] for [" << metres << "] m, want " << want;
 }
 
+// A line's columns `span` made blank.
+std::string without(const std::string& line, std::pair<std::size_t, std::size_t> span) {
+  return overwritten(line, span.first, span.second - span.first + 1, "");
+}
+
+// Whether `text` is a number and blanks around it.
+bool is_number(const std::string& text) {
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != text.c_str() && std::string_view(end).find_first_not_of(' ') == std::string::npos;
+}
+
 // Compares a listing in feet with the same run's listing in metres, line
-// by line: the header lines that name the unit say feet, each northing and
-// easting is the metre one in feet, and every other column is the same.
-// Returns the count of grid lines compared.
+// by line, by what each line of the metre listing is: the header lines that
+// name the unit say feet, each northing and easting is the metre one in
+// feet, and every other line is the same. Returns the count of grid lines.
 std::size_t expect_listing_in_feet(const std::string& metre_listing,
                                    const std::string& feet_listing, const FeetUnit& unit,
                                    const GridColumns& at) {
@@ -555,29 +567,35 @@ std::size_t expect_listing_in_feet(const std::string& metre_listing,
   const std::string given =
       std::string(42, ' ') + "NORTHING AND EASTING GIVEN IN " + std::string(unit.given);
   std::size_t grids = 0;
-  std::size_t headers = 0;
+  std::size_t explained = 0;
+  std::size_t words = 0;
+  std::size_t givens = 0;
   for (std::size_t i = 0; i < std::min(metres.size(), feet.size()); ++i) {
     const std::string& m = metres[i];
     const std::string& f = feet[i];
     SCOPED_TRACE("line " + std::to_string(i + 1) + ":\n  m:  [" + m + "]\n  ft: [" + f + "]");
-    if (m == f) continue;
-    if (const auto word = m.find("METER"); word == at.north_word - 1) {
+    if (m.find("METER") == at.north_word - 1) {
       EXPECT_EQ(f, overwritten(overwritten(m, at.east_word, 5, unit.column), at.north_word, 5,
                                unit.column));
+      ++words;
     } else if (const auto meters = m.find("given in meters"); meters != std::string::npos) {
       EXPECT_EQ(f, std::string(m).replace(meters + 9, 6, unit.explained));
-    } else if (m.empty() && metres[i - 1].ends_with("1983 DATUM")) {
+      ++explained;
+    } else if (i > 0 && m.empty() && metres[i - 1].ends_with("1983 DATUM")) {
       EXPECT_EQ(f, given);
-      ++headers;
-    } else {
+      ++givens;
+    } else if (is_number(columns(m, at.north)) && is_number(columns(m, at.east))) {
       EXPECT_TRUE(same_grid(columns(m, at.north), columns(f, at.north), unit.per_metre));
       EXPECT_TRUE(same_grid(columns(m, at.east), columns(f, at.east), unit.per_metre));
-      EXPECT_EQ(overwritten(overwritten(f, at.north.first, 12, ""), at.east.first, 11, ""),
-                overwritten(overwritten(m, at.north.first, 12, ""), at.east.first, 11, ""));
+      EXPECT_EQ(without(without(f, at.north), at.east), without(without(m, at.north), at.east));
       ++grids;
+    } else {
+      EXPECT_EQ(f, m);
     }
   }
-  EXPECT_GT(headers, 0u) << "no page header says the unit";
+  EXPECT_EQ(explained, 1u) << "the explanation page names no unit";
+  EXPECT_GT(givens, 0u) << "no page header says the unit";
+  EXPECT_EQ(words, givens) << "a page header names no unit over the columns";
   return grids;
 }
 
