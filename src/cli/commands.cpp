@@ -97,6 +97,7 @@ ZoneCodes batch_codes(const ZoneRequest& request) {
   return icode;
 }
 
+// The listing kind, project number and unit of the run, before it converts.
 void set_listing(const Options& o, const Unit& unit) {
   report_block.to_write("setting the listing kind") = {listing_kind(o), project_number(o),
                                                        unit.grid};

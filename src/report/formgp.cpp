@@ -36,6 +36,8 @@ constexpr std::size_t kElevationWidth = 7;
 // cannot hold.
 constexpr LayoutText kMetreFields = "F11.3,T79,F11.3";
 constexpr LayoutText kFeetFields = "F11.2,T79,F11.2";
+template <bool kInFeet>
+constexpr auto kNorthEast = kInFeet ? kFeetFields : kMetreFields;
 
 // chgdec: the widest text it builds, the decimals it honours, and its
 // working characters.
@@ -156,9 +158,9 @@ void screen_block(double north, double east, std::string_view zone, double gamma
 }
 
 // Inline in formgp: a call of its own would save and restore the registers
-// that formgp has saved already. kNorthEast: the fields of the northing and
-// easting (kMetreFields or kFeetFields).
-template <LayoutText kNorthEast>
+// that formgp has saved already. The northing and easting in feet when
+// kInFeet is set.
+template <bool kInFeet>
 [[gnu::always_inline]] inline void first_zone_line(std::string_view record,
                                                    const GeodeticStation& s, double north,
                                                    double east, std::string_view zone, double gamma,
@@ -169,31 +171,33 @@ template <LayoutText kNorthEast>
   const std::string_view elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write_line<LayoutText("(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,") +
-             kNorthEast.chars + ",T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
-      kListing, std::string_view(s.name), s.position.latdeg, s.position.latmin, s.position.latsec,
+  write_listing_line<kInFeet,
+                     LayoutText("(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,") +
+                         kNorthEast<kInFeet>.chars +
+                         ",T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
+      std::string_view(s.name), s.position.latdeg, s.position.latmin, s.position.latsec,
       s.position.londeg, s.position.lonmin, s.position.lonsec, north, east, zone, sign, cd, cm, cs,
       k, elnum, geoid);
 }
 
-template <LayoutText kNorthEast>
+template <bool kInFeet>
 void continuation_line(double north, double east, std::string_view zone, double gamma, double k) {
   const auto [sign, cd, cm, cs] = convergence(gamma);
-  write_line<LayoutText("(T67,") + kNorthEast.chars +
-             ",T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)">(kListing, north, east, zone, sign, cd,
-                                                            cm, cs, k);
+  write_listing_line<kInFeet, LayoutText("(T67,") + kNorthEast<kInFeet>.chars +
+                                  ",T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)">(
+      north, east, zone, sign, cd, cm, cs, k);
 }
 
 // The listing lines of a station in one zone, its northing and easting in
-// the fields kNorthEast.
-template <LayoutText kNorthEast>
+// feet when kInFeet is set.
+template <bool kInFeet>
 void listing_lines(std::string_view record, const GeodeticStation& station, double north,
                    double east, std::string_view zone, double gamma, double k, int position) {
   if (position == 1) {
-    first_zone_line<kNorthEast>(record, station, north, east, zone, gamma, k);
+    first_zone_line<kInFeet>(record, station, north, east, zone, gamma, k);
     count_listing_line();
   } else {
-    continuation_line<kNorthEast>(north, east, zone, gamma, k);
+    continuation_line<kInFeet>(north, east, zone, gamma, k);
   }
 }
 
@@ -310,10 +314,10 @@ void formgp(std::string_view record, const GeodeticStation& station, double nort
   // last station open the next page.
   new_page_if_full(kLastCountOnPage, hdgp);
   if (report.unit == GridUnit::metre) {
-    return listing_lines<kMetreFields>(record, station, north, east, zone, gamma, k, position);
+    return listing_lines<false>(record, station, north, east, zone, gamma, k, position);
   }
   const double unit = metres_of(report.unit);
-  listing_lines<kFeetFields>(record, station, north / unit, east / unit, zone, gamma, k, position);
+  listing_lines<true>(record, station, north / unit, east / unit, zone, gamma, k, position);
 }
 
 void chgdec(int w, int d, double x, std::array<char, 20>& buff) {

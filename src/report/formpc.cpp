@@ -36,35 +36,35 @@ constexpr auto kFirstZoneFields =
 
 // The northing and easting fields of a first-zone line, columns 33-44 and
 // 46-56, the grid as the record gives it: to the millimetre in metres, to
-// the hundredth in feet. In feet the widest zones have eight whole digits
-// (Michigan North's eastings pass 27 million), which an F11.3 field cannot
-// hold.
+// the hundredth in feet, as in the forward listing. In feet the widest zones
+// have eight whole digits (Michigan North's eastings pass 27 million), which
+// an F11.3 field cannot hold.
 constexpr LayoutText kMetreFields = "F12.3,T46,F11.3";
 constexpr LayoutText kFeetFields = "F12.2,T46,F11.2";
 
 // A first-zone line in the form of its elevation column: the record's digits
 // around a point, by the elevation code; blank for a "4" trailing code or
-// blank metres. The northing and easting in the fields kNorthEast.
-template <LayoutText kNorthEast, class... Values>
+// blank metres. The northing and easting in feet when kInFeet is set.
+template <bool kInFeet, class... Values>
 void write_first_zone_line(const GridStation& s, const Values&... values) {
   constexpr std::string_view kBlankMetres = "    ";
-  constexpr auto kFields = kFirstZoneFields<kNorthEast>;
+  constexpr auto kFields = kFirstZoneFields < kInFeet ? kFeetFields : kMetreFields > ;
   if (s.trailing == '4' || std::string_view(s.metres) == kBlankMetres) {
-    return write_line<kFields + ")">(kListing, values...);
+    return write_listing_line<kInFeet, kFields + ")">(values...);
   }
   switch (s.code) {
     case 'B':
     case 'L':
-      return write_line<kFields + ",T119,A4,'.',A2)">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,'.',A2)">(values...);
     case 'R':
     case 'T':
-      return write_line<kFields + ",T119,A4,'.',A1,' ')">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,'.',A1,' ')">(values...);
     case 'P':
     case 'E':
     case 'V':
-      return write_line<kFields + ",T119,A4,'.  ')">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,'.  ')">(values...);
     default:
-      return write_line<kFields + ",T119,A4,' SC')">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,' SC')">(values...);
   }
 }
 
@@ -92,15 +92,15 @@ void screen_block(const Dms& lat, const Dms& lon, std::string_view zone, std::st
         {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
 }
 
-template <LayoutText kNorthEast>
+template <bool kInFeet>
 void first_zone_line(std::string_view record, const GridStation& s, const Dms& lat, const Dms& lon,
                      std::string_view zone, std::string_view sign, const Dms& conv, double k) {
   report_unreadable(s.serial_ok, true, record);
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write_first_zone_line<kNorthEast>(s, std::string_view(s.name), s.grid.north, s.grid.east, lat.d,
-                                    lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m,
-                                    conv.s, k, geoid, std::string_view(s.metres),
-                                    std::string_view(s.hundredths));
+  write_first_zone_line<kInFeet>(s, std::string_view(s.name), s.grid.north, s.grid.east, lat.d,
+                                 lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m,
+                                 conv.s, k, geoid, std::string_view(s.metres),
+                                 std::string_view(s.hundredths));
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
@@ -172,9 +172,9 @@ void formpc(std::string& record, const GridStation& station, double phi, double 
   } else {
     new_page_if_full(kLastCountOnPage, hdpc);
     if (position == 1 && report.unit == GridUnit::metre) {
-      first_zone_line<kMetreFields>(record, station, lat, lon, zone, sign, conv, k);
+      first_zone_line<false>(record, station, lat, lon, zone, sign, conv, k);
     } else if (position == 1) {
-      first_zone_line<kFeetFields>(record, station, lat, lon, zone, sign, conv, k);
+      first_zone_line<true>(record, station, lat, lon, zone, sign, conv, k);
     } else {
       continuation_line(lat, lon, zone, sign, conv, k);
     }

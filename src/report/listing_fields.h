@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "io/channels.h"
+#include "io/compiled_write.h"
+#include "layout/compiled_line.h"
 #include "records/geoid.h"
 #include "zones/grid_units.h"
 
@@ -29,6 +32,18 @@ struct UnitWords {
   std::string_view explained;
 };
 UnitWords unit_words(GridUnit unit);
+
+// A listing line of kText: compiled in metres, the usual listing; in feet
+// (kInFeet) by its layout parsed at run time, so that the forms in feet add
+// no compiled lines to the program.
+template <bool kInFeet, LayoutText kText, class... Values>
+void write_listing_line(const Values&... values) {
+  if constexpr (kInFeet) {
+    write_parsed_line<kText>(kListing, values...);
+  } else {
+    write_line<kText>(kListing, values...);
+  }
+}
 
 // The page header's line below the datum: in feet, the line that says so
 // (NORTHING AND EASTING GIVEN IN U.S. SURVEY FEET); blank in metres.
