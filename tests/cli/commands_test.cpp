@@ -650,17 +650,19 @@ TEST(BatchCommand, InverseReadsGridsInFeetToTheSamePositions) {
     long long north_steps;
     long long east_steps;
     const char* zone;
+    const char* tail;  // columns 70-80: the elevation in each of its forms
   };
-  const Point points[]{{" 21", "MAZOURKA", 4133, 13711, "0404"},
-                       {" 23", "WAUCOBA", 41009, 2843, "2702"},
-                       {" 24", "JARBIDGE", 57777, 1901, "2701"}};
+  const Point points[]{{" 21", "MAZOURKA", 4133, 13711, "0404", "012345B"},
+                       {" 23", "WAUCOBA", 41009, 2843, "2702", "156789R"},
+                       {" 24", "JARBIDGE", 57777, 1901, "2701", "012345M  2"},
+                       {" 25", "PAPOOSE", 3858, 13880, "0404", "224466E  4"}};
   const auto records = [&](long long thousandths_a_step) {
     std::string text;
     for (const Point& p : points) {
       char grid[32];
       std::snprintf(grid, sizeof grid, "%010lld%011lld%s", p.east_steps * thousandths_a_step,
                     p.north_steps * thousandths_a_step, p.zone);
-      text += grid_record(p.serial, p.name, grid);
+      text += record_of({{7, "*81*"}, {11, p.serial}, {15, p.name}, {45, grid}, {70, p.tail}});
     }
     return text;
   };
