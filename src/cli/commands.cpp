@@ -110,17 +110,25 @@ void open_output_file(int unit, const std::string& name, bool force) {
   }
 }
 
-// Reads the codes of -z as the dialogue's (I4,1X,I4,1X,I4) answer holds them.
-ZoneCodes batch_codes(const Options& o) {
+// Reads the zones of -z.
+ZoneRequest batch_zones(const Options& o) {
   if (!o.zones) throw UsageError{"batch forward needs -z CODES"};
-  const ZoneRequest request = read_zones(*o.zones, 3);
+  ZoneRequest request = read_zones(*o.zones, 3);
   if (request.automatic) throw UsageError{"batch forward needs zone codes, not auto"};
-  if (request.unit && request.unit->metres != kMetre.metres) {
-    throw UsageError{"the batch listing is in metres: give the zone's metre EPSG code"};
-  }
+  return request;
+}
+
+// The codes of -z as the dialogue's (I4,1X,I4,1X,I4) answer holds them.
+ZoneCodes batch_codes(const ZoneRequest& request) {
   ZoneCodes icode{};
   for (std::size_t i = 0; i < request.codes.size(); ++i) icode[i] = request.codes[i];
   return icode;
+}
+
+// The listing kind, project number and unit of the run, before it converts.
+void set_listing(const Options& o, const Unit& unit) {
+  report_block.to_write("setting the listing kind") = {listing_kind(o), project_number(o),
+                                                       unit.grid};
 }
 
 int close_outputs(std::ostream& err) {
@@ -142,8 +150,9 @@ int close_outputs(std::ostream& err) {
 
 BatchResult batch_forward(const Options& o, const std::string& input) {
   if (!o.listing) throw UsageError{"batch forward needs -l LISTING"};
-  const ZoneCodes icode = batch_codes(o);
-  report_block.to_write("setting the listing kind") = {listing_kind(o), project_number(o)};
+  const ZoneRequest zones = batch_zones(o);
+  const ZoneCodes icode = batch_codes(zones);
+  set_listing(o, unit_of(o, zones));
   open_input(input);
   check_outputs({*o.listing}, o.force);
   open_output_file(kListing, *o.listing, o.force);
@@ -152,7 +161,7 @@ BatchResult batch_forward(const Options& o, const std::string& input) {
 
 BatchResult batch_inverse(const Options& o, const std::string& input) {
   if (!o.output) throw UsageError{"batch inverse needs -o OUTPUT"};
-  report_block.to_write("setting the listing kind") = {listing_kind(o), project_number(o)};
+  set_listing(o, unit_of(o, {}));
   open_input(input);
   std::vector<std::string> outputs{*o.output};
   if (o.listing) outputs.push_back(*o.listing);

@@ -398,13 +398,6 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
   return run.failed ? 1 : 0;
 }
 
-Unit unit_of(const Options& options, const ZoneRequest& zones) {
-  if (options.unit && zones.unit && options.unit->metres != zones.unit->metres) {
-    throw UsageError{"--units differs from the unit of the EPSG code"};
-  }
-  return options.unit ? *options.unit : zones.unit ? *zones.unit : kMetre;
-}
-
 }  // namespace
 
 int forward(const Options& options, std::ostream& out, std::ostream& err) {

@@ -27,8 +27,17 @@ const std::array<OptionSpec, kOptionCount> kOptions{{
        {kInverse, "CODE",
         "the zone code, or the EPSG code of the zone on NAD83\n"
         "or a realization (EPSG:2229; korvan zones --epsg)"},
-       {kBatchForward, "CODES", "one to three zone codes (forward)"}}}},
-    {OptionId::units, "--units", 0, Takes::value, {{{kForward | kInverse, "U", kUnitsHelp}}}},
+       {kBatchForward, "CODES",
+        "one to three zone codes or EPSG codes (forward); an EPSG\n"
+        "code in feet sets the unit"}}}},
+    {OptionId::units,
+     "--units",
+     0,
+     Takes::value,
+     {{{kForward | kInverse, "U", kUnitsHelp},
+       {kBatch, "U",
+        "the listing's northing and easting, and the grid of the\n"
+        "*81* records (inverse), in m (default), us-ft or ft"}}}},
     {OptionId::listing,
      "--listing",
      'l',

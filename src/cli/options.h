@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zones/grid_units.h"
+
 namespace korvan::cli {
 
 // A mistake in the command line: a message, then a hint to --help; exit 2.
@@ -23,16 +25,20 @@ struct UsageError {
 // that of a filter SIGPIPE ends, as the shell reports it, 128 + 13.
 inline constexpr int kReaderGoneStatus = 141;
 
-// A unit of northing and easting: its length in metres and the decimals shown.
+// A unit of northing and easting: its length in metres, the decimals shown
+// and the unit itself, which the batch listings name.
 struct Unit {
   const char* name;
   double metres;
   int decimals;
+  GridUnit grid;
 };
 
-inline constexpr Unit kMetre{"m", 1.0, 3};
-inline constexpr Unit kUsFoot{"us-ft", 1200.0 / 3937.0, 4};  // the US survey foot, exactly
-inline constexpr Unit kFoot{"ft", 0.3048, 4};                // the international foot
+inline constexpr Unit kMetre{"m", metres_of(GridUnit::metre), 3, GridUnit::metre};
+inline constexpr Unit kUsFoot{"us-ft", metres_of(GridUnit::us_survey_foot), 4,
+                              GridUnit::us_survey_foot};
+inline constexpr Unit kFoot{"ft", metres_of(GridUnit::international_foot), 4,
+                            GridUnit::international_foot};
 inline constexpr Unit kUnits[]{kMetre, kUsFoot, kFoot};
 
 // The values of --kind: the listing's kind line, 1 and 2 in the dialogue's answer.

@@ -139,6 +139,13 @@ ZoneRequest read_zones(std::string_view text, std::size_t most) {
   return request;
 }
 
+Unit unit_of(const Options& options, const ZoneRequest& zones) {
+  if (options.unit && zones.unit && options.unit->metres != zones.unit->metres) {
+    throw UsageError{"--units differs from the unit of the EPSG code"};
+  }
+  return options.unit ? *options.unit : zones.unit ? *zones.unit : kMetre;
+}
+
 std::vector<int> zones_holding(double lat, double lon) {
   std::vector<int> codes = zones_in_areas(lat, lon);
   const auto legal = std::find(codes.begin(), codes.end(), usable_legal_zone(lat, lon));

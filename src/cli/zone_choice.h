@@ -24,6 +24,10 @@ struct ZoneRequest {
 // table converts in. Throws UsageError.
 ZoneRequest read_zones(std::string_view text, std::size_t most);
 
+// The unit of northing and easting of a command: that of --units, else that
+// of the EPSG codes of -z, else metres. Throws UsageError when the two differ.
+Unit unit_of(const Options& options, const ZoneRequest& zones);
+
 // The codes of the zones of a point: first the zone whose counties hold it,
 // then every other zone whose area of use holds it, in code order. Where no
 // county of the table holds the point, the areas alone, in code order.

@@ -42,4 +42,12 @@ void write_line(int unit, const Values&... values) {
   layout_detail::write_by_layout<kText>(unit, values...);
 }
 
+// The line of kText written as write_line writes it, by its layout parsed at
+// run time alone: for the forms of a line seldom written, whose compiled
+// line would add its code and tables to the program for little gain.
+template <LayoutText kText, class... Values>
+void write_parsed_line(int unit, const Values&... values) {
+  layout_detail::write_by_layout<kText>(unit, values...);
+}
+
 }  // namespace korvan

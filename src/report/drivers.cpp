@@ -10,6 +10,7 @@
 #include "records/field_records.h"
 #include "report/formgp.h"
 #include "report/formpc.h"
+#include "report/report.h"
 #include "zones/convert.h"
 #include "zones/zone_table.h"
 
@@ -96,8 +97,10 @@ void drpcgp(std::string& record, const PlaneCoordinates& xy, const ZoneCodes& ic
 
 void drpcgp(std::string& record, const GridStation& station, const ZoneCodes& icode, int recordfile,
             int listing) {
+  // The grid in the run's unit; the zones take metres.
+  const double unit = metres_of(report.unit);
   for_each_zone<InverseMessages>(icode, [&](int slot, int position) {
-    const GeoPoint p = zone_inverse(slot, station.grid.north, station.grid.east);
+    const GeoPoint p = zone_inverse(slot, station.grid.north * unit, station.grid.east * unit);
     formpc(record, station, p.phi, p.lam, recordfile, position, listing, zone_name(slot), p.gamma,
            p.k);
   });

@@ -34,9 +34,10 @@ void drgppc(const std::string& record, const LatLon& latlon, const ZoneCodes& ic
 void drgppc(std::string_view record, const GeodeticStation& station, const ZoneCodes& icode,
             int listing, int east);
 
-// Inverse: converts `xy` in each zone of icode and hands each result to
-// formpc, with the other fields of the station read from `record`; formpc may
-// turn `record` into the converted record in place.
+// Inverse: converts `xy`, in the run's unit (report.unit), in each zone of
+// icode and hands each result to formpc, with the other fields of the station
+// read from `record`; formpc may turn `record` into the converted record in
+// place.
 void drpcgp(std::string& record, const PlaneCoordinates& xy, const ZoneCodes& icode, int recordfile,
             int listing);
 

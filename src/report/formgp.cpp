@@ -29,6 +29,16 @@ constexpr int kLastCountOnPage = 49;
 
 constexpr std::size_t kElevationWidth = 7;
 
+// The northing and easting fields of the listing lines, columns 67-77 and
+// 79-89: to the millimetre in metres, to the hundredth in feet. In feet the
+// widest zones have eight whole digits (Nevada East's northings pass 28
+// million, Michigan North's eastings 27 million), which an F11.3 field
+// cannot hold.
+constexpr LayoutText kMetreFields = "F11.3,T79,F11.3";
+constexpr LayoutText kFeetFields = "F11.2,T79,F11.2";
+template <bool kInFeet>
+constexpr auto kNorthEast = kInFeet ? kFeetFields : kMetreFields;
+
 // chgdec: the widest text it builds, the decimals it honours, and its
 // working characters.
 constexpr int kMaxChgdecWidth = 15;
@@ -148,7 +158,9 @@ void screen_block(double north, double east, std::string_view zone, double gamma
 }
 
 // Inline in formgp: a call of its own would save and restore the registers
-// that formgp has saved already.
+// that formgp has saved already. The northing and easting in feet when
+// kInFeet is set.
+template <bool kInFeet>
 [[gnu::always_inline]] inline void first_zone_line(std::string_view record,
                                                    const GeodeticStation& s, double north,
                                                    double east, std::string_view zone, double gamma,
@@ -159,18 +171,34 @@ void screen_block(double north, double east, std::string_view zone, double gamma
   const std::string_view elnum =
       s.elevation_ok ? elevation_text(s.elevation, s.code, buff) : std::string_view("       ");
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write_line<
-      "(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,F11.3,T79,F11.3,T91,A4,"
-      "T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
-      kListing, std::string_view(s.name), s.position.latdeg, s.position.latmin, s.position.latsec,
+  write_listing_line<kInFeet,
+                     LayoutText("(1X,A30,T34,I2,1X,I2,1X,F8.5,T49,I3.3,1X,I2.2,1X,F8.5,T67,") +
+                         kNorthEast<kInFeet>.chars +
+                         ",T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8,T119,A7,T127,A6)">(
+      std::string_view(s.name), s.position.latdeg, s.position.latmin, s.position.latsec,
       s.position.londeg, s.position.lonmin, s.position.lonsec, north, east, zone, sign, cd, cm, cs,
       k, elnum, geoid);
 }
 
+template <bool kInFeet>
 void continuation_line(double north, double east, std::string_view zone, double gamma, double k) {
   const auto [sign, cd, cm, cs] = convergence(gamma);
-  write_line<"(T67,F11.3,T79,F11.3,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)">(
-      kListing, north, east, zone, sign, cd, cm, cs, k);
+  write_listing_line<kInFeet, LayoutText("(T67,") + kNorthEast<kInFeet>.chars +
+                                  ",T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,F10.8)">(
+      north, east, zone, sign, cd, cm, cs, k);
+}
+
+// The listing lines of a station in one zone, its northing and easting in
+// feet when kInFeet is set.
+template <bool kInFeet>
+void listing_lines(std::string_view record, const GeodeticStation& station, double north,
+                   double east, std::string_view zone, double gamma, double k, int position) {
+  if (position == 1) {
+    first_zone_line<kInFeet>(record, station, north, east, zone, gamma, k);
+    count_listing_line();
+  } else {
+    continuation_line<kInFeet>(north, east, zone, gamma, k);
+  }
 }
 
 // Characters of chgdec's output at positions counted from 1; positions past
@@ -285,12 +313,11 @@ void formgp(std::string_view record, const GeodeticStation& station, double nort
   // Continuation lines test the counter too, so the further zones of a page's
   // last station open the next page.
   new_page_if_full(kLastCountOnPage, hdgp);
-  if (position == 1) {
-    first_zone_line(record, station, north, east, zone, gamma, k);
-    count_listing_line();
-  } else {
-    continuation_line(north, east, zone, gamma, k);
+  if (report.unit == GridUnit::metre) {
+    return listing_lines<false>(record, station, north, east, zone, gamma, k, position);
   }
+  const double unit = metres_of(report.unit);
+  listing_lines<true>(record, station, north / unit, east / unit, zone, gamma, k, position);
 }
 
 void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
@@ -298,14 +325,18 @@ void chgdec(int w, int d, double x, std::array<char, 20>& buff) {
 }
 
 void hdgp() {
+  static const Layout kTitle(
+      "(T54,'VARNEMOOR',/,T58,'GP TO PC PROGRAM',T120,'VERSION 1.0',/,T61,'1983 DATUM')");
   static const Layout kCaption(
-      "(T54,'VARNEMOOR',/,T58,'GP TO PC PROGRAM',T120,'VERSION 1.0',/,T61,'1983 DATUM',/,/,1X,"
-      "' STATION NAME',T34,'LATITUDE',T50,'LONGITUDE',T68,'NORTHING(Y)',T80,'EASTING(X)',T91,"
-      "'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'(NORTH)',T50,"
-      "'(WEST)',T68,'METER',T80,'METER',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',"
-      "T128,'HT(M)',/,/)");
+      "(1X,' STATION NAME',T34,'LATITUDE',T50,'LONGITUDE',T68,'NORTHING(Y)',T80,'EASTING(X)',"
+      "T91,'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'(NORTH)',T50,"
+      "'(WEST)',T68,A,T80,A,T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,'HT(M)',/,"
+      "/)");
   listing_kind_lines();
-  write(kListing, kCaption);
+  write(kListing, kTitle);
+  unit_line();
+  const std::string_view unit = unit_words(report.unit).column;
+  write(kListing, kCaption, {unit, unit});
 }
 
 void claim() {
@@ -317,9 +348,9 @@ void claim() {
       "are accurate to 1 meter.',/,/,T35,'Geoid heights were obtained using RAPPS 180 X 180 "
       "model',/,T35,'and are considered accurate to the nearest meter in the an',/,T35,'absolute "
       "sense and relatively to the nearest decimeter.',/,/,T35,'Note that State Plane "
-      "Coordinate System values for the',/,T35,'Northing (Y) and Easting (X) are given in meters "
+      "Coordinate System values for the',/,T35,'Northing (Y) and Easting (X) are given in ',A,' "
       "in the',/,T35,'NAD 83 system.')");
-  write(kListing, kExplanation);
+  write(kListing, kExplanation, {unit_words(report.unit).explained});
 }
 
 }  // namespace korvan

@@ -12,7 +12,8 @@ namespace korvan {
 
 // One forward result of the station at `latlon`, its other fields read from
 // `record`: a screen block when `listing` is 0, else a first-zone line
-// (position 1) or a continuation line on the listing.
+// (position 1) or a continuation line on the listing. `north` and `east` in
+// metres; the listing shows them in the run's unit (report.unit).
 void formgp(const std::string& record, const LatLon& latlon, double north, double east,
             double gamma, double k, const std::string& zone, int listing, int position);
 

@@ -28,32 +28,43 @@ constexpr int kLastCountOnPage = 47;
 // last, after the geoid column, so that every form takes its values in one
 // order, the texts it does not show left over at the end: geoid, metres,
 // hundredths.
-constexpr LayoutText kFirstZoneFields =
-    "(A30,T33,F12.3,T46,F11.3,T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,"
-    "I1,1X,I2,1X,F5.2,T108,F10.8,T127,A6";
+template <LayoutText kNorthEast>
+constexpr auto kFirstZoneFields =
+    LayoutText("(A30,T33,") + kNorthEast.chars +
+    ",T60,I2.2,1X,I2.2,1X,F8.5,T75,I3.3,1X,I2.2,1X,F8.5,T91,A4,T96,A1,I1,1X,I2,1X,F5.2,T108,"
+    "F10.8,T127,A6";
+
+// The northing and easting fields of a first-zone line, columns 33-44 and
+// 46-56, the grid as the record gives it: to the millimetre in metres, to
+// the hundredth in feet, as in the forward listing. In feet the widest zones
+// have eight whole digits (Michigan North's eastings pass 27 million), which
+// an F11.3 field cannot hold.
+constexpr LayoutText kMetreFields = "F12.3,T46,F11.3";
+constexpr LayoutText kFeetFields = "F12.2,T46,F11.2";
 
 // A first-zone line in the form of its elevation column: the record's digits
 // around a point, by the elevation code; blank for a "4" trailing code or
-// blank metres.
-template <class... Values>
+// blank metres. The northing and easting in feet when kInFeet is set.
+template <bool kInFeet, class... Values>
 void write_first_zone_line(const GridStation& s, const Values&... values) {
   constexpr std::string_view kBlankMetres = "    ";
+  constexpr auto kFields = kFirstZoneFields < kInFeet ? kFeetFields : kMetreFields > ;
   if (s.trailing == '4' || std::string_view(s.metres) == kBlankMetres) {
-    return write_line<kFirstZoneFields + ")">(kListing, values...);
+    return write_listing_line<kInFeet, kFields + ")">(values...);
   }
   switch (s.code) {
     case 'B':
     case 'L':
-      return write_line<kFirstZoneFields + ",T119,A4,'.',A2)">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,'.',A2)">(values...);
     case 'R':
     case 'T':
-      return write_line<kFirstZoneFields + ",T119,A4,'.',A1,' ')">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,'.',A1,' ')">(values...);
     case 'P':
     case 'E':
     case 'V':
-      return write_line<kFirstZoneFields + ",T119,A4,'.  ')">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,'.  ')">(values...);
     default:
-      return write_line<kFirstZoneFields + ",T119,A4,' SC')">(kListing, values...);
+      return write_listing_line<kInFeet, kFields + ",T119,A4,' SC')">(values...);
   }
 }
 
@@ -81,13 +92,15 @@ void screen_block(const Dms& lat, const Dms& lon, std::string_view zone, std::st
         {lat.d, lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k});
 }
 
+template <bool kInFeet>
 void first_zone_line(std::string_view record, const GridStation& s, const Dms& lat, const Dms& lon,
                      std::string_view zone, std::string_view sign, const Dms& conv, double k) {
   report_unreadable(s.serial_ok, true, record);
   const std::string_view geoid = s.serial_ok ? geoid_text(s.serial) : kNoGeoidHeight;
-  write_first_zone_line(s, std::string_view(s.name), s.grid.north, s.grid.east, lat.d, lat.m, lat.s,
-                        lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m, conv.s, k, geoid,
-                        std::string_view(s.metres), std::string_view(s.hundredths));
+  write_first_zone_line<kInFeet>(s, std::string_view(s.name), s.grid.north, s.grid.east, lat.d,
+                                 lat.m, lat.s, lon.d, lon.m, lon.s, zone, sign, conv.d, conv.m,
+                                 conv.s, k, geoid, std::string_view(s.metres),
+                                 std::string_view(s.hundredths));
 }
 
 void continuation_line(const Dms& lat, const Dms& lon, std::string_view zone, std::string_view sign,
@@ -158,8 +171,10 @@ void formpc(std::string& record, const GridStation& station, double phi, double 
     screen_block(lat, lon, zone, sign, conv, k);
   } else {
     new_page_if_full(kLastCountOnPage, hdpc);
-    if (position == 1) {
-      first_zone_line(record, station, lat, lon, zone, sign, conv, k);
+    if (position == 1 && report.unit == GridUnit::metre) {
+      first_zone_line<false>(record, station, lat, lon, zone, sign, conv, k);
+    } else if (position == 1) {
+      first_zone_line<true>(record, station, lat, lon, zone, sign, conv, k);
     } else {
       continuation_line(lat, lon, zone, sign, conv, k);
     }
@@ -170,14 +185,18 @@ void formpc(std::string& record, const GridStation& station, double phi, double 
 }
 
 void hdpc() {
+  static const Layout kTitle(
+      "(T54,'VARNEMOOR',/,T58,'PC TO GP PROGRAM',T120,'VERSION 2.0',/,T61,'1983 DATUM')");
   static const Layout kCaption(
-      "(T54,'VARNEMOOR',/,T58,'PC TO GP PROGRAM',T120,'VERSION 2.0',/,T61,'1983 DATUM',/,/,1X,"
-      "' STATION NAME',T34,'NORTHING (Y)',T48,'EASTING(X)',T61,'LATITUDE',T78,'LONGITUDE',T91,"
-      "'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'METER',T48,'METER',"
-      "T61,'(NORTH)',T78,'(WEST)',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,"
-      "'HT(M)',/,/)");
+      "(1X,' STATION NAME',T34,'NORTHING (Y)',T48,'EASTING(X)',T61,'LATITUDE',T78,'LONGITUDE',"
+      "T91,'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,A,T48,A,T61,"
+      "'(NORTH)',T78,'(WEST)',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,'HT(M)',/,"
+      "/)");
   listing_kind_lines();
-  write(kListing, kCaption);
+  write(kListing, kTitle);
+  unit_line();
+  const std::string_view unit = unit_words(report.unit).column;
+  write(kListing, kCaption, {unit, unit});
 }
 
 }  // namespace korvan

@@ -8,10 +8,11 @@
 
 namespace korvan {
 
-// One inverse result of the station at `xy`, its other fields read from
-// `record`: a screen block when `listing` is 0, else a first-zone line
-// (position 1) or a continuation line; with `recordfile` set the record is
-// turned into its converted record in place and written to channel 4.
+// One inverse result of the station at `xy` (in the run's unit, as its
+// record gives it), its other fields read from `record`: a screen block when
+// `listing` is 0, else a first-zone line (position 1) or a continuation line;
+// with `recordfile` set the record is turned into its converted record in
+// place and written to channel 4.
 void formpc(std::string& record, const PlaneCoordinates& xy, double phi, double lam, int recordfile,
             int position, int listing, const std::string& zone, double gamma, double k);
 

@@ -21,6 +21,24 @@ void unreadable_line(bool serial_ok, bool elevation_ok, std::string_view record)
   }
 }
 
+UnitWords unit_words(GridUnit unit) {
+  switch (unit) {
+    case GridUnit::us_survey_foot:
+      return {"U.S. SURVEY FEET", "US FT", "U.S. survey feet"};
+    case GridUnit::international_foot:
+      return {"INTERNATIONAL FEET", "INT FT", "international feet"};
+    case GridUnit::metre:
+      break;
+  }
+  return {"", "METER", "meters"};
+}
+
+void unit_line() {
+  static const Layout kGiven("(T43,'NORTHING AND EASTING GIVEN IN ',A)");
+  if (report.unit == GridUnit::metre) return write_text_line(kListing, "");
+  write(kListing, kGiven, {unit_words(report.unit).given});
+}
+
 void listing_kind_lines() {
   static const Layout kPreliminary(
       "('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");

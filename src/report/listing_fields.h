@@ -4,7 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "io/channels.h"
+#include "io/compiled_write.h"
+#include "layout/compiled_line.h"
 #include "records/geoid.h"
+#include "zones/grid_units.h"
 
 namespace korvan {
 
@@ -18,6 +22,32 @@ inline std::string_view geoid_text(int serial) {
 // The first lines of a page header by the listing kind: "1", then the
 // preliminary or final listing line with the project number, or empty lines.
 void listing_kind_lines();
+
+// The words of a listing that name the unit of its northings and eastings:
+// the header line that says it (none in metres), the word over their columns
+// and the explanation page's.
+struct UnitWords {
+  std::string_view given;
+  std::string_view column;
+  std::string_view explained;
+};
+UnitWords unit_words(GridUnit unit);
+
+// A listing line of kText: compiled in metres, the usual listing; in feet
+// (kInFeet) by its layout parsed at run time, so that the forms in feet add
+// no compiled lines to the program.
+template <bool kInFeet, LayoutText kText, class... Values>
+void write_listing_line(const Values&... values) {
+  if constexpr (kInFeet) {
+    write_parsed_line<kText>(kListing, values...);
+  } else {
+    write_line<kText>(kListing, values...);
+  }
+}
+
+// The page header's line below the datum: in feet, the line that says so
+// (NORTHING AND EASTING GIVEN IN U.S. SURVEY FEET); blank in metres.
+void unit_line();
 
 // The screen line of report_unreadable, for a station with a field left out.
 void unreadable_line(bool serial_ok, bool elevation_ok, std::string_view record);

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <span>
@@ -108,8 +110,9 @@ TEST(CommandLine, UsageErrorsExitTwoWithAHint) {
       {{"inverse", "--units", "ft", "--units", "us-ft"},
        "option --units is given twice",
        "korvan inverse --help"},
-      {{"batch", "forward", "in.dat", "-z", "EPSG:2229", "-l", "x.lis"},
-       "the batch listing is in metres: give the zone's metre EPSG code",
+      // A foot code was refused, the listing being in metres alone.
+      {{"batch", "forward", "in.dat", "-z", "EPSG:2229", "-l", "x.lis", "--units", "m"},
+       "--units differs from the unit of the EPSG code",
        "korvan batch --help"},
   };
   Scratch scratch;
@@ -543,6 +546,209 @@ TEST(BatchCommand, StandardErrorHoldsTheCommandsLinesAndTheScreenOnlyWithVerbose
     const std::string screen = verbose.err.substr(0, verbose.err.size() - c.told.size());
     EXPECT_NE(screen.find(c.screen), std::string::npos) << c.what << ":\n" << verbose.err;
     EXPECT_EQ(read_file("OUT"), written) << c.what << ": --verbose changed the output";
+  }
+}
+
+// A unit of the batch listings in feet: its option, feet in a metre, and the
+// words that name it.
+struct FeetUnit {
+  const char* option;
+  double per_metre;
+  const char* column;     // over the northing and easting columns
+  const char* given;      // the header line below the datum
+  const char* explained;  // on the explanation page
+};
+const FeetUnit kFeetUnits[]{
+    {"us-ft", 3937.0 / 1200.0, "US FT", "U.S. SURVEY FEET", "U.S. survey feet"},
+    {"ft", 1.0 / 0.3048, "INT FT", "INTERNATIONAL FEET", "international feet"},
+};
+
+// The columns (from 1, both ends held) of a listing's northing and easting,
+// and of the word over each.
+struct GridColumns {
+  std::pair<std::size_t, std::size_t> north;
+  std::pair<std::size_t, std::size_t> east;
+  std::size_t north_word;
+  std::size_t east_word;
+};
+constexpr GridColumns kForwardColumns{{67, 77}, {79, 89}, 68, 80};
+constexpr GridColumns kInverseColumns{{33, 44}, {46, 56}, 34, 48};
+
+std::string columns(const std::string& line, std::pair<std::size_t, std::size_t> span) {
+  return line.size() < span.first ? std::string()
+                                  : line.substr(span.first - 1, span.second - span.first + 1);
+}
+
+// `line` with `text` written from `column` on over `blanked` columns made blank.
+std::string overwritten(std::string line, std::size_t column, std::size_t blanked,
+                        std::string_view text) {
+  line.resize(std::max(line.size(), column - 1 + std::max(blanked, text.size())), ' ');
+  line.replace(column - 1, blanked, std::string(blanked, ' '));
+  line.replace(column - 1, text.size(), text);
+  return line;
+}
+
+// A feet grid field against the metre field of the same line: the metre
+// value in feet to the printed digit (half a hundredth of a foot, and half a
+// millimetre of the metre listing in feet), and two decimals.
+::testing::AssertionResult same_grid(const std::string& metres, const std::string& feet,
+                                     double per_metre) {
+  const auto point = feet.find('.');
+  if (point == std::string::npos || feet.size() - point - 1 != 2 ||
+      feet.find('*') != std::string::npos) {
+    return ::testing::AssertionFailure() << "not feet to the hundredth: [" << feet << "]";
+  }
+  const double want = std::stod(metres) * per_metre;
+  const double got = std::stod(feet);
+  if (std::fabs(got - want) <= 0.005 + 0.0005 * per_metre + 1e-9) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << "[" << feet << "] for [" << metres << "] m, want " << want;
+}
+
+// A line's columns `span` made blank.
+std::string without(const std::string& line, std::pair<std::size_t, std::size_t> span) {
+  return overwritten(line, span.first, span.second - span.first + 1, "");
+}
+
+// Whether `text` is a number and blanks around it.
+bool is_number(const std::string& text) {
+  char* end = nullptr;
+  std::strtod(text.c_str(), &end);
+  return end != text.c_str() && std::string_view(end).find_first_not_of(' ') == std::string::npos;
+}
+
+// Compares a listing in feet with the same run's listing in metres, line
+// by line, by what each line of the metre listing is: the header lines that
+// name the unit say feet, each northing and easting is the metre one in
+// feet, and every other line is the same. Returns the count of grid lines.
+std::size_t expect_listing_in_feet(const std::string& metre_listing,
+                                   const std::string& feet_listing, const FeetUnit& unit,
+                                   const GridColumns& at) {
+  const auto metres = testing::lines_of(metre_listing);
+  const auto feet = testing::lines_of(feet_listing);
+  EXPECT_EQ(metres.size(), feet.size());
+  const std::string given =
+      std::string(42, ' ') + "NORTHING AND EASTING GIVEN IN " + std::string(unit.given);
+  std::size_t grids = 0;
+  std::size_t explained = 0;
+  std::size_t words = 0;
+  std::size_t givens = 0;
+  for (std::size_t i = 0; i < std::min(metres.size(), feet.size()); ++i) {
+    const std::string& m = metres[i];
+    const std::string& f = feet[i];
+    SCOPED_TRACE("line " + std::to_string(i + 1) + ":\n  m:  [" + m + "]\n  ft: [" + f + "]");
+    if (m.find("METER") == at.north_word - 1) {
+      EXPECT_EQ(f, overwritten(overwritten(m, at.east_word, 5, unit.column), at.north_word, 5,
+                               unit.column));
+      ++words;
+    } else if (const auto meters = m.find("given in meters"); meters != std::string::npos) {
+      EXPECT_EQ(f, std::string(m).replace(meters + 9, 6, unit.explained));
+      ++explained;
+    } else if (i > 0 && m.empty() && metres[i - 1].ends_with("1983 DATUM")) {
+      EXPECT_EQ(f, given);
+      ++givens;
+    } else if (is_number(columns(m, at.north)) && is_number(columns(m, at.east))) {
+      EXPECT_TRUE(same_grid(columns(m, at.north), columns(f, at.north), unit.per_metre));
+      EXPECT_TRUE(same_grid(columns(m, at.east), columns(f, at.east), unit.per_metre));
+      EXPECT_EQ(without(without(f, at.north), at.east), without(without(m, at.north), at.east));
+      ++grids;
+    } else {
+      EXPECT_EQ(f, m);
+    }
+  }
+  EXPECT_EQ(explained, 1u) << "the explanation page names no unit";
+  EXPECT_GT(givens, 0u) << "no page header says the unit";
+  EXPECT_EQ(words, givens) << "a page header names no unit over the columns";
+  return grids;
+}
+
+// The batch listings were in metres alone, and an EPSG foot code was refused.
+TEST(BatchCommand, ForwardListingInFeetIsTheMetreListingInFeet) {
+  Scratch scratch;
+  copy_fixtures({"forward.dat"});
+  // The widest zones in feet: a northing of Nevada East past 28 million US
+  // survey feet, an easting of Michigan North past 27 million.
+  testing::write_file("wide.dat",
+                      position_record(" 41", "JARBIDGE", "42000000000N114300000000W") +
+                          position_record(" 42", "DRUMMOND", "46000000000N083300000000W"));
+  struct Case {
+    const char* input;
+    const char* zones;
+    std::size_t grid_lines;
+  };
+  const Case cases[]{{"forward.dat", "0404,2702", 14}, {"wide.dat", "2701,2111", 4}};
+  for (const Case& c : cases) {
+    std::filesystem::remove("m.lis");
+    const auto metre_run = run_cli({"batch", "forward", c.input, "-z", c.zones, "-l", "m.lis"});
+    ASSERT_EQ(metre_run.status, 0) << metre_run.err;
+    for (const FeetUnit& unit : kFeetUnits) {
+      SCOPED_TRACE(std::string(c.input) + " in " + unit.option);
+      std::filesystem::remove("ft.lis");
+      const auto r = run_cli(
+          {"batch", "forward", c.input, "-z", c.zones, "-l", "ft.lis", "--units", unit.option});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(
+          expect_listing_in_feet(read_file("m.lis"), read_file("ft.lis"), unit, kForwardColumns),
+          c.grid_lines);
+    }
+  }
+  // An EPSG code in feet chooses the listing's unit, as --units does.
+  const auto by_code =
+      run_cli({"batch", "forward", "forward.dat", "-z", "EPSG:2228,EPSG:3422", "-l", "code.lis"});
+  const auto by_units = run_cli({"batch", "forward", "forward.dat", "-z", "0404,2702", "-l",
+                                 "units.lis", "--units", "us-ft"});
+  EXPECT_EQ(by_code.status, 0) << by_code.err;
+  EXPECT_TRUE(same_bytes(read_file("units.lis"), read_file("code.lis")));
+  EXPECT_NE(read_file("code.lis").find("GIVEN IN U.S. SURVEY FEET\n"), std::string::npos);
+}
+
+// The grid of an *81* record was read in metres alone.
+TEST(BatchCommand, InverseReadsGridsInFeetToTheSamePositions) {
+  // Points on a grid of 152.4 m, which is 499.999 US survey feet and 500
+  // international feet: exact in the records of every unit. The third has
+  // Nevada East's northing of eight whole digits in feet.
+  struct Point {
+    const char* serial;
+    const char* name;
+    long long north_steps;
+    long long east_steps;
+    const char* zone;
+    const char* tail;  // columns 70-80: the elevation in each of its forms
+  };
+  const Point points[]{{" 21", "MAZOURKA", 4133, 13711, "0404", "012345B"},
+                       {" 23", "WAUCOBA", 41009, 2843, "2702", "156789R"},
+                       {" 24", "JARBIDGE", 57777, 1901, "2701", "012345M  2"},
+                       {" 25", "PAPOOSE", 3858, 13880, "0404", "224466E  4"}};
+  const auto records = [&](long long thousandths_a_step) {
+    std::string text;
+    for (const Point& p : points) {
+      char grid[32];
+      std::snprintf(grid, sizeof grid, "%010lld%011lld%s", p.east_steps * thousandths_a_step,
+                    p.north_steps * thousandths_a_step, p.zone);
+      text += record_of({{7, "*81*"}, {11, p.serial}, {15, p.name}, {45, grid}, {70, p.tail}});
+    }
+    return text;
+  };
+  Scratch scratch;
+  testing::write_file("m.dat", records(152400));
+  const auto metre_run = run_cli({"batch", "inverse", "m.dat", "-o", "m.out", "-l", "m.lis"});
+  ASSERT_EQ(metre_run.status, 0) << metre_run.err;
+  const long long thousandths[]{499999, 500000};
+  for (std::size_t u = 0; u < std::size(kFeetUnits); ++u) {
+    const FeetUnit& unit = kFeetUnits[u];
+    SCOPED_TRACE(unit.option);
+    testing::write_file("ft.dat", records(thousandths[u]));
+    for (const char* name : {"ft.out", "ft.lis"}) std::filesystem::remove(name);
+    const auto r = run_cli(
+        {"batch", "inverse", "ft.dat", "-o", "ft.out", "-l", "ft.lis", "--units", unit.option});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(same_bytes(read_file("m.out"), read_file("ft.out")));
+    EXPECT_EQ(read_file("ft.out").find("*81*"), std::string::npos);
+    EXPECT_EQ(
+        expect_listing_in_feet(read_file("m.lis"), read_file("ft.lis"), unit, kInverseColumns),
+        std::size(points));
   }
 }
 

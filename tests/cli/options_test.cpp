@@ -48,11 +48,11 @@ const std::vector<CommandCase>& commands() {
       {{"batch", "forward", "in.dat"},
        "batch forward",
        "batch",
-       {"--zone", "--listing", "--kind", "--project", "--force", "--verbose"}},
+       {"--zone", "--units", "--listing", "--kind", "--project", "--force", "--verbose"}},
       {{"batch", "inverse", "in.dat"},
        "batch inverse",
        "batch",
-       {"--output", "--listing", "--kind", "--project", "--force", "--verbose"}},
+       {"--units", "--output", "--listing", "--kind", "--project", "--force", "--verbose"}},
       {{"print", "run.lis"}, "print", "print", {"--verbose"}},
   };
   return cases;
