@@ -237,9 +237,20 @@ TEST(HostileBatchFile, RecordsLongerThan80ColumnsAreConvertedAndCounted) {
 }
 
 // A line of 200 MB, the first 80 columns of it a record: read in the memory
-// of a short line, where keeping it whole took several times its size.
+// of a short line, where keeping it whole took several times its size. The
+// bound is on the memory above that of the same run on short lines, so that
+// it does not move with the size of the program (which a sanitizer's build
+// multiplies).
 TEST(HostileBatchFile, TwoHundredMegabyteLineInBoundedMemory) {
   constexpr int kMegabytes = 200;
+  long short_lines = 0;
+  {
+    Folder f;
+    f.make("IN.DAT", kGrid1 + '\n' + kGrid3 + '\n');
+    const ProcessResult r = run_korvan(kInverseKeys);
+    ASSERT_TRUE(ended_in_order(r));
+    short_lines = r.peak_kilobytes;
+  }
   Folder f;
   {
     std::ofstream in(f.dir() / "IN.DAT", std::ios::binary);
@@ -252,7 +263,8 @@ TEST(HostileBatchFile, TwoHundredMegabyteLineInBoundedMemory) {
   EXPECT_TRUE(ended_in_order(r));
   EXPECT_EQ(count_of(r.screen, "0 1 RECORDS LONGER THAN 80 COLUMNS"), 1u);
   EXPECT_EQ(count_of(f.read("OUT.DAT"), "*80*"), 2u);
-  EXPECT_LT(r.peak_kilobytes, kMegabytes / 4 * 1024) << "peak memory in kilobytes";
+  EXPECT_LT(r.peak_kilobytes - short_lines, kMegabytes / 4 * 1024)
+      << "peak memory in kilobytes, " << short_lines << " on short lines";
 }
 
 // UTF-8 text: each character is one column. A name with accents gives the
