@@ -339,3 +339,46 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
 }
 
 }  // namespace korvan::cli
+
+namespace korvan::cli {
+
+namespace {
+
+// The first field of a description: one that starts as no number does, is
+// no hemisphere letter and reads as no angle, so that a height and the
+// parts of D M S stay numbers ("Fence", "corner", "#12" start one).
+bool starts_description(std::string_view token) {
+  const char c = token.front();
+  if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.') return false;
+  if (token.size() == 1 && is_hemisphere(c)) return false;
+  return std::holds_alternative<Unreadable>(read_angle(token));
+}
+
+}  // namespace
+
+PointLine split_point_line(const std::string& line, bool with_id) {
+  // The two numbers of a point come first: a description starts after them.
+  constexpr std::size_t kNumbersBefore = 2;
+  const std::vector<Span> spans = spans_of(line);
+  PointLine point;
+  std::size_t first = 0;
+  std::size_t body_begin = 0;
+  if (with_id && !spans.empty()) {
+    point.id = line.substr(spans[0].begin, spans[0].end - spans[0].begin);
+    body_begin = spans[0].end;
+    first = 1;
+  }
+  std::size_t body_end = line.size();
+  for (std::size_t i = first + kNumbersBefore; i < spans.size(); ++i) {
+    const std::string_view token(line.data() + spans[i].begin, spans[i].end - spans[i].begin);
+    if (!starts_description(token)) continue;
+    body_end = spans[i].begin;
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    point.description = line.substr(body_end, last + 1 - body_end);
+    break;
+  }
+  point.body = line.substr(body_begin, body_end - body_begin);
+  return point;
+}
+
+}  // namespace korvan::cli

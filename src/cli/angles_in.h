@@ -46,6 +46,17 @@ std::variant<Position, Unreadable> read_position(std::string_view line);
 // "inf" and "nan" are none.
 std::optional<double> read_number(std::string_view token);
 
+// A line of a point: its id (with --id, its first field), the fields of its
+// numbers, and its description: from the first field after the first two
+// numbers that is no number, angle or hemisphere letter, to the end.
+struct PointLine {
+  std::string id;
+  std::string body;
+  std::string description;
+};
+
+PointLine split_point_line(const std::string& line, bool with_id);
+
 // Whether a token starts with two signs ("+-5"): a slip of the pen, never a number.
 bool has_two_signs(std::string_view token);
 

@@ -42,8 +42,19 @@ constexpr std::string_view kUsageEnd =
     "Results go to standard output, messages to standard error. Exit status: 0 done,\n"
     "1 a line or a file failed, 2 a usage error. See korvan(1).\n";
 
+// The words of a point line beside its numbers, and the forms of output, alike
+// in forward and inverse.
+#define KORVAN_POINT_WORDS                                                          \
+  "A field after the numbers that is no number starts the point's description,\n"   \
+  "copied last. With --id the first field is the point's id, copied first. --csv\n" \
+  "writes RFC 4180 rows (id, numbers, description, error; a failed row has its\n"   \
+  "reason and no numbers), --geojson an RFC 7946 FeatureCollection of the points\n" \
+  "converted; neither copies comments or blank lines.\n"                            \
+  "\n"
+
 constexpr std::string_view kForwardUsage =
-    "Usage: korvan forward -z CODES [--units m|us-ft|ft] [--csv] [FILE...]\n"
+    "Usage: korvan forward -z CODES [--units m|us-ft|ft] [--id] [--csv|--geojson]\n"
+    "                      [FILE...]\n"
     "\n"
     "Reads one point a line from the files, or standard input, and writes one line\n"
     "for each: northing easting code convergence scale, per zone, and with a height\n"
@@ -58,15 +69,18 @@ constexpr std::string_view kForwardUsage =
     "is an error, never a decimal mark. Blank lines and lines starting with # are\n"
     "copied. A result that is no point (beyond 90 degrees, an infinite scale) is an\n"
     "ERROR line.\n"
-    "\n";
+    "\n" KORVAN_POINT_WORDS;
 
 constexpr std::string_view kInverseUsage =
-    "Usage: korvan inverse [-z CODE] [--units m|us-ft|ft] [--csv] [FILE...]\n"
+    "Usage: korvan inverse [-z CODE] [--units m|us-ft|ft] [--id] [--csv|--geojson]\n"
+    "                      [FILE...]\n"
     "\n"
     "Reads northing and easting, and optionally a zone code that overrides -z, one\n"
     "point a line, and writes latitude longitude code convergence scale, the\n"
     "latitude and longitude as DD:MM:SS.SSSSSH. A comma inside a number is an error.\n"
-    "\n";
+    "\n" KORVAN_POINT_WORDS;
+
+#undef KORVAN_POINT_WORDS
 
 constexpr std::string_view kZonesUsage =
     "Usage: korvan zones [--csv]\n"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,7 @@ namespace {
 constexpr int kScaleDecimals = 8;
 constexpr int kCsvAngleDecimals = 9;
 constexpr int kAreaDecimals = 4;
+constexpr int kHeightDecimals = 3;
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -34,6 +36,32 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 struct Source {
   int fd;
   std::string name;
+};
+
+// What a line gives beside its numbers: its point id (with --id) and its
+// description, copied to its output row.
+struct Row {
+  std::string id;
+  std::string description;
+};
+
+// A converted point as numbers, for the forms that are not made of the text
+// line: the position in degrees (north, east positive), its height where
+// given, and the grid of each zone (metres, radians).
+struct ZoneResult {
+  int code;
+  double north;
+  double east;
+  double gamma;
+  double k;
+  std::optional<double> ef;
+};
+
+struct Station {
+  double lat;
+  double lon;
+  std::optional<double> height;
+  std::vector<ZoneResult> zones;
 };
 
 // One run of a filter: the settings, the output and the error count.
@@ -45,7 +73,10 @@ struct Run {
   std::ostream& err;
   std::string text;  // output not yet written
   bool failed = false;
-  int write_error = 0;  // errno of the first write to `out` that failed
+  int write_error = 0;             // errno of the first write to `out` that failed
+  Row row{};                       // of the line being converted
+  std::size_t number_columns = 0;  // of a CSV row, between the id and the description
+  std::size_t features = 0;        // GeoJSON features written
 };
 
 // Writes the output held so far; the errno of a failed write is kept, as the
@@ -64,8 +95,21 @@ std::string where(const Source& source, long line) {
   return at + "line " + std::to_string(line) + ": ";
 }
 
+// A CSV row: the id (with --id), the fields of the numbers, the description
+// and the error, each field as RFC 4180 quotes it.
+void append_csv_row(Run& run, const std::string& numbers, const std::string& error) {
+  if (run.options.id) run.text += csv_field(run.row.id) + ',';
+  run.text += numbers + ',' + csv_field(run.row.description) + ',' + csv_field(error) + '\n';
+}
+
+// A line that gives no point: an ERROR line in the text, a row with empty
+// numbers and its reason in CSV, nothing in GeoJSON; always on standard error.
 void fail_line(Run& run, const Source& source, long line, const std::string& reason) {
-  run.text += "ERROR: " + reason + '\n';
+  if (run.options.csv) {
+    append_csv_row(run, std::string(run.number_columns - 1, ','), reason);
+  } else if (!run.options.geojson) {
+    run.text += "ERROR: " + reason + '\n';
+  }
   run.err << "korvan: " << where(source, line) << reason << '\n';
   run.failed = true;
 }
@@ -122,6 +166,65 @@ bool has_asterisks(std::string_view text) {
   return text.find('*') != std::string_view::npos;
 }
 
+void append_property(std::string& json, std::string_view name, const std::string& value) {
+  if (json.back() != '{') json += ',';
+  json.append(1, '"').append(name).append("\":").append(value);
+}
+
+std::string fixed(double x, int decimals) {
+  std::string text;
+  append_fixed(text, x, decimals);
+  return text;
+}
+
+// One GeoJSON Point feature (RFC 7946): longitude and latitude in degrees,
+// east and north positive; each zone's properties after the first with the
+// suffix _2 or _3, as the CSV columns have them.
+std::string feature(const Run& run, const Station& s) {
+  std::string json = "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
+  json += fixed(s.lon, kCsvAngleDecimals) + ',' + fixed(s.lat, kCsvAngleDecimals);
+  json += "]},\"properties\":{";
+  if (run.options.id) append_property(json, "id", json_string(run.row.id));
+  if (!run.row.description.empty()) {
+    append_property(json, "description", json_string(run.row.description));
+  }
+  for (std::size_t i = 0; i < s.zones.size(); ++i) {
+    const ZoneResult& z = s.zones[i];
+    const std::string suffix = i == 0 ? "" : "_" + std::to_string(i + 1);
+    const auto put = [&](std::string_view name, const std::string& value) {
+      append_property(json, std::string(name) + suffix, value);
+    };
+    put("zone", '"' + four_digits(z.code) + '"');
+    put("zone_label", json_string(zone_label(z.code)));
+    put("northing", fixed(z.north / run.unit.metres, run.unit.decimals));
+    put("easting", fixed(z.east / run.unit.metres, run.unit.decimals));
+    put("convergence", fixed(degrees(z.gamma), kCsvAngleDecimals));
+    put("scale", fixed(z.k, kScaleDecimals));
+    if (z.ef) {
+      put("elevation_factor", fixed(*z.ef, kScaleDecimals));
+      put("combined_factor", fixed(z.k * *z.ef, kScaleDecimals));
+    }
+  }
+  append_property(json, "units", json_string(run.unit.name));
+  if (s.height) append_property(json, "height", fixed(*s.height, kHeightDecimals));
+  return json + "}}";
+}
+
+// Writes a converted point in the form asked for: its text line with the id
+// first and the description last, its CSV row, or its GeoJSON feature.
+void put_point(Run& run, const std::string& line, const Station& station) {
+  if (run.options.geojson) {
+    run.text += (run.features++ == 0 ? "\n" : ",\n") + feature(run, station);
+  } else if (run.options.csv) {
+    append_csv_row(run, line, "");
+  } else {
+    if (run.options.id) run.text += run.row.id + ' ';
+    run.text += line;
+    if (!run.row.description.empty()) run.text += ' ' + run.row.description;
+    run.text += '\n';
+  }
+}
+
 void separator(Run& run, std::string& line) {
   if (!line.empty()) line += run.options.csv ? ',' : ' ';
 }
@@ -165,8 +268,10 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   std::optional<double> ef;
   if (p.height) ef = elevation_factor(phi_of_degrees(lat), *p.height);
   std::string line;
+  Station station{lat, lon, p.height, {}};
   for (const int code : codes) {
     const GridPoint g = zone_forward_degrees(code, lat, lon);
+    station.zones.push_back({code, g.north, g.east, g.gamma, g.k, ef});
     const std::string zone = four_digits(code);
     if (!finite(g) || (ef && !std::isfinite(*ef))) {
       return fail_line(run, source, number, "the result is not finite in zone " + zone);
@@ -187,7 +292,7 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   if (!run.zones.automatic) {
     for (const int code : codes) warn_outside(run, source, number, lat, lon, code);
   }
-  run.text += line + '\n';
+  put_point(run, line, station);
 }
 
 // The zone code of an inverse line, or the reason there is none.
@@ -264,7 +369,8 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
                      "no position in zone " + four_digits(code) + ": " + *fault);
   }
   warn_outside(run, source, number, p.lat, p.lon, code);
-  run.text += line + '\n';
+  const ZoneResult grid{code, *north * run.unit.metres, *east * run.unit.metres, p.gamma, p.k, {}};
+  put_point(run, line, Station{p.lat, p.lon, std::nullopt, {grid}});
 }
 
 template <class Convert>
@@ -278,11 +384,16 @@ void filter(Run& run, const Source& source, Convert convert) {
     // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
     if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     if (got == LineRead::too_long) {
+      run.row = {};
       fail_line(run, source, number, "line longer than " + std::to_string(kLongestLine) + " bytes");
     } else if (is_copied(text)) {
-      run.text += text + '\n';
+      // Comments and blank lines are copied to text output; a CSV or GeoJSON reader has no place
+      // for them.
+      if (!run.options.csv && !run.options.geojson) run.text += text + '\n';
     } else {
-      convert(run, source, number, text);
+      PointLine point = split_point_line(text, run.options.id);
+      run.row = {std::move(point.id), std::move(point.description)};
+      convert(run, source, number, point.body);
     }
     if (run.text.size() >= kFlushSize && !write_out(run)) return;
   }
@@ -301,7 +412,17 @@ std::string forward_header(const Run& run) {
       if (groups > 1) header.append("_").append(std::to_string(i));
     }
   }
-  return header + '\n';
+  return header;
+}
+
+// What the output starts with: the CSV header, which also sets how many
+// fields the numbers of a row have, or the GeoJSON collection's opening.
+std::string prologue(Run& run, const std::string& columns) {
+  if (run.options.geojson) return "{\"type\":\"FeatureCollection\",\"features\":[";
+  if (!run.options.csv) return "";
+  run.number_columns =
+      static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
+  return (run.options.id ? "id," : "") + columns + ",description,error\n";
 }
 
 // Opens a file to read, or gives -1 with errno set. A folder opens on Linux,
@@ -319,8 +440,11 @@ int open_file(const std::string& name) {
 
 // Runs convert on every line of every file (standard input for none or "-").
 template <class Convert>
-int run_filter(Run& run, const std::string& header, Convert convert) {
-  if (run.options.csv) run.text += header;
+int run_filter(Run& run, const std::string& columns, Convert convert) {
+  if (run.options.csv && run.options.geojson) {
+    throw UsageError{"--csv and --geojson are two forms of output: give one"};
+  }
+  run.text += prologue(run, columns);
   std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
   if (files.empty()) files.emplace_back("-");
   for (const std::string& name : files) {
@@ -338,6 +462,7 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
     filter(run, Source{fd, name}, convert);
     ::close(fd);
   }
+  if (run.options.geojson) run.text += "\n]}\n";
   if (!write_out(run)) {
     // A reader that has gone (korvan forward | head -1) wants no more: the
     // run ends quietly, as a filter that SIGPIPE ends. A full disk is told.
@@ -373,7 +498,7 @@ int inverse(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.zones) run.zones = read_zones(*options.zones, 1);
   if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};
   run.unit = unit_of(options, run.zones);
-  return run_filter(run, "latitude,longitude,zone,convergence,scale\n", inverse_line);
+  return run_filter(run, "latitude,longitude,zone,convergence,scale", inverse_line);
 }
 
 }  // namespace korvan::cli

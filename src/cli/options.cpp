@@ -10,11 +10,13 @@ namespace korvan::cli {
 namespace {
 
 constexpr std::string_view kUnitsHelp = "northing and easting in m (default), us-ft or ft";
-constexpr std::string_view kCsvHelp = "a header line and comma-separated fields, angles in degrees";
+constexpr std::string_view kCsvHelp =
+    "RFC 4180 CSV: a header, a row for each point line with\n"
+    "its error column; angles in degrees";
 
 }  // namespace
 
-const std::array<OptionSpec, 10> kOptions{{
+const std::array<OptionSpec, 12> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -52,6 +54,20 @@ const std::array<OptionSpec, 10> kOptions{{
      Takes::flag,
      {{{kForward | kInverse, "", kCsvHelp},
        {kZones, "", "a header line and comma-separated fields"}}}},
+    {OptionId::id,
+     "--id",
+     0,
+     Takes::flag,
+     {{{kForward | kInverse, "",
+        "the first field of each line is a point id, written\n"
+        "first on its output line"}}}},
+    {OptionId::geojson,
+     "--geojson",
+     0,
+     Takes::flag,
+     {{{kForward | kInverse, "",
+        "a GeoJSON FeatureCollection of the points (NAD 83\n"
+        "taken as WGS 84, within some 2 m)"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
     {OptionId::help,
      "--help",
@@ -119,6 +135,12 @@ void set_flag(OptionId id, Options& o) {
   switch (id) {
     case OptionId::csv:
       o.csv = true;
+      break;
+    case OptionId::id:
+      o.id = true;
+      break;
+    case OptionId::geojson:
+      o.geojson = true;
       break;
     case OptionId::force:
       o.force = true;

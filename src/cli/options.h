@@ -48,7 +48,20 @@ enum Command : unsigned {
 inline constexpr unsigned kBatch = kBatchForward | kBatchInverse;
 inline constexpr unsigned kEveryCommand = kForward | kInverse | kZones | kBatch | kPrint;
 
-enum class OptionId { zone, units, listing, output, kind, project, csv, force, help, version };
+enum class OptionId {
+  zone,
+  units,
+  listing,
+  output,
+  kind,
+  project,
+  csv,
+  id,
+  geojson,
+  force,
+  help,
+  version
+};
 
 // A flag; an option with a value (--zone 0405, --zone=0405, -z 0405, -z0405);
 // or a flag that is the whole command line (korvan --version).
@@ -72,7 +85,7 @@ struct OptionSpec {
   std::array<OptionHelp, 3> helps;
 };
 
-extern const std::array<OptionSpec, 10> kOptions;
+extern const std::array<OptionSpec, 12> kOptions;
 
 // The option as the messages name it: its short form where it has one.
 std::string option_word(const OptionSpec& spec);
@@ -86,6 +99,8 @@ struct Options {
   std::optional<std::string> kind;
   std::optional<std::string> project;
   bool csv = false;
+  bool id = false;
+  bool geojson = false;
   bool force = false;
   bool help = false;
   bool version = false;

@@ -27,9 +27,10 @@ struct OptionWord {
 };
 
 constexpr OptionWord kWords[]{
-    {"--zone", "-z", "0405"},      {"--units", nullptr, "m"},     {"--listing", "-l", "run.lis"},
-    {"--output", "-o", "run.out"}, {"--kind", nullptr, "final"},  {"--project", nullptr, "P1"},
-    {"--csv", nullptr, nullptr},   {"--force", nullptr, nullptr},
+    {"--zone", "-z", "0405"},      {"--units", nullptr, "m"},    {"--listing", "-l", "run.lis"},
+    {"--output", "-o", "run.out"}, {"--kind", nullptr, "final"}, {"--project", nullptr, "P1"},
+    {"--csv", nullptr, nullptr},   {"--id", nullptr, nullptr},   {"--geojson", nullptr, nullptr},
+    {"--force", nullptr, nullptr},
 };
 
 struct CommandCase {
@@ -41,8 +42,8 @@ struct CommandCase {
 
 const std::vector<CommandCase>& commands() {
   static const std::vector<CommandCase> cases{
-      {{"forward"}, "forward", "forward", {"--zone", "--units", "--csv"}},
-      {{"inverse"}, "inverse", "inverse", {"--zone", "--units", "--csv"}},
+      {{"forward"}, "forward", "forward", {"--zone", "--units", "--csv", "--id", "--geojson"}},
+      {{"inverse"}, "inverse", "inverse", {"--zone", "--units", "--csv", "--id", "--geojson"}},
       {{"zones"}, "zones", "zones", {"--csv"}},
       {{"batch", "forward", "in.dat"},
        "batch forward",

@@ -1,0 +1,159 @@
+// The forms of points that other tools read and write, run through the real
+// program: point ids and descriptions on a line, CSV as RFC 4180 reads it,
+// and GeoJSON as GDAL reads it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "support/scratch.h"
+
+namespace korvan {
+namespace {
+
+using testing::run_cli;
+using testing::Scratch;
+
+struct FormCase {
+  std::vector<std::string> args;
+  const char* in;
+  const char* out;
+  int status;
+};
+
+void expect_cases(const std::vector<FormCase>& cases) {
+  Scratch scratch;
+  for (const FormCase& c : cases) {
+    const auto r = run_cli(c.args, c.in);
+    EXPECT_EQ(r.out, c.out) << c.in;
+    EXPECT_EQ(r.status, c.status) << c.in << r.err;
+  }
+}
+
+// A point id or a description was refused as an angle or a height.
+TEST(PointForms, IdsComeFirstAndDescriptionsLast) {
+  expect_cases({
+      {{"forward", "-z", "0405", "--id"},
+       "P1 34.3375 -118.5\n",
+       "P1 593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n",
+       0},
+      // The third number is a height; the description is what follows it.
+      {{"forward", "-z", "0405"},
+       "34.3375 -118.5 100 Fence corner, north\n",
+       "593014.006 1953993.675 0405 -0:17:06.02 0.99994801 0.99998430 0.99993232 Fence corner, "
+       "north\n",
+       0},
+      {{"forward", "-z", "0405", "--id"},
+       "P4,34 20 15 N 118 30 00 W,5,Pin\n",
+       "P4 593014.006 1953993.675 0405 -0:17:06.02 0.99994801 0.99999922 0.99994723 Pin\n",
+       0},
+      {{"inverse", "--id"},
+       "7 593014.006 1953993.675 0405 Iron pin\n",
+       "7 34:20:15.00000N 118:29:59.99999W 0405 -0:17:06.02 0.99994801 Iron pin\n",
+       0},
+      {{"inverse", "-z", "0405"},
+       "593014.006 1953993.675 CP\n",
+       "34:20:15.00000N 118:29:59.99999W 0405 -0:17:06.02 0.99994801 CP\n",
+       0},
+      // Still errors: an id without --id, a line whose numbers cannot be
+      // read, and a lone hemisphere letter, which is never a description.
+      {{"forward", "-z", "0405"}, "P1 34.3375 -118.5\n", "ERROR: not an angle: 'P1'\n", 1},
+      {{"forward", "-z", "0405", "--id"}, "P3 x -118.5 gate\n", "ERROR: not an angle: 'x'\n", 1},
+      {{"forward", "-z", "0405", "--id"}, "P5\n", "ERROR: expected latitude and longitude\n", 1},
+      {{"forward", "-z", "0405"},
+       "34.5 N 118.5 W 5 N\n",
+       "ERROR: a hemisphere letter out of place: 'N'\n",
+       1},
+  });
+}
+
+// --csv copied comments, blank lines and ERROR lines between its rows, and
+// wrote a description's comma as a separator.
+TEST(PointForms, CsvIsOneRfc4180RowPerPointWithItsError) {
+  expect_cases({
+      {{"forward", "-z", "0405", "--csv", "--id"},
+       "# field book 3\nP1 34.3375 -118.5 100 Fence, \"north\"\n\nP2 x y\nP3 34.3375 -118.5\n",
+       "id,northing,easting,zone,convergence,scale,elevation_factor,combined_factor,description,"
+       "error\n"
+       "P1,593014.006,1953993.675,0405,-0.285005948,0.99994801,0.99998430,0.99993232,"
+       "\"Fence, \"\"north\"\"\",\n"
+       "P2,,,,,,,,,not an angle: 'x'\n"
+       "P3,593014.006,1953993.675,0405,-0.285005948,0.99994801,,,,\n",
+       1},
+      {{"inverse", "-z", "0405", "--csv"},
+       "593014.006 1953993.675\n593014,006 1953993.675\n",
+       "latitude,longitude,zone,convergence,scale,description,error\n"
+       "34.337500000,-118.499999998,0405,-0.285005947,0.99994801,,\n"
+       ",,,,,,\"a comma inside a number (the decimal mark is '.'): '593014,006'\"\n",
+       1},
+  });
+}
+
+// No output loaded in a GIS: the points as a GeoJSON FeatureCollection, a
+// failed row left out and told on standard error.
+TEST(PointForms, GeoJsonHoldsOneFeaturePerConvertedPoint) {
+  expect_cases({
+      {{"forward", "-z", "0405", "--geojson", "--id"},
+       "# a comment\nP1 34.3375 -118.5 100 Fence \"A\"\nP2 x y\n",
+       "{\"type\":\"FeatureCollection\",\"features\":[\n"
+       "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[-118.500000000,"
+       "34.337500000]},\"properties\":{\"id\":\"P1\",\"description\":\"Fence \\\"A\\\"\","
+       "\"zone\":\"0405\",\"zone_label\":\"CA 5 (0405)\",\"northing\":593014.006,"
+       "\"easting\":1953993.675,\"convergence\":-0.285005948,\"scale\":0.99994801,"
+       "\"elevation_factor\":0.99998430,\"combined_factor\":0.99993232,\"units\":\"m\","
+       "\"height\":100.000}}\n"
+       "]}\n",
+       1},
+      // A byte that is no UTF-8 still gives valid JSON.
+      {{"inverse", "-z", "0405", "--geojson", "--units", "us-ft"},
+       "1945574.5 6410731.3 caf\xe9\n",
+       "{\"type\":\"FeatureCollection\",\"features\":[\n"
+       "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[-118.499987590,"
+       "34.337484614]},\"properties\":{\"description\":\"caf\\ufffd\",\"zone\":\"0405\","
+       "\"zone_label\":\"CA 5 (0405)\",\"northing\":1945574.5000,\"easting\":6410731.3000,"
+       "\"convergence\":-0.284998874,\"scale\":0.99994801,\"units\":\"us-ft\"}}\n"
+       "]}\n",
+       0},
+      {{"inverse", "-z", "0405", "--geojson"},
+       "",
+       "{\"type\":\"FeatureCollection\",\"features\":[\n]}\n",
+       0},
+  });
+  Scratch scratch;
+  const auto both = run_cli({"forward", "-z", "0405", "--geojson", "--csv"}, "34 -118\n");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_NE(both.err.find("--csv and --geojson are two forms of output: give one"),
+            std::string::npos);
+}
+
+TEST(PointForms, GeoJsonLoadsInGdal) {
+  if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed: GeoJSON not read back";
+  }
+  Scratch scratch;
+  const auto r = run_cli({"forward", "-z", "0405,0406", "--geojson", "--id"},
+                         "P1 34.3375 -118.5 100 Fence, \"north\"\nP2 34:20:15N 118:30W\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  testing::write_file("points.geojson", r.out);
+  ASSERT_EQ(std::system("ogrinfo -ro -al points.geojson >ogr.out 2>ogr.err"), 0)
+      << testing::read_file("ogr.err");
+  const std::string ogr = testing::read_file("ogr.out");
+  for (const char* want : {
+           "Feature Count: 2",
+           "id (String) = P1",
+           "description (String) = Fence, \"north\"",
+           "zone_label (String) = CA 5 (0405)",
+           "northing (Real) = 593014.006",
+           "easting_2 (Real) = 1792953.746",
+           "height (Real) = 100",
+           "id (String) = P2",
+           "POINT (-118.5 34.3375)",
+       }) {
+    EXPECT_NE(ogr.find(want), std::string::npos) << want << "\n" << ogr;
+  }
+}
+
+}  // namespace
+}  // namespace korvan
