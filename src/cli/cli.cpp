@@ -49,12 +49,14 @@ constexpr std::string_view kUsageEnd =
   "copied last. With --id the first field is the point's id, copied first. --csv\n" \
   "writes RFC 4180 rows (id, numbers, description, error; a failed row has its\n"   \
   "reason and no numbers), --geojson an RFC 7946 FeatureCollection of the points\n" \
-  "converted; neither copies comments or blank lines.\n"                            \
+  "converted; neither copies comments or blank lines. --format reads and writes\n"  \
+  "survey point files, fields parted by commas, no header; Z, an elevation, is\n"   \
+  "carried as written, and a line that fails is left out.\n"                        \
   "\n"
 
 constexpr std::string_view kForwardUsage =
     "Usage: korvan forward -z CODES [--units m|us-ft|ft] [--id] [--csv|--geojson]\n"
-    "                      [FILE...]\n"
+    "                      [--format pnezd|penzd|pnez|penz] [FILE...]\n"
     "\n"
     "Reads one point a line from the files, or standard input, and writes one line\n"
     "for each: northing easting code convergence scale, per zone, and with a height\n"
@@ -73,7 +75,7 @@ constexpr std::string_view kForwardUsage =
 
 constexpr std::string_view kInverseUsage =
     "Usage: korvan inverse [-z CODE] [--units m|us-ft|ft] [--id] [--csv|--geojson]\n"
-    "                      [FILE...]\n"
+    "                      [--format pnezd|penzd|pnez|penz] [FILE...]\n"
     "\n"
     "Reads northing and easting, and optionally a zone code that overrides -z, one\n"
     "point a line, and writes latitude longitude code convergence scale, the\n"

@@ -15,6 +15,7 @@
 #include "cli/angles_in.h"
 #include "cli/line_reader.h"
 #include "cli/numbers_out.h"
+#include "cli/point_files.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "projections/geodesy.h"
@@ -43,6 +44,7 @@ struct Source {
 struct Row {
   std::string id;
   std::string description;
+  std::string elevation;  // of a point file, as written
 };
 
 // A converted point as numbers, for the forms that are not made of the text
@@ -73,10 +75,12 @@ struct Run {
   std::ostream& err;
   std::string text;  // output not yet written
   bool failed = false;
-  int write_error = 0;             // errno of the first write to `out` that failed
-  Row row{};                       // of the line being converted
-  std::size_t number_columns = 0;  // of a CSV row, between the id and the description
-  std::size_t features = 0;        // GeoJSON features written
+  int write_error = 0;  // errno of the first write to `out` that failed
+  bool inverse = false;
+  std::optional<PointFormat> format{};  // of the point files read and written
+  Row row{};                            // of the line being converted
+  std::size_t number_columns = 0;       // of a CSV row, between the id and the description
+  std::size_t features = 0;             // GeoJSON features written
 };
 
 // Writes the output held so far; the errno of a failed write is kept, as the
@@ -103,11 +107,12 @@ void append_csv_row(Run& run, const std::string& numbers, const std::string& err
 }
 
 // A line that gives no point: an ERROR line in the text, a row with empty
-// numbers and its reason in CSV, nothing in GeoJSON; always on standard error.
+// numbers and its reason in CSV, nothing in GeoJSON or a point file; always
+// on standard error.
 void fail_line(Run& run, const Source& source, long line, const std::string& reason) {
   if (run.options.csv) {
     append_csv_row(run, std::string(run.number_columns - 1, ','), reason);
-  } else if (!run.options.geojson) {
+  } else if (!run.options.geojson && !run.format) {
     run.text += "ERROR: " + reason + '\n';
   }
   run.err << "korvan: " << where(source, line) << reason << '\n';
@@ -177,6 +182,15 @@ std::string fixed(double x, int decimals) {
   return text;
 }
 
+// A number as JSON writes it (no "+", no bare point): a point file's
+// elevation, read, with the decimals it was written with.
+std::string json_number(const std::string& written) {
+  constexpr int kMostDecimals = 9;
+  const std::size_t point = written.find('.');
+  const std::size_t decimals = point == std::string::npos ? 0 : written.size() - point - 1;
+  return fixed(*read_number(written), std::min(static_cast<int>(decimals), kMostDecimals));
+}
+
 // One GeoJSON Point feature (RFC 7946): longitude and latitude in degrees,
 // east and north positive; each zone's properties after the first with the
 // suffix _2 or _3, as the CSV columns have them.
@@ -184,7 +198,7 @@ std::string feature(const Run& run, const Station& s) {
   std::string json = "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
   json += fixed(s.lon, kCsvAngleDecimals) + ',' + fixed(s.lat, kCsvAngleDecimals);
   json += "]},\"properties\":{";
-  if (run.options.id) append_property(json, "id", json_string(run.row.id));
+  if (run.options.id || run.format) append_property(json, "id", json_string(run.row.id));
   if (!run.row.description.empty()) {
     append_property(json, "description", json_string(run.row.description));
   }
@@ -207,14 +221,42 @@ std::string feature(const Run& run, const Station& s) {
   }
   append_property(json, "units", json_string(run.unit.name));
   if (s.height) append_property(json, "height", fixed(*s.height, kHeightDecimals));
+  if (!run.row.elevation.empty()) {
+    append_property(json, "elevation", json_number(run.row.elevation));
+  }
   return json + "}}";
 }
 
+// A point file row: P, the grid of a forward run in the order of the format
+// (or the position of an inverse run, with its zone and factors after), Z
+// as it was written, and D where the format has one.
+std::string point_file_row(const Run& run, const Station& s) {
+  const ZoneResult& z = s.zones.front();
+  std::string row = csv_field(run.row.id) + ',';
+  if (run.inverse) {
+    row += fixed(s.lat, kCsvAngleDecimals) + ',' + fixed(s.lon, kCsvAngleDecimals);
+  } else {
+    const std::string north = fixed(z.north / run.unit.metres, run.unit.decimals);
+    const std::string east = fixed(z.east / run.unit.metres, run.unit.decimals);
+    row += run.format->east_first ? east + ',' + north : north + ',' + east;
+  }
+  row += ',' + run.row.elevation;
+  if (run.format->described) row += ',' + csv_field(run.row.description);
+  if (run.inverse) {
+    row += ',' + four_digits(z.code) + ',' + fixed(degrees(z.gamma), kCsvAngleDecimals) + ',' +
+           fixed(z.k, kScaleDecimals);
+  }
+  return row + '\n';
+}
+
 // Writes a converted point in the form asked for: its text line with the id
-// first and the description last, its CSV row, or its GeoJSON feature.
+// first and the description last, its CSV row, its GeoJSON feature, or its
+// point file row.
 void put_point(Run& run, const std::string& line, const Station& station) {
   if (run.options.geojson) {
     run.text += (run.features++ == 0 ? "\n" : ",\n") + feature(run, station);
+  } else if (run.format) {
+    run.text += point_file_row(run, station);
   } else if (run.options.csv) {
     append_csv_row(run, line, "");
   } else {
@@ -374,6 +416,21 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
 }
 
 template <class Convert>
+void convert_point_file_line(Run& run, const Source& source, long number, const std::string& text,
+                             Convert convert) {
+  const auto coordinates =
+      run.inverse ? PointFileCoordinates::grid : PointFileCoordinates::geodetic;
+  auto read = read_point_file_line(text, *run.format, coordinates);
+  if (const auto* bad = std::get_if<Unreadable>(&read)) {
+    run.row = {};
+    return fail_line(run, source, number, bad->reason);
+  }
+  PointFileLine& got = std::get<PointFileLine>(read);
+  run.row = {std::move(got.point.id), std::move(got.point.description), std::move(got.elevation)};
+  convert(run, source, number, got.point.body);
+}
+
+template <class Convert>
 void filter(Run& run, const Source& source, Convert convert) {
   LineReader reader(source.fd);
   std::string text;
@@ -390,9 +447,11 @@ void filter(Run& run, const Source& source, Convert convert) {
       // Comments and blank lines are copied to text output; a CSV or GeoJSON reader has no place
       // for them.
       if (!run.options.csv && !run.options.geojson) run.text += text + '\n';
+    } else if (run.format) {
+      convert_point_file_line(run, source, number, text, convert);
     } else {
       PointLine point = split_point_line(text, run.options.id);
-      run.row = {std::move(point.id), std::move(point.description)};
+      run.row = {std::move(point.id), std::move(point.description), {}};
       convert(run, source, number, point.body);
     }
     if (run.text.size() >= kFlushSize && !write_out(run)) return;
@@ -419,7 +478,7 @@ std::string forward_header(const Run& run) {
 // fields the numbers of a row have, or the GeoJSON collection's opening.
 std::string prologue(Run& run, const std::string& columns) {
   if (run.options.geojson) return "{\"type\":\"FeatureCollection\",\"features\":[";
-  if (!run.options.csv) return "";
+  if (!run.options.csv || run.format) return "";
   run.number_columns =
       static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
   return (run.options.id ? "id," : "") + columns + ",description,error\n";
@@ -441,8 +500,12 @@ int open_file(const std::string& name) {
 // Runs convert on every line of every file (standard input for none or "-").
 template <class Convert>
 int run_filter(Run& run, const std::string& columns, Convert convert) {
-  if (run.options.csv && run.options.geojson) {
-    throw UsageError{"--csv and --geojson are two forms of output: give one"};
+  if (run.options.csv && (run.options.geojson || run.format)) {
+    throw UsageError{std::string(run.format ? "--format" : "--geojson") +
+                     " and --csv are two forms of output: give one"};
+  }
+  if (run.format && run.zones.codes.size() != 1) {
+    throw UsageError{"--format needs one zone code in -z"};
   }
   run.text += prologue(run, columns);
   std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
@@ -488,6 +551,7 @@ int forward(const Options& options, std::ostream& out, std::ostream& err) {
   set_up_conversions();
   Run run{options, read_zones(*options.zones, 3), kMetre, out, err, {}, false};
   run.unit = unit_of(options, run.zones);
+  if (options.format) run.format = point_format_named(*options.format);
   return run_filter(run, forward_header(run), forward_line);
 }
 
@@ -498,6 +562,8 @@ int inverse(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.zones) run.zones = read_zones(*options.zones, 1);
   if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};
   run.unit = unit_of(options, run.zones);
+  run.inverse = true;
+  if (options.format) run.format = point_format_named(*options.format);
   return run_filter(run, "latitude,longitude,zone,convergence,scale", inverse_line);
 }
 

@@ -16,7 +16,7 @@ constexpr std::string_view kCsvHelp =
 
 }  // namespace
 
-const std::array<OptionSpec, 12> kOptions{{
+const std::array<OptionSpec, 13> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -68,6 +68,17 @@ const std::array<OptionSpec, 12> kOptions{{
      {{{kForward | kInverse, "",
         "a GeoJSON FeatureCollection of the points (NAD 83\n"
         "taken as WGS 84, within some 2 m)"}}}},
+    {OptionId::format,
+     "--format",
+     0,
+     Takes::value,
+     {{{kForward, "F",
+        "a point file in, P,lat,lon,Z,D, and out, P,N,E,Z,D: pnezd,\n"
+        "penzd (P,E,N,Z,D), pnez or penz"},
+       {kInverse, "F",
+        "a point file in, P,N,E,Z,D (pnezd), P,E,N,Z,D (penzd),\n"
+        "P,N,E,Z (pnez) or P,E,N,Z (penz), and out,\n"
+        "P,lat,lon,Z,D,zone,convergence,scale"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
     {OptionId::help,
      "--help",
@@ -166,6 +177,8 @@ void set_value(OptionId id, std::string value, std::string_view name, Options& o
       return set_once(o.output, std::move(value), name);
     case OptionId::kind:
       return set_once(o.kind, std::move(value), name);
+    case OptionId::format:
+      return set_once(o.format, std::move(value), name);
     default:
       return set_once(o.project, std::move(value), name);
   }

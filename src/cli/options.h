@@ -58,6 +58,7 @@ enum class OptionId {
   csv,
   id,
   geojson,
+  format,
   force,
   help,
   version
@@ -85,7 +86,7 @@ struct OptionSpec {
   std::array<OptionHelp, 3> helps;
 };
 
-extern const std::array<OptionSpec, 12> kOptions;
+extern const std::array<OptionSpec, 13> kOptions;
 
 // The option as the messages name it: its short form where it has one.
 std::string option_word(const OptionSpec& spec);
@@ -98,6 +99,7 @@ struct Options {
   std::optional<std::string> output;
   std::optional<std::string> kind;
   std::optional<std::string> project;
+  std::optional<std::string> format;
   bool csv = false;
   bool id = false;
   bool geojson = false;

@@ -102,6 +102,42 @@ inline std::string csv_field(std::string_view text) {
   return field + '"';
 }
 
+// The fields of a CSV line as RFC 4180 reads them: parted by commas, a field
+// in quotes may hold commas and doubled quotes; blanks around a field that
+// is not quoted are no part of it. None for a quote left open, or text
+// after a closing quote, which no CSV writer gives.
+inline std::optional<std::vector<std::string>> csv_fields(std::string_view line) {
+  const auto trimmed = [](std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) return std::string();
+    return std::string(text.substr(first, text.find_last_not_of(" \t\r") + 1 - first));
+  };
+  std::vector<std::string> fields;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i < line.size() && line[i] == '"') {
+      std::string field;
+      for (++i;; ++i) {
+        if (i >= line.size()) return std::nullopt;
+        if (line[i] == '"' && (i + 1 >= line.size() || line[i + 1] != '"')) break;
+        if (line[i] == '"') ++i;  // a doubled quote is one
+        field += line[i];
+      }
+      ++i;
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+      if (i < line.size() && line[i] != ',') return std::nullopt;
+      fields.push_back(std::move(field));
+    } else {
+      const std::size_t end = std::min(line.find(',', i), line.size());
+      fields.push_back(trimmed(line.substr(i, end - i)));
+      i = end;
+    }
+    if (i >= line.size()) return fields;
+    ++i;  // the comma
+  }
+}
+
 // The length of the well-formed UTF-8 sequence at the start of `text`, or 0:
 // a lead byte, its continuation bytes, no overlong form, no surrogate, at
 // most U+10FFFF.

@@ -27,10 +27,10 @@ struct OptionWord {
 };
 
 constexpr OptionWord kWords[]{
-    {"--zone", "-z", "0405"},      {"--units", nullptr, "m"},    {"--listing", "-l", "run.lis"},
-    {"--output", "-o", "run.out"}, {"--kind", nullptr, "final"}, {"--project", nullptr, "P1"},
-    {"--csv", nullptr, nullptr},   {"--id", nullptr, nullptr},   {"--geojson", nullptr, nullptr},
-    {"--force", nullptr, nullptr},
+    {"--zone", "-z", "0405"},       {"--units", nullptr, "m"},     {"--listing", "-l", "run.lis"},
+    {"--output", "-o", "run.out"},  {"--kind", nullptr, "final"},  {"--project", nullptr, "P1"},
+    {"--csv", nullptr, nullptr},    {"--id", nullptr, nullptr},    {"--geojson", nullptr, nullptr},
+    {"--format", nullptr, "pnezd"}, {"--force", nullptr, nullptr},
 };
 
 struct CommandCase {
@@ -42,8 +42,14 @@ struct CommandCase {
 
 const std::vector<CommandCase>& commands() {
   static const std::vector<CommandCase> cases{
-      {{"forward"}, "forward", "forward", {"--zone", "--units", "--csv", "--id", "--geojson"}},
-      {{"inverse"}, "inverse", "inverse", {"--zone", "--units", "--csv", "--id", "--geojson"}},
+      {{"forward"},
+       "forward",
+       "forward",
+       {"--zone", "--units", "--csv", "--id", "--geojson", "--format"}},
+      {{"inverse"},
+       "inverse",
+       "inverse",
+       {"--zone", "--units", "--csv", "--id", "--geojson", "--format"}},
       {{"zones"}, "zones", "zones", {"--csv"}},
       {{"batch", "forward", "in.dat"},
        "batch forward",

@@ -124,8 +124,80 @@ TEST(PointForms, GeoJsonHoldsOneFeaturePerConvertedPoint) {
   Scratch scratch;
   const auto both = run_cli({"forward", "-z", "0405", "--geojson", "--csv"}, "34 -118\n");
   EXPECT_EQ(both.status, 2);
-  EXPECT_NE(both.err.find("--csv and --geojson are two forms of output: give one"),
+  EXPECT_NE(both.err.find("--geojson and --csv are two forms of output: give one"),
             std::string::npos);
+}
+
+// A survey point file (P,N,E,Z,D) was refused at its point number. Z is an
+// elevation, carried as written; it is no ellipsoid height for the factors.
+TEST(PointForms, PointFilesAreReadAndWrittenInEachOrder) {
+  expect_cases({
+      {{"forward", "-z", "0405", "--format", "pnezd"},
+       "1,34.3375,-118.5,123.45,IP FND\n2,34:20:15N,118:30W,,\"Fence, north\"\n",
+       "1,593014.006,1953993.675,123.45,IP FND\n"
+       "2,593014.006,1953993.675,,\"Fence, north\"\n",
+       0},
+      {{"forward", "-z", "0405", "--format", "penzd", "--units", "us-ft"},
+       "1,34.3375,-118.5,123.45,IP FND\n",
+       "1,6410727.5816,1945580.1179,123.45,IP FND\n",
+       0},
+      {{"forward", "-z", "0405", "--format", "pnez"},
+       "1,34.3375,-118.5,100\n",
+       "1,593014.006,1953993.675,100\n",
+       0},
+      {{"forward", "-z", "0405", "--format", "penz"},
+       "1,34.3375,-118.5,100\n",
+       "1,1953993.675,593014.006,100\n",
+       0},
+      {{"inverse", "-z", "0405", "--format", "pnezd"},
+       "1,593014.006,1953993.675,123.45,IP FND\n",
+       "1,34.337500000,-118.499999998,123.45,IP FND,0405,-0.285005947,0.99994801\n",
+       0},
+      {{"inverse", "-z", "EPSG:2229", "--format", "penzd"},
+       "1,6410727.5816,1945580.1179,123.45,IP FND\n",
+       "1,34.337500000,-118.500000000,123.45,IP FND,0405,-0.285005948,0.99994801\n",
+       0},
+      {{"inverse", "-z", "0405", "--format", "pnez"},
+       "1,593014.006,1953993.675,-2.5\n",
+       "1,34.337500000,-118.499999998,-2.5,0405,-0.285005947,0.99994801\n",
+       0},
+      {{"inverse", "-z", "0405", "--format", "penz"},
+       "1,1953993.675,593014.006\n",
+       "1,34.337500000,-118.499999998,,0405,-0.285005947,0.99994801\n",
+       0},
+      // A point file to a map: P is the id, Z the elevation, a JSON number
+      // even where written "+12.50".
+      {{"forward", "-z", "0405", "--format", "pnezd", "--geojson"},
+       "1,34.3375,-118.5,+12.50,IP\n",
+       "{\"type\":\"FeatureCollection\",\"features\":[\n"
+       "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[-118.500000000,"
+       "34.337500000]},\"properties\":{\"id\":\"1\",\"description\":\"IP\",\"zone\":\"0405\","
+       "\"zone_label\":\"CA 5 (0405)\",\"northing\":593014.006,\"easting\":1953993.675,"
+       "\"convergence\":-0.285005948,\"scale\":0.99994801,\"units\":\"m\",\"elevation\":12.50}}\n"
+       "]}\n",
+       0},
+      // A line that fails is left out and named on standard error.
+      {{"inverse", "-z", "0405", "--format", "pnezd"},
+       "1,593014.006,1953993.675,12x,a\n\"2,593014.006,1953993.675\n3,1\n4,x,1953993.675\n",
+       "",
+       1},
+  });
+  Scratch scratch;
+  const auto bad = run_cli({"inverse", "-z", "0405", "--format", "pnezd"},
+                           "1,593014.006,1953993.675,12x,a\n\"2,593014.006,1953993.675\n3,1\n");
+  EXPECT_EQ(bad.err,
+            "korvan: line 1: the elevation is not a number: '12x'\n"
+            "korvan: line 2: a quote left open\n"
+            "korvan: line 3: expected P,N,E,Z,D\n");
+  // A point file of a run is in one zone.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"inverse", "--format", "pnezd"},
+        {"forward", "-z", "auto", "--format", "pnezd"},
+        {"forward", "-z", "0405,0406", "--format", "pnezd"}}) {
+    const auto r = run_cli(args, "1,34,-118\n");
+    EXPECT_EQ(r.status, 2) << args[0];
+    EXPECT_NE(r.err.find("--format needs one zone code in -z"), std::string::npos) << r.err;
+  }
 }
 
 TEST(PointForms, GeoJsonLoadsInGdal) {
