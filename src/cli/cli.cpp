@@ -52,6 +52,8 @@ constexpr std::string_view kUsageEnd =
   "converted; neither copies comments or blank lines. --format reads and writes\n"  \
   "survey point files, fields parted by commas, no header; Z, an elevation, is\n"   \
   "carried as written, and a line that fails is left out.\n"                        \
+  "A first line that names the columns (id,lat,lon,h or id,north,east; desc) is\n"  \
+  "a CSV header: the rows are read by the names.\n"                                 \
   "\n"
 
 constexpr std::string_view kForwardUsage =

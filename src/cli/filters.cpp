@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/angles_in.h"
@@ -99,11 +100,12 @@ std::string where(const Source& source, long line) {
   return at + "line " + std::to_string(line) + ": ";
 }
 
-// A CSV row: the id (with --id), the fields of the numbers, the description
-// and the error, each field as RFC 4180 quotes it.
+// A CSV row: the id, the fields of the numbers, the description and the
+// error, each field as RFC 4180 quotes it. Every row has the id column, empty
+// for a point without one, so that the columns do not hang on the input.
 void append_csv_row(Run& run, const std::string& numbers, const std::string& error) {
-  if (run.options.id) run.text += csv_field(run.row.id) + ',';
-  run.text += numbers + ',' + csv_field(run.row.description) + ',' + csv_field(error) + '\n';
+  run.text += csv_field(run.row.id) + ',' + numbers + ',' + csv_field(run.row.description) + ',' +
+              csv_field(error) + '\n';
 }
 
 // A line that gives no point: an ERROR line in the text, a row with empty
@@ -198,7 +200,7 @@ std::string feature(const Run& run, const Station& s) {
   std::string json = "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
   json += fixed(s.lon, kCsvAngleDecimals) + ',' + fixed(s.lat, kCsvAngleDecimals);
   json += "]},\"properties\":{";
-  if (run.options.id || run.format) append_property(json, "id", json_string(run.row.id));
+  if (!run.row.id.empty()) append_property(json, "id", json_string(run.row.id));
   if (!run.row.description.empty()) {
     append_property(json, "description", json_string(run.row.description));
   }
@@ -260,7 +262,7 @@ void put_point(Run& run, const std::string& line, const Station& station) {
   } else if (run.options.csv) {
     append_csv_row(run, line, "");
   } else {
-    if (run.options.id) run.text += run.row.id + ' ';
+    if (!run.row.id.empty()) run.text += run.row.id + ' ';
     run.text += line;
     if (!run.row.description.empty()) run.text += ' ' + run.row.description;
     run.text += '\n';
@@ -417,9 +419,7 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
 
 template <class Convert>
 void convert_point_file_line(Run& run, const Source& source, long number, const std::string& text,
-                             Convert convert) {
-  const auto coordinates =
-      run.inverse ? PointFileCoordinates::grid : PointFileCoordinates::geodetic;
+                             PointFileCoordinates coordinates, Convert convert) {
   auto read = read_point_file_line(text, *run.format, coordinates);
   if (const auto* bad = std::get_if<Unreadable>(&read)) {
     run.row = {};
@@ -430,11 +430,35 @@ void convert_point_file_line(Run& run, const Source& source, long number, const 
   convert(run, source, number, got.point.body);
 }
 
+// A row of a CSV file with a header.
+template <class Convert>
+void convert_csv_row(Run& run, const Source& source, long number, const std::string& text,
+                     const CsvColumns& columns, Convert convert) {
+  auto read = read_csv_row(text, columns);
+  if (const auto* bad = std::get_if<Unreadable>(&read)) {
+    run.row = {};
+    return fail_line(run, source, number, bad->reason);
+  }
+  PointFileLine& got = std::get<PointFileLine>(read);
+  run.row = {std::move(got.point.id), std::move(got.point.description), {}};
+  convert(run, source, number, got.point.body);
+}
+
+// Whether the output is lines of text, to which comments and blank lines are
+// copied: a CSV, GeoJSON or point file reader has no place for them.
+bool text_output(const Run& run) {
+  return !run.options.csv && !run.options.geojson && !run.format;
+}
+
 template <class Convert>
 void filter(Run& run, const Source& source, Convert convert) {
+  const auto coordinates =
+      run.inverse ? PointFileCoordinates::grid : PointFileCoordinates::geodetic;
   LineReader reader(source.fd);
   std::string text;
   long number = 0;
+  bool first = true;                  // no point line read yet
+  std::optional<CsvColumns> columns;  // of a file whose first line is a header
   for (LineRead got; (got = reader.next(text)) != LineRead::end;) {
     if (got == LineRead::failed) return fail_read(run, source, reader.error());
     ++number;
@@ -444,11 +468,14 @@ void filter(Run& run, const Source& source, Convert convert) {
       run.row = {};
       fail_line(run, source, number, "line longer than " + std::to_string(kLongestLine) + " bytes");
     } else if (is_copied(text)) {
-      // Comments and blank lines are copied to text output; a CSV or GeoJSON reader has no place
-      // for them.
-      if (!run.options.csv && !run.options.geojson) run.text += text + '\n';
+      if (text_output(run)) run.text += text + '\n';
+    } else if (std::exchange(first, false) && !run.format &&
+               (columns = read_csv_header(text, coordinates))) {
+      // The header names the columns: it is no point.
+    } else if (columns) {
+      convert_csv_row(run, source, number, text, *columns, convert);
     } else if (run.format) {
-      convert_point_file_line(run, source, number, text, convert);
+      convert_point_file_line(run, source, number, text, coordinates, convert);
     } else {
       PointLine point = split_point_line(text, run.options.id);
       run.row = {std::move(point.id), std::move(point.description), {}};
@@ -481,7 +508,7 @@ std::string prologue(Run& run, const std::string& columns) {
   if (!run.options.csv || run.format) return "";
   run.number_columns =
       static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
-  return (run.options.id ? "id," : "") + columns + ",description,error\n";
+  return "id," + columns + ",description,error\n";
 }
 
 // Opens a file to read, or gives -1 with errno set. A folder opens on Linux,

@@ -1,6 +1,7 @@
 #include "cli/point_files.h"
 
 #include <array>
+#include <cctype>
 #include <vector>
 
 #include "cli/options.h"
@@ -58,6 +59,67 @@ std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view li
     if (i > kFields) got.point.description += ',';
     got.point.description += (*fields)[i];
   }
+  return got;
+}
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string low;
+  for (const char c : text) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return low;
+}
+
+// The column a header name stands for, the coordinates of the command
+// deciding which pair is read.
+std::optional<std::size_t> CsvColumns::*column_named(const std::string& name,
+                                                     PointFileCoordinates coordinates) {
+  const bool geodetic = coordinates == PointFileCoordinates::geodetic;
+  if (name == "id" || name == "point" || name == "name") return &CsvColumns::id;
+  if (name == "desc" || name == "description") return &CsvColumns::description;
+  if (geodetic && (name == "lat" || name == "latitude")) return &CsvColumns::first;
+  if (geodetic && (name == "lon" || name == "long" || name == "longitude")) {
+    return &CsvColumns::second;
+  }
+  if (geodetic && (name == "h" || name == "height")) return &CsvColumns::height;
+  if (!geodetic && (name == "north" || name == "northing")) return &CsvColumns::first;
+  if (!geodetic && (name == "east" || name == "easting")) return &CsvColumns::second;
+  return nullptr;
+}
+
+// The field of a column, empty where the row is short or the file has no such column.
+std::string field_at(const std::vector<std::string>& fields, std::optional<std::size_t> column) {
+  return column && *column < fields.size() ? fields[*column] : std::string();
+}
+
+}  // namespace
+
+std::optional<CsvColumns> read_csv_header(std::string_view line, PointFileCoordinates coordinates) {
+  const auto fields = csv_fields(line);
+  if (!fields) return std::nullopt;
+  CsvColumns columns;
+  for (std::size_t i = 0; i < fields->size(); ++i) {
+    const std::string& field = (*fields)[i];
+    if (read_number(field) || std::holds_alternative<WrittenAngle>(read_angle(field))) {
+      return std::nullopt;
+    }
+    const auto member = column_named(lower(field), coordinates);
+    if (member && !(columns.*member)) columns.*member = i;
+  }
+  if (!columns.first || !columns.second) return std::nullopt;
+  return columns;
+}
+
+std::variant<PointFileLine, Unreadable> read_csv_row(std::string_view line,
+                                                     const CsvColumns& columns) {
+  const auto fields = csv_fields(line);
+  if (!fields) return Unreadable{"a quote left open"};
+  PointFileLine got;
+  got.point.id = field_at(*fields, columns.id);
+  got.point.description = field_at(*fields, columns.description);
+  got.point.body = field_at(*fields, columns.first) + ' ' + field_at(*fields, columns.second);
+  const std::string height = field_at(*fields, columns.height);
+  if (!height.empty()) got.point.body += ' ' + height;
   return got;
 }
 

@@ -5,6 +5,8 @@
 // northing and easting do.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -36,5 +38,25 @@ struct PointFileLine {
 std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view line,
                                                              const PointFormat& format,
                                                              PointFileCoordinates coordinates);
+
+// The columns of a CSV file with a header, by name; none where it has none.
+struct CsvColumns {
+  std::optional<std::size_t> id;
+  std::optional<std::size_t> first;   // latitude, or northing
+  std::optional<std::size_t> second;  // longitude, or easting
+  std::optional<std::size_t> height;
+  std::optional<std::size_t> description;
+};
+
+// The columns a header line names, or none when the line is no header: a
+// header has no field that is a number or an angle, and names the two
+// coordinate columns (id, point or name; lat or latitude; lon, long or
+// longitude; h or height; north or northing; east or easting; desc or
+// description; in any case). Other columns are passed over.
+std::optional<CsvColumns> read_csv_header(std::string_view line, PointFileCoordinates coordinates);
+
+// A row of a CSV file with a header, read by its columns.
+std::variant<PointFileLine, Unreadable> read_csv_row(std::string_view line,
+                                                     const CsvColumns& columns);
 
 }  // namespace korvan::cli

@@ -84,9 +84,9 @@ TEST(PointForms, CsvIsOneRfc4180RowPerPointWithItsError) {
        1},
       {{"inverse", "-z", "0405", "--csv"},
        "593014.006 1953993.675\n593014,006 1953993.675\n",
-       "latitude,longitude,zone,convergence,scale,description,error\n"
-       "34.337500000,-118.499999998,0405,-0.285005947,0.99994801,,\n"
-       ",,,,,,\"a comma inside a number (the decimal mark is '.'): '593014,006'\"\n",
+       "id,latitude,longitude,zone,convergence,scale,description,error\n"
+       ",34.337500000,-118.499999998,0405,-0.285005947,0.99994801,,\n"
+       ",,,,,,,\"a comma inside a number (the decimal mark is '.'): '593014,006'\"\n",
        1},
   });
 }
@@ -198,6 +198,46 @@ TEST(PointForms, PointFilesAreReadAndWrittenInEachOrder) {
     EXPECT_EQ(r.status, 2) << args[0];
     EXPECT_NE(r.err.find("--format needs one zone code in -z"), std::string::npos) << r.err;
   }
+}
+
+// A CSV header (id,lat,lon) was refused as "not an angle: 'lat'".
+TEST(PointForms, CsvWithAHeaderIsReadByItsColumnNames) {
+  expect_cases({
+      // Names in any case and order, quoted fields, a column passed over.
+      {{"forward", "-z", "0405"},
+       "# survey\nNotes,Description,LONG,Lat,Point,Height\nx,\"Fence, \"\"NE\"\"\",-118.5,34.3375,"
+       "P1,100\n,,118:30W,34:20:15N,\"P 2\",\n",
+       "# survey\n"
+       "P1 593014.006 1953993.675 0405 -0:17:06.02 0.99994801 0.99998430 0.99993232 Fence, \"NE\"\n"
+       "P 2 593014.006 1953993.675 0405 -0:17:06.02 0.99994801\n",
+       0},
+      {{"forward", "-z", "0405", "--csv"},
+       "id,latitude,longitude,h\nP1,34.3375,-118.5\nP2,34.3375\n\"P3,34,-118\n",
+       "id,northing,easting,zone,convergence,scale,elevation_factor,combined_factor,description,"
+       "error\n"
+       "P1,593014.006,1953993.675,0405,-0.285005948,0.99994801,,,,\n"
+       "P2,,,,,,,,,expected latitude and longitude\n"
+       ",,,,,,,,,a quote left open\n",
+       1},
+      {{"inverse", "-z", "0405"},
+       "name,north,east,desc\nA,593014.006,1953993.675,CP\n",
+       "A 34:20:15.00000N 118:29:59.99999W 0405 -0:17:06.02 0.99994801 CP\n",
+       0},
+      {{"inverse", "-z", "0405", "--geojson"},
+       "NAME,NORTHING,EASTING\nA,593014.006,1953993.675\n",
+       "{\"type\":\"FeatureCollection\",\"features\":[\n"
+       "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[-118.499999998,"
+       "34.337500000]},\"properties\":{\"id\":\"A\",\"zone\":\"0405\",\"zone_label\":"
+       "\"CA 5 (0405)\",\"northing\":593014.006,\"easting\":1953993.675,\"convergence\":"
+       "-0.285005947,\"scale\":0.99994801,\"units\":\"m\"}}\n"
+       "]}\n",
+       0},
+      // A first line that names no coordinate pair of the command is no header.
+      {{"inverse", "-z", "0405"},
+       "id,lat,lon\n",
+       "ERROR: northing or easting is not a number\n",
+       1},
+  });
 }
 
 TEST(PointForms, GeoJsonLoadsInGdal) {
