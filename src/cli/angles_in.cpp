@@ -229,8 +229,10 @@ Result from_triple(const std::string& d, const std::string& m, const std::string
   return parts;
 }
 
-bool is_triple_form(const std::vector<std::string>& tokens) {
-  if (tokens.size() != 6 && tokens.size() != 7) return false;
+// Six tokens D M S D M S and up to `heights` more.
+bool is_triple_form(const std::vector<std::string>& tokens, std::size_t heights) {
+  constexpr std::size_t kTriples = 6;
+  if (tokens.size() < kTriples || tokens.size() > kTriples + heights) return false;
   for (const std::size_t i : {1u, 2u, 4u, 5u}) {
     std::string_view t = tokens[i];
     if (!t.empty() && is_hemisphere(t.back())) t.remove_suffix(1);
@@ -298,7 +300,36 @@ std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
   return parts;
 }
 
-std::variant<Position, Unreadable> read_position(std::string_view line) {
+namespace {
+
+// A height token, `name` naming it in the messages.
+std::variant<double, Unreadable> read_height(const std::string& token, const std::string& name) {
+  if (has_two_signs(token))
+    return Unreadable{"the " + name + " has two signs: " + quoted_token(token)};
+  const auto height = read_number(token);
+  if (!height) return Unreadable{"the " + name + " is not a number: " + quoted_token(token)};
+  return *height;
+}
+
+// The ellipsoid height of the tokens after the position: h, or with
+// `orthometric` the orthometric height H and the geoid height N, h = H + N.
+std::variant<double, Unreadable> ellipsoid_height(const std::vector<std::string>& heights,
+                                                  bool orthometric) {
+  if (!orthometric) return read_height(heights[0], "height");
+  if (heights.size() < 2) {
+    return Unreadable{"the geoid height N is missing after the orthometric height " +
+                      quoted_token(heights[0])};
+  }
+  const auto big_h = read_height(heights[0], "orthometric height");
+  if (const auto* bad = std::get_if<Unreadable>(&big_h)) return *bad;
+  const auto n = read_height(heights[1], "geoid height");
+  if (const auto* bad = std::get_if<Unreadable>(&n)) return *bad;
+  return std::get<double>(big_h) + std::get<double>(n);
+}
+
+}  // namespace
+
+std::variant<Position, Unreadable> read_position(std::string_view line, bool orthometric) {
   if (const auto token = decimal_comma(line)) {
     return Unreadable{"a comma inside a number (the decimal mark is '.'): " + quoted_token(*token)};
   }
@@ -307,14 +338,15 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   const std::vector<std::string>& tokens = std::get<std::vector<std::string>>(joined);
   std::variant<Position, Unreadable> found = Unreadable{"expected latitude and longitude"};
   std::size_t used = 0;
-  if (is_triple_form(tokens)) {
+  const std::size_t heights = orthometric ? 2 : 1;
+  if (is_triple_form(tokens, heights)) {
     auto lat = from_triple(tokens[0], tokens[1], tokens[2]);
     auto lon = from_triple(tokens[3], tokens[4], tokens[5]);
     if (auto* bad = std::get_if<Unreadable>(&lat)) return *bad;
     if (auto* bad = std::get_if<Unreadable>(&lon)) return *bad;
     found = in_roles(std::get<WrittenAngle>(lat), std::get<WrittenAngle>(lon));
     used = 6;
-  } else if (tokens.size() == 2 || tokens.size() == 3) {
+  } else if (tokens.size() >= 2 && tokens.size() <= 2 + heights) {
     auto a = read_angle(tokens[0]);
     auto b = read_angle(tokens[1]);
     if (auto* bad = std::get_if<Unreadable>(&a)) return *bad;
@@ -325,11 +357,11 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   auto* p = std::get_if<Position>(&found);
   if (!p) return found;
   if (tokens.size() > used) {
-    if (has_two_signs(tokens[used])) {
-      return Unreadable{"the height has two signs: " + quoted_token(tokens[used])};
-    }
-    p->height = read_number(tokens[used]);
-    if (!p->height) return Unreadable{"the height is not a number: " + quoted_token(tokens[used])};
+    const std::vector<std::string> given(tokens.begin() + static_cast<std::ptrdiff_t>(used),
+                                         tokens.end());
+    const auto h = ellipsoid_height(given, orthometric);
+    if (const auto* bad = std::get_if<Unreadable>(&h)) return *bad;
+    p->height = std::get<double>(h);
     if (!(std::fabs(*p->height) <= kHeightLimit)) {
       return Unreadable{"the height is beyond 100 km: " + quoted_token(tokens[used])};
     }

@@ -38,9 +38,11 @@ struct Position {
 
 // Two angle tokens (in either order when both carry hemisphere letters) or
 // six numbers D M S D M S with an optional letter before or after each
-// triple, then an optional height in metres. Commas count as blanks, except
-// a comma inside a number (see decimal_comma), which is refused.
-std::variant<Position, Unreadable> read_position(std::string_view line);
+// triple, then an optional height in metres: the ellipsoid height h, or with
+// `orthometric` the orthometric height H and the geoid height N, of which
+// the position keeps h = H + N. Commas count as blanks, except a comma
+// inside a number (see decimal_comma), which is refused.
+std::variant<Position, Unreadable> read_position(std::string_view line, bool orthometric = false);
 
 // A plain decimal number filling the whole token, with at most one sign;
 // "inf" and "nan" are none.

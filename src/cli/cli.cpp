@@ -58,7 +58,7 @@ constexpr std::string_view kUsageEnd =
 
 constexpr std::string_view kForwardUsage =
     "Usage: korvan forward -z CODES [--units m|us-ft|ft] [--id] [--csv|--geojson]\n"
-    "                      [--format pnezd|penzd|pnez|penz] [FILE...]\n"
+    "                      [--format pnezd|penzd|pnez|penz] [--orthometric] [FILE...]\n"
     "\n"
     "Reads one point a line from the files, or standard input, and writes one line\n"
     "for each: northing easting code convergence scale, per zone, and with a height\n"
@@ -68,7 +68,8 @@ constexpr std::string_view kForwardUsage =
     "(34.3375, -118.5), D:M:S (34:20:15.5) or with symbols (34d20'15.5\"), with a\n"
     "sign or a hemisphere letter N S E W at either end; or six numbers D M S D M S\n"
     "with an optional letter before or after each triple. A bare longitude is east\n"
-    "positive. An optional further number is the ellipsoid height in metres.\n"
+    "positive. An optional further number is the ellipsoid height in metres (with\n"
+    "--orthometric, the orthometric height H and the geoid height N, h = H + N).\n"
     "Fields are parted by blanks, tabs or commas; a comma inside a number (-118,5)\n"
     "is an error, never a decimal mark. Blank lines and lines starting with # are\n"
     "copied. A result that is no point (beyond 90 degrees, an infinite scale) is an\n"

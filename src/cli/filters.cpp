@@ -45,7 +45,8 @@ struct Source {
 struct Row {
   std::string id;
   std::string description;
-  std::string elevation;  // of a point file, as written
+  std::string elevation;     // of a point file, as written
+  bool orthometric = false;  // its heights are H and N, not h
 };
 
 // A converted point as numbers, for the forms that are not made of the text
@@ -300,7 +301,7 @@ void append_forward_group(Run& run, std::string& line, int code, const GridPoint
 }
 
 void forward_line(Run& run, const Source& source, long number, const std::string& text) {
-  const auto read = read_position(text);
+  const auto read = read_position(text, run.options.orthometric || run.row.orthometric);
   if (const auto* bad = std::get_if<Unreadable>(&read)) {
     return fail_line(run, source, number, bad->reason);
   }
@@ -426,7 +427,8 @@ void convert_point_file_line(Run& run, const Source& source, long number, const 
     return fail_line(run, source, number, bad->reason);
   }
   PointFileLine& got = std::get<PointFileLine>(read);
-  run.row = {std::move(got.point.id), std::move(got.point.description), std::move(got.elevation)};
+  run.row = {std::move(got.point.id), std::move(got.point.description), std::move(got.elevation),
+             false};
   convert(run, source, number, got.point.body);
 }
 
@@ -440,7 +442,7 @@ void convert_csv_row(Run& run, const Source& source, long number, const std::str
     return fail_line(run, source, number, bad->reason);
   }
   PointFileLine& got = std::get<PointFileLine>(read);
-  run.row = {std::move(got.point.id), std::move(got.point.description), {}};
+  run.row = {std::move(got.point.id), std::move(got.point.description), {}, got.orthometric};
   convert(run, source, number, got.point.body);
 }
 
@@ -478,7 +480,7 @@ void filter(Run& run, const Source& source, Convert convert) {
       convert_point_file_line(run, source, number, text, coordinates, convert);
     } else {
       PointLine point = split_point_line(text, run.options.id);
-      run.row = {std::move(point.id), std::move(point.description), {}};
+      run.row = {std::move(point.id), std::move(point.description), {}, false};
       convert(run, source, number, point.body);
     }
     if (run.text.size() >= kFlushSize && !write_out(run)) return;

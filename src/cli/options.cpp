@@ -16,7 +16,7 @@ constexpr std::string_view kCsvHelp =
 
 }  // namespace
 
-const std::array<OptionSpec, 13> kOptions{{
+const std::array<OptionSpec, 14> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -79,6 +79,13 @@ const std::array<OptionSpec, 13> kOptions{{
         "a point file in, P,N,E,Z,D (pnezd), P,E,N,Z,D (penzd),\n"
         "P,N,E,Z (pnez) or P,E,N,Z (penz), and out,\n"
         "P,lat,lon,Z,D,zone,convergence,scale"}}}},
+    {OptionId::orthometric,
+     "--orthometric",
+     0,
+     Takes::flag,
+     {{{kForward, "",
+        "the third number is the orthometric height H and a\n"
+        "fourth the geoid height N; the factors take h = H + N"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
     {OptionId::help,
      "--help",
@@ -152,6 +159,9 @@ void set_flag(OptionId id, Options& o) {
       break;
     case OptionId::geojson:
       o.geojson = true;
+      break;
+    case OptionId::orthometric:
+      o.orthometric = true;
       break;
     case OptionId::force:
       o.force = true;

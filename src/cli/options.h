@@ -59,6 +59,7 @@ enum class OptionId {
   id,
   geojson,
   format,
+  orthometric,
   force,
   help,
   version
@@ -86,7 +87,7 @@ struct OptionSpec {
   std::array<OptionHelp, 3> helps;
 };
 
-extern const std::array<OptionSpec, 13> kOptions;
+extern const std::array<OptionSpec, 14> kOptions;
 
 // The option as the messages name it: its short form where it has one.
 std::string option_word(const OptionSpec& spec);
@@ -103,6 +104,7 @@ struct Options {
   bool csv = false;
   bool id = false;
   bool geojson = false;
+  bool orthometric = false;
   bool force = false;
   bool help = false;
   bool version = false;

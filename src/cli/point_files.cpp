@@ -72,9 +72,15 @@ std::string lower(std::string_view text) {
 
 // The column a header name stands for, the coordinates of the command
 // deciding which pair is read.
-std::optional<std::size_t> CsvColumns::*column_named(const std::string& name,
+std::optional<std::size_t> CsvColumns::*column_named(const std::string& written,
                                                      PointFileCoordinates coordinates) {
   const bool geodetic = coordinates == PointFileCoordinates::geodetic;
+  // The capital H and N are the orthometric and geoid heights; h is the ellipsoid's.
+  if (geodetic && written == "H") return &CsvColumns::orthometric;
+  if (geodetic && written == "N") return &CsvColumns::geoid;
+  const std::string name = lower(written);
+  if (geodetic && (name == "elevation" || name == "orthometric")) return &CsvColumns::orthometric;
+  if (geodetic && name == "geoid") return &CsvColumns::geoid;
   if (name == "id" || name == "point" || name == "name") return &CsvColumns::id;
   if (name == "desc" || name == "description") return &CsvColumns::description;
   if (geodetic && (name == "lat" || name == "latitude")) return &CsvColumns::first;
@@ -103,7 +109,7 @@ std::optional<CsvColumns> read_csv_header(std::string_view line, PointFileCoordi
     if (read_number(field) || std::holds_alternative<WrittenAngle>(read_angle(field))) {
       return std::nullopt;
     }
-    const auto member = column_named(lower(field), coordinates);
+    const auto member = column_named(field, coordinates);
     if (member && !(columns.*member)) columns.*member = i;
   }
   if (!columns.first || !columns.second) return std::nullopt;
@@ -119,7 +125,16 @@ std::variant<PointFileLine, Unreadable> read_csv_row(std::string_view line,
   got.point.description = field_at(*fields, columns.description);
   got.point.body = field_at(*fields, columns.first) + ' ' + field_at(*fields, columns.second);
   const std::string height = field_at(*fields, columns.height);
-  if (!height.empty()) got.point.body += ' ' + height;
+  const std::string big_h = field_at(*fields, columns.orthometric);
+  const std::string n = field_at(*fields, columns.geoid);
+  if (!height.empty()) {
+    got.point.body += ' ' + height;
+  } else if (big_h.empty() != n.empty()) {
+    return Unreadable{"the orthometric height H and the geoid height N go together"};
+  } else if (!big_h.empty()) {
+    got.orthometric = true;
+    got.point.body += ' ' + big_h + ' ' + n;
+  }
   return got;
 }
 

@@ -33,6 +33,7 @@ enum class PointFileCoordinates { geodetic, grid };
 struct PointFileLine {
   PointLine point;
   std::string elevation;
+  bool orthometric = false;  // the body's heights are H and N (CSV columns)
 };
 
 std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view line,
@@ -45,14 +46,18 @@ struct CsvColumns {
   std::optional<std::size_t> first;   // latitude, or northing
   std::optional<std::size_t> second;  // longitude, or easting
   std::optional<std::size_t> height;
+  std::optional<std::size_t> orthometric;  // H
+  std::optional<std::size_t> geoid;        // N
   std::optional<std::size_t> description;
 };
 
 // The columns a header line names, or none when the line is no header: a
 // header has no field that is a number or an angle, and names the two
 // coordinate columns (id, point or name; lat or latitude; lon, long or
-// longitude; h or height; north or northing; east or easting; desc or
-// description; in any case). Other columns are passed over.
+// longitude; h or height; H, elevation or orthometric and N or geoid, of
+// which h = H + N; north or northing; east or easting; desc or description;
+// in any case, but that H and N are capitals, as h is the ellipsoid height).
+// Other columns are passed over.
 std::optional<CsvColumns> read_csv_header(std::string_view line, PointFileCoordinates coordinates);
 
 // A row of a CSV file with a header, read by its columns.

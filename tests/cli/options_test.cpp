@@ -27,10 +27,18 @@ struct OptionWord {
 };
 
 constexpr OptionWord kWords[]{
-    {"--zone", "-z", "0405"},       {"--units", nullptr, "m"},     {"--listing", "-l", "run.lis"},
-    {"--output", "-o", "run.out"},  {"--kind", nullptr, "final"},  {"--project", nullptr, "P1"},
-    {"--csv", nullptr, nullptr},    {"--id", nullptr, nullptr},    {"--geojson", nullptr, nullptr},
-    {"--format", nullptr, "pnezd"}, {"--force", nullptr, nullptr},
+    {"--zone", "-z", "0405"},
+    {"--units", nullptr, "m"},
+    {"--listing", "-l", "run.lis"},
+    {"--output", "-o", "run.out"},
+    {"--kind", nullptr, "final"},
+    {"--project", nullptr, "P1"},
+    {"--csv", nullptr, nullptr},
+    {"--id", nullptr, nullptr},
+    {"--geojson", nullptr, nullptr},
+    {"--format", nullptr, "pnezd"},
+    {"--orthometric", nullptr, nullptr},
+    {"--force", nullptr, nullptr},
 };
 
 struct CommandCase {
@@ -45,7 +53,7 @@ const std::vector<CommandCase>& commands() {
       {{"forward"},
        "forward",
        "forward",
-       {"--zone", "--units", "--csv", "--id", "--geojson", "--format"}},
+       {"--zone", "--units", "--csv", "--id", "--geojson", "--format", "--orthometric"}},
       {{"inverse"},
        "inverse",
        "inverse",

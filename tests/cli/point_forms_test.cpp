@@ -240,6 +240,54 @@ TEST(PointForms, CsvWithAHeaderIsReadByItsColumnNames) {
   });
 }
 
+// The factors need the ellipsoid height h; a surveyor has the orthometric
+// height H and the geoid height N. Each line with H and N gives what its h =
+// H + N gives as an ellipsoid height.
+TEST(PointForms, OrthometricHeightsGiveTheFactorsOfTheirEllipsoidHeight) {
+  Scratch scratch;
+  const auto ellipsoid = run_cli({"forward", "-z", "0405"}, "34.3375 -118.5 100\n").out;
+  ASSERT_EQ(ellipsoid,
+            "593014.006 1953993.675 0405 -0:17:06.02 0.99994801 0.99998430 0.99993232\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* in;
+    std::string out;
+    int status;
+  };
+  const Case cases[]{
+      {{"--orthometric"}, "34.3375 -118.5 132.5 -32.5\n", ellipsoid, 0},
+      {{"--orthometric"}, "34 20 15 N 118 30 00 W 132.5,-32.5\n", ellipsoid, 0},
+      {{"--orthometric", "--id"},
+       "P1 34.3375 -118.5 132.5 -32.5 BM\n",
+       "P1 " + ellipsoid.substr(0, ellipsoid.size() - 1) + " BM\n",
+       0},
+      {{}, "id,lat,lon,H,N\n,34.3375,-118.5,132.5,-32.5\n", ellipsoid, 0},
+      {{}, "lat,lon,Elevation,GEOID\n34.3375,-118.5,132.5,-32.5\n", ellipsoid, 0},
+      // Without its N, H would be taken for h without a word.
+      {{"--orthometric"},
+       "34.3375 -118.5 132.5\n",
+       "ERROR: the geoid height N is missing after the orthometric height '132.5'\n",
+       1},
+      {{"--orthometric"},
+       "34.3375 -118.5 132.5 +-3\n",
+       "ERROR: the geoid height has two signs: '+-3'\n",
+       1},
+      {{},
+       "lat,lon,H,N\n34.3375,-118.5,132.5,\n",
+       "ERROR: the orthometric height H and the geoid height N go together\n",
+       1},
+      // Without --orthometric a fourth number is still no part of a point.
+      {{}, "34.3375 -118.5 132.5 -32.5\n", "ERROR: expected latitude and longitude\n", 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"forward", "-z", "0405"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = run_cli(args, c.in);
+    EXPECT_EQ(r.out, c.out) << c.in;
+    EXPECT_EQ(r.status, c.status) << c.in << r.err;
+  }
+}
+
 TEST(PointForms, GeoJsonLoadsInGdal) {
   if (std::system("command -v ogrinfo >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed: GeoJSON not read back";
