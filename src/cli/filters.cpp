@@ -40,13 +40,14 @@ struct Source {
   std::string name;
 };
 
-// What a line gives beside its numbers: its point id (with --id) and its
-// description, copied to its output row.
+// What a line gives beside its numbers, copied to its output row: its point
+// id (with --id, a point file's P or a CSV id column), its description, a
+// point file's elevation, and whether its heights are H and N.
 struct Row {
   std::string id;
   std::string description;
   std::string elevation;     // of a point file, as written
-  bool orthometric = false;  // its heights are H and N, not h
+  bool orthometric = false;  // its heights are H and N, not h (CSV columns)
 };
 
 // A converted point as numbers, for the forms that are not made of the text
@@ -418,31 +419,18 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
   put_point(run, line, Station{p.lat, p.lon, std::nullopt, {grid}});
 }
 
+// Converts a line of a point file or a CSV file with a header, read into
+// its fields: the coordinates go to `convert`, the rest to the output row.
 template <class Convert>
-void convert_point_file_line(Run& run, const Source& source, long number, const std::string& text,
-                             PointFileCoordinates coordinates, Convert convert) {
-  auto read = read_point_file_line(text, *run.format, coordinates);
+void convert_read(Run& run, const Source& source, long number,
+                  std::variant<PointFileLine, Unreadable> read, Convert convert) {
   if (const auto* bad = std::get_if<Unreadable>(&read)) {
     run.row = {};
     return fail_line(run, source, number, bad->reason);
   }
   PointFileLine& got = std::get<PointFileLine>(read);
   run.row = {std::move(got.point.id), std::move(got.point.description), std::move(got.elevation),
-             false};
-  convert(run, source, number, got.point.body);
-}
-
-// A row of a CSV file with a header.
-template <class Convert>
-void convert_csv_row(Run& run, const Source& source, long number, const std::string& text,
-                     const CsvColumns& columns, Convert convert) {
-  auto read = read_csv_row(text, columns);
-  if (const auto* bad = std::get_if<Unreadable>(&read)) {
-    run.row = {};
-    return fail_line(run, source, number, bad->reason);
-  }
-  PointFileLine& got = std::get<PointFileLine>(read);
-  run.row = {std::move(got.point.id), std::move(got.point.description), {}, got.orthometric};
+             got.orthometric};
   convert(run, source, number, got.point.body);
 }
 
@@ -475,9 +463,10 @@ void filter(Run& run, const Source& source, Convert convert) {
                (columns = read_csv_header(text, coordinates))) {
       // The header names the columns: it is no point.
     } else if (columns) {
-      convert_csv_row(run, source, number, text, *columns, convert);
+      convert_read(run, source, number, read_csv_row(text, *columns), convert);
     } else if (run.format) {
-      convert_point_file_line(run, source, number, text, coordinates, convert);
+      convert_read(run, source, number, read_point_file_line(text, *run.format, coordinates),
+                   convert);
     } else {
       PointLine point = split_point_line(text, run.options.id);
       run.row = {std::move(point.id), std::move(point.description), {}, false};
