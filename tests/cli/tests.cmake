@@ -17,3 +17,9 @@ if(Python3_Interpreter_FOUND)
 else()
   message(STATUS "No Python: the command-line examples are not run")
 endif()
+
+# PointForms.GeoJsonLoadsInGdal reads the GeoJSON output back with ogrinfo.
+find_program(KORVAN_OGRINFO ogrinfo)
+if(NOT KORVAN_OGRINFO)
+  list(APPEND korvan_missing_tools "GDAL's ogrinfo (Debian gdal-bin)")
+endif()
