@@ -44,16 +44,16 @@ constexpr std::string_view kUsageEnd =
 
 // The words of a point line beside its numbers, and the forms of output, alike
 // in forward and inverse.
-#define KORVAN_POINT_WORDS                                                          \
-  "A field after the numbers that is no number starts the point's description,\n"   \
-  "copied last. With --id the first field is the point's id, copied first. --csv\n" \
-  "writes RFC 4180 rows (id, numbers, description, error; a failed row has its\n"   \
-  "reason and no numbers), --geojson an RFC 7946 FeatureCollection of the points\n" \
-  "converted; neither copies comments or blank lines. --format reads and writes\n"  \
-  "survey point files, fields parted by commas, no header; Z, an elevation, is\n"   \
-  "carried as written, and a line that fails is left out.\n"                        \
-  "A first line that names the columns (id,lat,lon,h or id,north,east; desc) is\n"  \
-  "a CSV header: the rows are read by the names.\n"                                 \
+#define KORVAN_POINT_WORDS                                                            \
+  "A field after the numbers that starts with no digit, sign or point, and is no\n"   \
+  "angle or lone N S E W, starts the point's description, copied last. With --id\n"   \
+  "the first field is the point's id, copied first. --csv writes RFC 4180 rows\n"     \
+  "(id, numbers, description, error; a failed row has its reason and no numbers),\n"  \
+  "--geojson an RFC 7946 FeatureCollection of the points converted; neither copies\n" \
+  "comments or blank lines. --format reads and writes survey point files, fields\n"   \
+  "parted by commas, no header; Z, an elevation, is carried as written, and a line\n" \
+  "that fails is left out. A first line that names the columns (id,lat,lon,h or\n"    \
+  "id,north,east; desc) is a CSV header: its rows are read by the names.\n"           \
   "\n"
 
 constexpr std::string_view kForwardUsage =

@@ -62,6 +62,11 @@ TEST(PointForms, IdsComeFirstAndDescriptionsLast) {
       {{"forward", "-z", "0405"}, "P1 34.3375 -118.5\n", "ERROR: not an angle: 'P1'\n", 1},
       {{"forward", "-z", "0405", "--id"}, "P3 x -118.5 gate\n", "ERROR: not an angle: 'x'\n", 1},
       {{"forward", "-z", "0405", "--id"}, "P5\n", "ERROR: expected latitude and longitude\n", 1},
+      // A height mistyped with a letter O is no description.
+      {{"forward", "-z", "0405"},
+       "34.3375 -118.5 10O\n",
+       "ERROR: the height is not a number: '10O'\n",
+       1},
       {{"forward", "-z", "0405"},
        "34.5 N 118.5 W 5 N\n",
        "ERROR: a hemisphere letter out of place: 'N'\n",
