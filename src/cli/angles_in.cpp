@@ -229,8 +229,10 @@ Result from_triple(const std::string& d, const std::string& m, const std::string
   return parts;
 }
 
-bool is_triple_form(const std::vector<std::string>& tokens) {
-  if (tokens.size() != 6 && tokens.size() != 7) return false;
+// Six tokens D M S D M S and up to `heights` more.
+bool is_triple_form(const std::vector<std::string>& tokens, std::size_t heights) {
+  constexpr std::size_t kTriples = 6;
+  if (tokens.size() < kTriples || tokens.size() > kTriples + heights) return false;
   for (const std::size_t i : {1u, 2u, 4u, 5u}) {
     std::string_view t = tokens[i];
     if (!t.empty() && is_hemisphere(t.back())) t.remove_suffix(1);
@@ -298,7 +300,36 @@ std::variant<WrittenAngle, Unreadable> read_angle(std::string_view token) {
   return parts;
 }
 
-std::variant<Position, Unreadable> read_position(std::string_view line) {
+namespace {
+
+// A height token, `name` naming it in the messages.
+std::variant<double, Unreadable> read_height(const std::string& token, const std::string& name) {
+  if (has_two_signs(token))
+    return Unreadable{"the " + name + " has two signs: " + quoted_token(token)};
+  const auto height = read_number(token);
+  if (!height) return Unreadable{"the " + name + " is not a number: " + quoted_token(token)};
+  return *height;
+}
+
+// The ellipsoid height of the tokens after the position: h, or with
+// `orthometric` the orthometric height H and the geoid height N, h = H + N.
+std::variant<double, Unreadable> ellipsoid_height(const std::vector<std::string>& heights,
+                                                  bool orthometric) {
+  if (!orthometric) return read_height(heights[0], "height");
+  if (heights.size() < 2) {
+    return Unreadable{"the geoid height N is missing after the orthometric height " +
+                      quoted_token(heights[0])};
+  }
+  const auto big_h = read_height(heights[0], "orthometric height");
+  if (const auto* bad = std::get_if<Unreadable>(&big_h)) return *bad;
+  const auto n = read_height(heights[1], "geoid height");
+  if (const auto* bad = std::get_if<Unreadable>(&n)) return *bad;
+  return std::get<double>(big_h) + std::get<double>(n);
+}
+
+}  // namespace
+
+std::variant<Position, Unreadable> read_position(std::string_view line, bool orthometric) {
   if (const auto token = decimal_comma(line)) {
     return Unreadable{"a comma inside a number (the decimal mark is '.'): " + quoted_token(*token)};
   }
@@ -307,14 +338,15 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   const std::vector<std::string>& tokens = std::get<std::vector<std::string>>(joined);
   std::variant<Position, Unreadable> found = Unreadable{"expected latitude and longitude"};
   std::size_t used = 0;
-  if (is_triple_form(tokens)) {
+  const std::size_t heights = orthometric ? 2 : 1;
+  if (is_triple_form(tokens, heights)) {
     auto lat = from_triple(tokens[0], tokens[1], tokens[2]);
     auto lon = from_triple(tokens[3], tokens[4], tokens[5]);
     if (auto* bad = std::get_if<Unreadable>(&lat)) return *bad;
     if (auto* bad = std::get_if<Unreadable>(&lon)) return *bad;
     found = in_roles(std::get<WrittenAngle>(lat), std::get<WrittenAngle>(lon));
     used = 6;
-  } else if (tokens.size() == 2 || tokens.size() == 3) {
+  } else if (tokens.size() >= 2 && tokens.size() <= 2 + heights) {
     auto a = read_angle(tokens[0]);
     auto b = read_angle(tokens[1]);
     if (auto* bad = std::get_if<Unreadable>(&a)) return *bad;
@@ -325,17 +357,60 @@ std::variant<Position, Unreadable> read_position(std::string_view line) {
   auto* p = std::get_if<Position>(&found);
   if (!p) return found;
   if (tokens.size() > used) {
-    if (has_two_signs(tokens[used])) {
-      return Unreadable{"the height has two signs: " + quoted_token(tokens[used])};
-    }
-    p->height = read_number(tokens[used]);
-    if (!p->height) return Unreadable{"the height is not a number: " + quoted_token(tokens[used])};
+    const std::vector<std::string> given(tokens.begin() + static_cast<std::ptrdiff_t>(used),
+                                         tokens.end());
+    const auto h = ellipsoid_height(given, orthometric);
+    if (const auto* bad = std::get_if<Unreadable>(&h)) return *bad;
+    p->height = std::get<double>(h);
     if (!(std::fabs(*p->height) <= kHeightLimit)) {
       return Unreadable{"the height is beyond 100 km: " + quoted_token(tokens[used])};
     }
   }
   if (auto bad = check_ranges(*p)) return *bad;
   return found;
+}
+
+}  // namespace korvan::cli
+
+namespace korvan::cli {
+
+namespace {
+
+// The first field of a description: one that starts as no number does, is
+// no hemisphere letter and reads as no angle, so that a height and the
+// parts of D M S stay numbers ("Fence", "corner", "#12" start one).
+bool starts_description(std::string_view token) {
+  const char c = token.front();
+  if (std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.') return false;
+  if (token.size() == 1 && is_hemisphere(c)) return false;
+  return std::holds_alternative<Unreadable>(read_angle(token));
+}
+
+}  // namespace
+
+PointLine split_point_line(const std::string& line, bool with_id) {
+  // The two numbers of a point come first: a description starts after them.
+  constexpr std::size_t kNumbersBefore = 2;
+  const std::vector<Span> spans = spans_of(line);
+  PointLine point;
+  std::size_t first = 0;
+  std::size_t body_begin = 0;
+  if (with_id && !spans.empty()) {
+    point.id = line.substr(spans[0].begin, spans[0].end - spans[0].begin);
+    body_begin = spans[0].end;
+    first = 1;
+  }
+  std::size_t body_end = line.size();
+  for (std::size_t i = first + kNumbersBefore; i < spans.size(); ++i) {
+    const std::string_view token(line.data() + spans[i].begin, spans[i].end - spans[i].begin);
+    if (!starts_description(token)) continue;
+    body_end = spans[i].begin;
+    const std::size_t last = line.find_last_not_of(" \t\r");
+    point.description = line.substr(body_end, last + 1 - body_end);
+    break;
+  }
+  point.body = line.substr(body_begin, body_end - body_begin);
+  return point;
 }
 
 }  // namespace korvan::cli

@@ -38,13 +38,26 @@ struct Position {
 
 // Two angle tokens (in either order when both carry hemisphere letters) or
 // six numbers D M S D M S with an optional letter before or after each
-// triple, then an optional height in metres. Commas count as blanks, except
-// a comma inside a number (see decimal_comma), which is refused.
-std::variant<Position, Unreadable> read_position(std::string_view line);
+// triple, then an optional height in metres: the ellipsoid height h, or with
+// `orthometric` the orthometric height H and the geoid height N, of which
+// the position keeps h = H + N. Commas count as blanks, except a comma
+// inside a number (see decimal_comma), which is refused.
+std::variant<Position, Unreadable> read_position(std::string_view line, bool orthometric = false);
 
 // A plain decimal number filling the whole token, with at most one sign;
 // "inf" and "nan" are none.
 std::optional<double> read_number(std::string_view token);
+
+// A line of a point: its id (with --id, its first field), the fields of its
+// numbers, and its description: from the first field after the first two
+// numbers that is no number, angle or hemisphere letter, to the end.
+struct PointLine {
+  std::string id;
+  std::string body;
+  std::string description;
+};
+
+PointLine split_point_line(const std::string& line, bool with_id);
 
 // Whether a token starts with two signs ("+-5"): a slip of the pen, never a number.
 bool has_two_signs(std::string_view token);

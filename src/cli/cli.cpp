@@ -43,8 +43,23 @@ constexpr std::string_view kUsageEnd =
     "Results go to standard output, messages to standard error. Exit status: 0 done,\n"
     "1 a line or a file failed, 2 a usage error. See korvan(1).\n";
 
+// The words of a point line beside its numbers, and the forms of output, alike
+// in forward and inverse.
+#define KORVAN_POINT_WORDS                                                            \
+  "A field after the numbers that starts with no digit, sign or point, and is no\n"   \
+  "angle or lone N S E W, starts the point's description, copied last. With --id\n"   \
+  "the first field is the point's id, copied first. --csv writes RFC 4180 rows\n"     \
+  "(id, numbers, description, error; a failed row has its reason and no numbers),\n"  \
+  "--geojson an RFC 7946 FeatureCollection of the points converted; neither copies\n" \
+  "comments or blank lines. --format reads and writes survey point files, fields\n"   \
+  "parted by commas, no header; Z, an elevation, is carried as written, and a line\n" \
+  "that fails is left out. A first line that names the columns (id,lat,lon,h or\n"    \
+  "id,north,east; desc) is a CSV header: its rows are read by the names.\n"           \
+  "\n"
+
 constexpr std::string_view kForwardUsage =
-    "Usage: korvan forward -z CODES [--units m|us-ft|ft] [--csv] [FILE...]\n"
+    "Usage: korvan forward -z CODES [--units m|us-ft|ft] [--id] [--csv|--geojson]\n"
+    "                      [--format pnezd|penzd|pnez|penz] [--orthometric] [FILE...]\n"
     "\n"
     "Reads one point a line from the files, or standard input, and writes one line\n"
     "for each: northing easting code convergence scale, per zone, and with a height\n"
@@ -54,15 +69,17 @@ constexpr std::string_view kForwardUsage =
     "(34.3375, -118.5), D:M:S (34:20:15.5) or with symbols (34d20'15.5\"), with a\n"
     "sign or a hemisphere letter N S E W at either end; or six numbers D M S D M S\n"
     "with an optional letter before or after each triple. A bare longitude is east\n"
-    "positive. An optional further number is the ellipsoid height in metres.\n"
+    "positive. An optional further number is the ellipsoid height in metres (with\n"
+    "--orthometric, the orthometric height H and the geoid height N, h = H + N).\n"
     "Fields are parted by blanks, tabs or commas; a comma inside a number (-118,5)\n"
     "is an error, never a decimal mark. Blank lines and lines starting with # are\n"
     "copied. A result that is no point (beyond 90 degrees, an infinite scale) is an\n"
     "ERROR line.\n"
-    "\n";
+    "\n" KORVAN_POINT_WORDS;
 
 constexpr std::string_view kInverseUsage =
-    "Usage: korvan inverse [-z CODE] [--units m|us-ft|ft] [--csv] [FILE...]\n"
+    "Usage: korvan inverse [-z CODE] [--units m|us-ft|ft] [--id] [--csv|--geojson]\n"
+    "                      [--format pnezd|penzd|pnez|penz] [FILE...]\n"
     "\n"
     "Reads northing and easting, one point a line, and writes latitude longitude\n"
     "code convergence scale, the latitude and longitude as DD:MM:SS.SSSSSH, and\n"
@@ -70,7 +87,9 @@ constexpr std::string_view kInverseUsage =
     "third number is the ellipsoid height in metres, as in forward; without -z it\n"
     "is the zone code. Four fields are northing, easting, a zone code that\n"
     "overrides -z, and the height. A comma inside a number is an error.\n"
-    "\n";
+    "\n" KORVAN_POINT_WORDS;
+
+#undef KORVAN_POINT_WORDS
 
 constexpr std::string_view kZonesUsage =
     "Usage: korvan zones [--epsg] [--csv]\n"

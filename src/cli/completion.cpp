@@ -62,6 +62,8 @@ std::string value_completion(OptionId id) {
       }
       return "_korvan_words \"" + kinds + "\"";
     }
+    case OptionId::format:
+      return "_korvan_words \"pnezd penzd pnez penz\"";
     case OptionId::listing:
     case OptionId::output:
       return "_korvan_files";
@@ -69,6 +71,9 @@ std::string value_completion(OptionId id) {
     case OptionId::csv:
     case OptionId::epsg:
     case OptionId::at:
+    case OptionId::id:
+    case OptionId::geojson:
+    case OptionId::orthometric:
     case OptionId::force:
     case OptionId::verbose:
     case OptionId::help:

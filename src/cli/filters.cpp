@@ -4,16 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/angles_in.h"
 #include "cli/line_reader.h"
 #include "cli/numbers_out.h"
+#include "cli/point_files.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "projections/geodesy.h"
@@ -26,6 +29,7 @@ namespace {
 constexpr int kScaleDecimals = 8;
 constexpr int kCsvAngleDecimals = 9;
 constexpr int kAreaDecimals = 4;
+constexpr int kHeightDecimals = 3;
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -34,6 +38,35 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 struct Source {
   int fd;
   std::string name;
+};
+
+// What a line gives beside its numbers, copied to its output row: its point
+// id (with --id, a point file's P or a CSV id column), its description, a
+// point file's elevation, and whether its heights are H and N.
+struct Row {
+  std::string id;
+  std::string description;
+  std::string elevation;     // of a point file, as written
+  bool orthometric = false;  // its heights are H and N, not h (CSV columns)
+};
+
+// A converted point as numbers, for the forms that are not made of the text
+// line: the position in degrees (north, east positive), its height where
+// given, and the grid of each zone (metres, radians).
+struct ZoneResult {
+  int code;
+  double north;
+  double east;
+  double gamma;
+  double k;
+  std::optional<double> ef;
+};
+
+struct Station {
+  double lat;
+  double lon;
+  std::optional<double> height;
+  std::vector<ZoneResult> zones;
 };
 
 // One run of a filter: the settings, the output and the error count.
@@ -46,6 +79,11 @@ struct Run {
   std::string text;  // output not yet written
   bool failed = false;
   int write_error = 0;  // errno of the first write to `out` that failed
+  bool inverse = false;
+  std::optional<PointFormat> format{};  // of the point files read and written
+  Row row{};                            // of the line being converted
+  std::size_t number_columns = 0;       // of a CSV row, between the id and the description
+  std::size_t features = 0;             // GeoJSON features written
 };
 
 // Writes the output held so far; the errno of a failed write is kept, as the
@@ -64,8 +102,23 @@ std::string where(const Source& source, long line) {
   return at + "line " + std::to_string(line) + ": ";
 }
 
+// A CSV row: the id, the fields of the numbers, the description and the
+// error, each field as RFC 4180 quotes it. Every row has the id column, empty
+// for a point without one, so that the columns do not hang on the input.
+void append_csv_row(Run& run, const std::string& numbers, const std::string& error) {
+  run.text += csv_field(run.row.id) + ',' + numbers + ',' + csv_field(run.row.description) + ',' +
+              csv_field(error) + '\n';
+}
+
+// A line that gives no point: an ERROR line in the text, a row with empty
+// numbers and its reason in CSV, nothing in GeoJSON or a point file; always
+// on standard error.
 void fail_line(Run& run, const Source& source, long line, const std::string& reason) {
-  run.text += "ERROR: " + reason + '\n';
+  if (run.options.csv) {
+    append_csv_row(run, std::string(run.number_columns - 1, ','), reason);
+  } else if (!run.options.geojson && !run.format) {
+    run.text += "ERROR: " + reason + '\n';
+  }
   run.err << "korvan: " << where(source, line) << reason << '\n';
   run.failed = true;
 }
@@ -136,6 +189,102 @@ bool has_asterisks(std::string_view text) {
   return text.find('*') != std::string_view::npos;
 }
 
+void append_property(std::string& json, std::string_view name, const std::string& value) {
+  if (json.back() != '{') json += ',';
+  json.append(1, '"').append(name).append("\":").append(value);
+}
+
+std::string fixed(double x, int decimals) {
+  std::string text;
+  append_fixed(text, x, decimals);
+  return text;
+}
+
+// A number as JSON writes it (no "+", no bare point): a point file's
+// elevation, read, with the decimals it was written with.
+std::string json_number(const std::string& written) {
+  constexpr int kMostDecimals = 9;
+  const std::size_t point = written.find('.');
+  const std::size_t decimals = point == std::string::npos ? 0 : written.size() - point - 1;
+  return fixed(*read_number(written), std::min(static_cast<int>(decimals), kMostDecimals));
+}
+
+// One GeoJSON Point feature (RFC 7946): longitude and latitude in degrees,
+// east and north positive; each zone's properties after the first with the
+// suffix _2 or _3, as the CSV columns have them.
+std::string feature(const Run& run, const Station& s) {
+  std::string json = "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
+  json += fixed(s.lon, kCsvAngleDecimals) + ',' + fixed(s.lat, kCsvAngleDecimals);
+  json += "]},\"properties\":{";
+  if (!run.row.id.empty()) append_property(json, "id", json_string(run.row.id));
+  if (!run.row.description.empty()) {
+    append_property(json, "description", json_string(run.row.description));
+  }
+  for (std::size_t i = 0; i < s.zones.size(); ++i) {
+    const ZoneResult& z = s.zones[i];
+    const std::string suffix = i == 0 ? "" : "_" + std::to_string(i + 1);
+    const auto put = [&](std::string_view name, const std::string& value) {
+      append_property(json, std::string(name) + suffix, value);
+    };
+    put("zone", '"' + four_digits(z.code) + '"');
+    put("zone_label", json_string(zone_label(z.code)));
+    put("northing", fixed(z.north / run.unit.metres, run.unit.decimals));
+    put("easting", fixed(z.east / run.unit.metres, run.unit.decimals));
+    put("convergence", fixed(degrees(z.gamma), kCsvAngleDecimals));
+    put("scale", fixed(z.k, kScaleDecimals));
+    if (z.ef) {
+      put("elevation_factor", fixed(*z.ef, kScaleDecimals));
+      put("combined_factor", fixed(z.k * *z.ef, kScaleDecimals));
+    }
+  }
+  append_property(json, "units", json_string(run.unit.name));
+  if (s.height) append_property(json, "height", fixed(*s.height, kHeightDecimals));
+  if (!run.row.elevation.empty()) {
+    append_property(json, "elevation", json_number(run.row.elevation));
+  }
+  return json + "}}";
+}
+
+// A point file row: P, the grid of a forward run in the order of the format
+// (or the position of an inverse run, with its zone and factors after), Z
+// as it was written, and D where the format has one.
+std::string point_file_row(const Run& run, const Station& s) {
+  const ZoneResult& z = s.zones.front();
+  std::string row = csv_field(run.row.id) + ',';
+  if (run.inverse) {
+    row += fixed(s.lat, kCsvAngleDecimals) + ',' + fixed(s.lon, kCsvAngleDecimals);
+  } else {
+    const std::string north = fixed(z.north / run.unit.metres, run.unit.decimals);
+    const std::string east = fixed(z.east / run.unit.metres, run.unit.decimals);
+    row += run.format->east_first ? east + ',' + north : north + ',' + east;
+  }
+  row += ',' + run.row.elevation;
+  if (run.format->described) row += ',' + csv_field(run.row.description);
+  if (run.inverse) {
+    row += ',' + four_digits(z.code) + ',' + fixed(degrees(z.gamma), kCsvAngleDecimals) + ',' +
+           fixed(z.k, kScaleDecimals);
+  }
+  return row + '\n';
+}
+
+// Writes a converted point in the form asked for: its text line with the id
+// first and the description last, its CSV row, its GeoJSON feature, or its
+// point file row.
+void put_point(Run& run, const std::string& line, const Station& station) {
+  if (run.options.geojson) {
+    run.text += (run.features++ == 0 ? "\n" : ",\n") + feature(run, station);
+  } else if (run.format) {
+    run.text += point_file_row(run, station);
+  } else if (run.options.csv) {
+    append_csv_row(run, line, "");
+  } else {
+    if (!run.row.id.empty()) run.text += run.row.id + ' ';
+    run.text += line;
+    if (!run.row.description.empty()) run.text += ' ' + run.row.description;
+    run.text += '\n';
+  }
+}
+
 void separator(Run& run, std::string& line) {
   if (!line.empty()) line += run.options.csv ? ',' : ' ';
 }
@@ -167,7 +316,7 @@ void append_forward_group(Run& run, std::string& line, int code, const GridPoint
 }
 
 void forward_line(Run& run, const Source& source, long number, const std::string& text) {
-  const auto read = read_position(text);
+  const auto read = read_position(text, run.options.orthometric || run.row.orthometric);
   if (const auto* bad = std::get_if<Unreadable>(&read)) {
     return fail_line(run, source, number, bad->reason);
   }
@@ -179,8 +328,10 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   std::optional<double> ef;
   if (p.height) ef = elevation_factor(phi_of_degrees(lat), *p.height);
   std::string line;
+  Station station{lat, lon, p.height, {}};
   for (const int code : codes) {
     const GridPoint g = zone_forward_degrees(code, lat, lon);
+    station.zones.push_back({code, g.north, g.east, g.gamma, g.k, ef});
     const std::string zone = four_digits(code);
     if (!finite(g) || (ef && !std::isfinite(*ef))) {
       return fail_line(run, source, number, "the result is not finite in zone " + zone);
@@ -203,7 +354,7 @@ void forward_line(Run& run, const Source& source, long number, const std::string
   } else {
     warn_near(run, source, number, lat, lon, codes);
   }
-  run.text += line + '\n';
+  put_point(run, line, station);
 }
 
 // The zone code of an inverse line (`code`, null where the line has none,
@@ -314,25 +465,62 @@ void inverse_line(Run& run, const Source& source, long number, const std::string
                      "no position in zone " + four_digits(code) + ": " + *fault);
   }
   warn_outside(run, source, number, p.lat, p.lon, code);
-  run.text += line + '\n';
+  const ZoneResult grid{code, *north * run.unit.metres, *east * run.unit.metres, p.gamma, p.k, ef};
+  put_point(run, line, Station{p.lat, p.lon, height, {grid}});
+}
+
+// Converts a line of a point file or a CSV file with a header, read into
+// its fields: the coordinates go to `convert`, the rest to the output row.
+template <class Convert>
+void convert_read(Run& run, const Source& source, long number,
+                  std::variant<PointFileLine, Unreadable> read, Convert convert) {
+  if (const auto* bad = std::get_if<Unreadable>(&read)) {
+    run.row = {};
+    return fail_line(run, source, number, bad->reason);
+  }
+  PointFileLine& got = std::get<PointFileLine>(read);
+  run.row = {std::move(got.point.id), std::move(got.point.description), std::move(got.elevation),
+             got.orthometric};
+  convert(run, source, number, got.point.body);
+}
+
+// Whether the output is lines of text, to which comments and blank lines are
+// copied: a CSV, GeoJSON or point file reader has no place for them.
+bool text_output(const Run& run) {
+  return !run.options.csv && !run.options.geojson && !run.format;
 }
 
 template <class Convert>
 void filter(Run& run, const Source& source, Convert convert) {
+  const auto coordinates =
+      run.inverse ? PointFileCoordinates::grid : PointFileCoordinates::geodetic;
   LineReader reader(source.fd);
   std::string text;
   long number = 0;
+  bool first = true;                  // no point line read yet
+  std::optional<CsvColumns> columns;  // of a file whose first line is a header
   for (LineRead got; (got = reader.next(text)) != LineRead::end;) {
     if (got == LineRead::failed) return fail_read(run, source, reader.error());
     ++number;
     // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
     if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
     if (got == LineRead::too_long) {
+      run.row = {};
       fail_line(run, source, number, "line longer than " + std::to_string(kLongestLine) + " bytes");
     } else if (is_copied(text)) {
-      run.text += text + '\n';
+      if (text_output(run)) run.text += text + '\n';
+    } else if (std::exchange(first, false) && !run.format &&
+               (columns = read_csv_header(text, coordinates))) {
+      // The header names the columns: it is no point.
+    } else if (columns) {
+      convert_read(run, source, number, read_csv_row(text, *columns), convert);
+    } else if (run.format) {
+      convert_read(run, source, number, read_point_file_line(text, *run.format, coordinates),
+                   convert);
     } else {
-      convert(run, source, number, text);
+      PointLine point = split_point_line(text, run.options.id);
+      run.row = {std::move(point.id), std::move(point.description), {}, false};
+      convert(run, source, number, point.body);
     }
     if (run.text.size() >= kFlushSize && !write_out(run)) return;
   }
@@ -351,7 +539,17 @@ std::string forward_header(const Run& run) {
       if (groups > 1) header.append("_").append(std::to_string(i));
     }
   }
-  return header + '\n';
+  return header;
+}
+
+// What the output starts with: the CSV header, which also sets how many
+// fields the numbers of a row have, or the GeoJSON collection's opening.
+std::string prologue(Run& run, const std::string& columns) {
+  if (run.options.geojson) return "{\"type\":\"FeatureCollection\",\"features\":[";
+  if (!run.options.csv || run.format) return "";
+  run.number_columns =
+      static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
+  return "id," + columns + ",description,error\n";
 }
 
 // Opens a file to read, or gives -1 with errno set. A folder opens on Linux,
@@ -369,8 +567,15 @@ int open_file(const std::string& name) {
 
 // Runs convert on every line of every file (standard input for none or "-").
 template <class Convert>
-int run_filter(Run& run, const std::string& header, Convert convert) {
-  if (run.options.csv) run.text += header;
+int run_filter(Run& run, const std::string& columns, Convert convert) {
+  if (run.options.csv && (run.options.geojson || run.format)) {
+    throw UsageError{std::string(run.format ? "--format" : "--geojson") +
+                     " and --csv are two forms of output: give one"};
+  }
+  if (run.format && run.zones.codes.size() != 1) {
+    throw UsageError{"--format needs one zone code in -z"};
+  }
+  run.text += prologue(run, columns);
   std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
   if (files.empty()) files.emplace_back("-");
   for (const std::string& name : files) {
@@ -388,6 +593,7 @@ int run_filter(Run& run, const std::string& header, Convert convert) {
     filter(run, Source{fd, name}, convert);
     ::close(fd);
   }
+  if (run.options.geojson) run.text += "\n]}\n";
   if (!write_out(run)) {
     // A reader that has gone (korvan forward | head -1) wants no more: the
     // run ends quietly, as a filter that SIGPIPE ends. A full disk is told.
@@ -406,6 +612,7 @@ int forward(const Options& options, std::ostream& out, std::ostream& err) {
   set_up_conversions();
   Run run{options, read_zones(*options.zones, 3), kMetre, out, err, {}, false};
   run.unit = unit_of(options, run.zones);
+  if (options.format) run.format = point_format_named(*options.format);
   return run_filter(run, forward_header(run), forward_line);
 }
 
@@ -416,8 +623,10 @@ int inverse(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.zones) run.zones = read_zones(*options.zones, 1);
   if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};
   run.unit = unit_of(options, run.zones);
+  run.inverse = true;
+  if (options.format) run.format = point_format_named(*options.format);
   return run_filter(run,
-                    "latitude,longitude,zone,convergence,scale,elevation_factor,combined_factor\n",
+                    "latitude,longitude,zone,convergence,scale,elevation_factor,combined_factor",
                     inverse_line);
 }
 

@@ -9,7 +9,9 @@ namespace korvan::cli {
 namespace {
 
 constexpr std::string_view kUnitsHelp = "northing and easting in m (default), us-ft or ft";
-constexpr std::string_view kCsvHelp = "a header line and comma-separated fields, angles in degrees";
+constexpr std::string_view kCsvHelp =
+    "RFC 4180 CSV: a header, a row for each point line with\n"
+    "its error column; angles in degrees";
 
 }  // namespace
 
@@ -78,6 +80,38 @@ const std::array<OptionSpec, kOptionCount> kOptions{{
      {{{kZones, "",
         "the zone of the point LAT LON given after the options:\n"
         "its code and label, the zone whose counties hold it"}}}},
+    {OptionId::id,
+     "--id",
+     0,
+     Takes::flag,
+     {{{kForward | kInverse, "",
+        "the first field of each line is a point id, written\n"
+        "first on its output line"}}}},
+    {OptionId::geojson,
+     "--geojson",
+     0,
+     Takes::flag,
+     {{{kForward | kInverse, "",
+        "a GeoJSON FeatureCollection of the points (NAD 83\n"
+        "taken as WGS 84, within some 2 m)"}}}},
+    {OptionId::format,
+     "--format",
+     0,
+     Takes::value,
+     {{{kForward, "F",
+        "a point file in, P,lat,lon,Z,D, and out, P,N,E,Z,D: pnezd,\n"
+        "penzd (P,E,N,Z,D), pnez or penz"},
+       {kInverse, "F",
+        "a point file in, P,N,E,Z,D (pnezd), P,E,N,Z,D (penzd),\n"
+        "P,N,E,Z (pnez) or P,E,N,Z (penz), and out,\n"
+        "P,lat,lon,Z,D,zone,convergence,scale"}}}},
+    {OptionId::orthometric,
+     "--orthometric",
+     0,
+     Takes::flag,
+     {{{kForward, "",
+        "the third number is the orthometric height H and a\n"
+        "fourth the geoid height N; the factors take h = H + N"}}}},
     {OptionId::force, "--force", 0, Takes::flag, {{{kBatch, "", "write over outputs that exist"}}}},
     {OptionId::verbose,
      "--verbose",
@@ -156,6 +190,15 @@ void set_flag(OptionId id, Options& o) {
     case OptionId::at:
       o.at = true;
       break;
+    case OptionId::id:
+      o.id = true;
+      break;
+    case OptionId::geojson:
+      o.geojson = true;
+      break;
+    case OptionId::orthometric:
+      o.orthometric = true;
+      break;
     case OptionId::force:
       o.force = true;
       break;
@@ -183,6 +226,8 @@ void set_value(OptionId id, std::string value, std::string_view name, Options& o
       return set_once(o.output, std::move(value), name);
     case OptionId::kind:
       return set_once(o.kind, std::move(value), name);
+    case OptionId::format:
+      return set_once(o.format, std::move(value), name);
     default:
       return set_once(o.project, std::move(value), name);
   }

@@ -68,6 +68,10 @@ enum class OptionId {
   csv,
   epsg,
   at,
+  id,
+  geojson,
+  format,
+  orthometric,
   force,
   verbose,
   help,
@@ -114,9 +118,13 @@ struct Options {
   std::optional<std::string> output;
   std::optional<std::string> kind;
   std::optional<std::string> project;
+  std::optional<std::string> format;
   bool csv = false;
   bool epsg = false;
   bool at = false;
+  bool id = false;
+  bool geojson = false;
+  bool orthometric = false;
   bool force = false;
   bool verbose = false;
   bool help = false;

@@ -331,11 +331,11 @@ TEST(InverseFilter, AHeightAddsTheElevationAndCombinedFactors) {
        "ERROR: expected northing, easting, an optional zone code and an optional height", 0},
       {{"inverse", "-z", "0405", "--csv"},
        grid + " 250",
-       "34.337500000,-118.499999998,0405,-0.285005947,0.99994801,",
+       ",34.337500000,-118.499999998,0405,-0.285005947,0.99994801,",
        at250},
       {{"inverse", "-z", "0405", "--csv"},
        grid,
-       "34.337500000,-118.499999998,0405,-0.285005947,0.99994801,,",
+       ",34.337500000,-118.499999998,0405,-0.285005947,0.99994801,,,,",
        0},
   };
   Scratch scratch;
@@ -521,36 +521,41 @@ TEST(Filters, CsvHasAHeaderAndDecimalDegrees) {
   EXPECT_EQ(f.status, 0);
   const auto lines = testing::lines_of(f.out);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "northing,easting,zone,convergence,scale,elevation_factor,combined_factor");
+  EXPECT_EQ(lines[0],
+            "id,northing,easting,zone,convergence,scale,elevation_factor,combined_factor,"
+            "description,error");
   const auto text = run_cli({"forward", "-z", "0405"}, "34:20:15N 118:30W 100\n");
   const auto w = words_of(text.out);
   ASSERT_EQ(w.size(), 7u);
   std::stringstream fields(lines[1]);
   std::vector<std::string> csv;
   for (std::string field; std::getline(fields, field, ',');) csv.push_back(field);
-  ASSERT_EQ(csv.size(), 7u);
-  EXPECT_EQ(csv[0], w[0]);
-  EXPECT_EQ(csv[2], "0405");
-  EXPECT_NEAR(std::stod(csv[3]) * 3600, arcsec_of(w[3]), 0.005);
-  EXPECT_EQ(csv[3].substr(csv[3].find('.') + 1).size(), 9u);
+  ASSERT_EQ(csv.size(), 9u);  // and the error, empty: getline gives no last empty field
+  EXPECT_EQ(csv[0], "");      // no id
+  EXPECT_EQ(csv[1], w[0]);
+  EXPECT_EQ(csv[3], "0405");
+  EXPECT_NEAR(std::stod(csv[4]) * 3600, arcsec_of(w[3]), 0.005);
+  EXPECT_EQ(csv[4].substr(csv[4].find('.') + 1).size(), 9u);
 
   // With auto every row has the header's fields, however many zones hold the
-  // point: a group of seven for each zone of the most that hold one point.
+  // point: a group of seven for each zone of the most that hold one point,
+  // between the id and the description and the error.
   const auto automatic =
       run_cli({"forward", "-z", "auto", "--csv"}, "35.8 -119.0\n34.3375 -118.5\n31.0 -91.0\n");
   const auto rows = testing::lines_of(automatic.out);
   ASSERT_EQ(rows.size(), 4u) << automatic.out;
   const auto commas = std::count(rows[0].begin(), rows[0].end(), ',');
-  EXPECT_EQ((commas + 1) % 7, 0) << rows[0];
-  EXPECT_GE(commas + 1, 4 * 7) << rows[0];
+  EXPECT_EQ((commas + 1 - 3) % 7, 0) << rows[0];
+  EXPECT_GE(commas + 1 - 3, 4 * 7) << rows[0];
   for (const std::string& row : rows) {
     EXPECT_EQ(std::count(row.begin(), row.end(), ','), commas) << row;
   }
 
   const auto i = run_cli({"inverse", "-z", "0405", "--csv"}, w[0] + " " + w[1] + "\n");
   EXPECT_EQ(i.out.substr(0, i.out.find('\n')),
-            "latitude,longitude,zone,convergence,scale,elevation_factor,combined_factor");
-  const std::string row = testing::lines_of(i.out).at(1);
+            "id,latitude,longitude,zone,convergence,scale,elevation_factor,combined_factor,"
+            "description,error");
+  const std::string row = testing::lines_of(i.out).at(1).substr(1);
   // The grid was rounded to the millimetre: some 1e-8 degrees.
   const auto comma = row.find(',');
   EXPECT_NEAR(std::stod(row.substr(0, comma)), 34 + (20 + 15 / 60.0) / 60, 1e-7) << row;

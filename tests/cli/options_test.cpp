@@ -27,10 +27,21 @@ struct OptionWord {
 };
 
 constexpr OptionWord kWords[]{
-    {"--zone", "-z", "0405"},      {"--units", nullptr, "m"},     {"--listing", "-l", "run.lis"},
-    {"--output", "-o", "run.out"}, {"--kind", nullptr, "final"},  {"--project", nullptr, "P1"},
-    {"--csv", nullptr, nullptr},   {"--force", nullptr, nullptr}, {"--epsg", nullptr, nullptr},
-    {"--at", nullptr, nullptr},    {"--verbose", "-v", nullptr},
+    {"--zone", "-z", "0405"},
+    {"--units", nullptr, "m"},
+    {"--listing", "-l", "run.lis"},
+    {"--output", "-o", "run.out"},
+    {"--kind", nullptr, "final"},
+    {"--project", nullptr, "P1"},
+    {"--csv", nullptr, nullptr},
+    {"--id", nullptr, nullptr},
+    {"--geojson", nullptr, nullptr},
+    {"--format", nullptr, "pnezd"},
+    {"--orthometric", nullptr, nullptr},
+    {"--force", nullptr, nullptr},
+    {"--epsg", nullptr, nullptr},
+    {"--at", nullptr, nullptr},
+    {"--verbose", "-v", nullptr},
 };
 
 struct CommandCase {
@@ -42,8 +53,14 @@ struct CommandCase {
 
 const std::vector<CommandCase>& commands() {
   static const std::vector<CommandCase> cases{
-      {{"forward"}, "forward", "forward", {"--zone", "--units", "--csv"}},
-      {{"inverse"}, "inverse", "inverse", {"--zone", "--units", "--csv"}},
+      {{"forward"},
+       "forward",
+       "forward",
+       {"--zone", "--units", "--csv", "--id", "--geojson", "--format", "--orthometric"}},
+      {{"inverse"},
+       "inverse",
+       "inverse",
+       {"--zone", "--units", "--csv", "--id", "--geojson", "--format"}},
       {{"zones"}, "zones", "zones", {"--csv", "--epsg", "--at"}},
       {{"batch", "forward", "in.dat"},
        "batch forward",

@@ -26,3 +26,8 @@ endif()
 add_test(NAME cli_bash_completion
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/completion_test.sh ${KORVAN_COMPLETION}
                  $<TARGET_FILE:korvan>)
+# PointForms.GeoJsonLoadsInGdal reads the GeoJSON output back with ogrinfo.
+find_program(KORVAN_OGRINFO ogrinfo)
+if(NOT KORVAN_OGRINFO)
+  list(APPEND korvan_missing_tools "GDAL's ogrinfo (Debian gdal-bin)")
+endif()

@@ -1,0 +1,141 @@
+#include "cli/point_files.h"
+
+#include <array>
+#include <cctype>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/text.h"
+
+namespace korvan::cli {
+
+PointFormat point_format_named(std::string_view name) {
+  static constexpr std::array<PointFormat, 4> kFormats{{
+      {"pnezd", false, true},
+      {"penzd", true, true},
+      {"pnez", false, false},
+      {"penz", true, false},
+  }};
+  for (const PointFormat& format : kFormats) {
+    if (name == format.name) return format;
+  }
+  throw UsageError{"unknown point file format '" + std::string(name) +
+                   "' (pnezd, penzd, pnez or penz)"};
+}
+
+namespace {
+
+// The fields of a line of the format, for a message: P,N,E,Z,D or P,latitude,longitude,Z.
+std::string fields_named(const PointFormat& format, PointFileCoordinates coordinates) {
+  std::string names = coordinates == PointFileCoordinates::geodetic ? "P,latitude,longitude,Z"
+                      : format.east_first                           ? "P,E,N,Z"
+                                                                    : "P,N,E,Z";
+  return format.described ? names + ",D" : names;
+}
+
+}  // namespace
+
+std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view line,
+                                                             const PointFormat& format,
+                                                             PointFileCoordinates coordinates) {
+  // P, two coordinates, Z, and D where the format has one.
+  constexpr std::size_t kFields = 4;
+  const auto fields = csv_fields(line);
+  if (!fields) return Unreadable{"a quote left open"};
+  if (fields->size() < kFields - 1 || (!format.described && fields->size() > kFields)) {
+    return Unreadable{"expected " + fields_named(format, coordinates)};
+  }
+  PointFileLine got;
+  got.point.id = (*fields)[0];
+  // A grid point file in PENZ order has its easting first.
+  const bool swap = coordinates == PointFileCoordinates::grid && format.east_first;
+  got.point.body = (*fields)[swap ? 2 : 1] + ' ' + (*fields)[swap ? 1 : 2];
+  if (fields->size() > kFields - 1) got.elevation = (*fields)[kFields - 1];
+  if (!got.elevation.empty() && !read_number(got.elevation)) {
+    return Unreadable{"the elevation is not a number: " + quoted_token(got.elevation)};
+  }
+  // A description with a comma that its writer did not quote is all of it.
+  for (std::size_t i = kFields; i < fields->size(); ++i) {
+    if (i > kFields) got.point.description += ',';
+    got.point.description += (*fields)[i];
+  }
+  return got;
+}
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string low;
+  for (const char c : text) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return low;
+}
+
+// The column a header name stands for, the coordinates of the command
+// deciding which pair is read.
+std::optional<std::size_t> CsvColumns::*column_named(const std::string& written,
+                                                     PointFileCoordinates coordinates) {
+  const bool geodetic = coordinates == PointFileCoordinates::geodetic;
+  // The capital H and N are the orthometric and geoid heights; h is the ellipsoid's.
+  if (geodetic && written == "H") return &CsvColumns::orthometric;
+  if (geodetic && written == "N") return &CsvColumns::geoid;
+  const std::string name = lower(written);
+  if (geodetic && (name == "elevation" || name == "orthometric")) return &CsvColumns::orthometric;
+  if (geodetic && name == "geoid") return &CsvColumns::geoid;
+  if (name == "id" || name == "point" || name == "name") return &CsvColumns::id;
+  if (name == "desc" || name == "description") return &CsvColumns::description;
+  if (geodetic && (name == "lat" || name == "latitude")) return &CsvColumns::first;
+  if (geodetic && (name == "lon" || name == "long" || name == "longitude")) {
+    return &CsvColumns::second;
+  }
+  if (geodetic && (name == "h" || name == "height")) return &CsvColumns::height;
+  if (!geodetic && (name == "north" || name == "northing")) return &CsvColumns::first;
+  if (!geodetic && (name == "east" || name == "easting")) return &CsvColumns::second;
+  return nullptr;
+}
+
+// The field of a column, empty where the row is short or the file has no such column.
+std::string field_at(const std::vector<std::string>& fields, std::optional<std::size_t> column) {
+  return column && *column < fields.size() ? fields[*column] : std::string();
+}
+
+}  // namespace
+
+std::optional<CsvColumns> read_csv_header(std::string_view line, PointFileCoordinates coordinates) {
+  const auto fields = csv_fields(line);
+  if (!fields) return std::nullopt;
+  CsvColumns columns;
+  for (std::size_t i = 0; i < fields->size(); ++i) {
+    const std::string& field = (*fields)[i];
+    if (read_number(field) || std::holds_alternative<WrittenAngle>(read_angle(field))) {
+      return std::nullopt;
+    }
+    const auto member = column_named(field, coordinates);
+    if (member && !(columns.*member)) columns.*member = i;
+  }
+  if (!columns.first || !columns.second) return std::nullopt;
+  return columns;
+}
+
+std::variant<PointFileLine, Unreadable> read_csv_row(std::string_view line,
+                                                     const CsvColumns& columns) {
+  const auto fields = csv_fields(line);
+  if (!fields) return Unreadable{"a quote left open"};
+  PointFileLine got;
+  got.point.id = field_at(*fields, columns.id);
+  got.point.description = field_at(*fields, columns.description);
+  got.point.body = field_at(*fields, columns.first) + ' ' + field_at(*fields, columns.second);
+  const std::string height = field_at(*fields, columns.height);
+  const std::string big_h = field_at(*fields, columns.orthometric);
+  const std::string n = field_at(*fields, columns.geoid);
+  if (!height.empty()) {
+    got.point.body += ' ' + height;
+  } else if (big_h.empty() != n.empty()) {
+    return Unreadable{"the orthometric height H and the geoid height N go together"};
+  } else if (!big_h.empty()) {
+    got.orthometric = true;
+    got.point.body += ' ' + big_h + ' ' + n;
+  }
+  return got;
+}
+
+}  // namespace korvan::cli
