@@ -36,6 +36,8 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+from epsg_zones import metre_zones  # noqa: E402
 
 # The datums of the NAD83 realizations, by EPSG code, with the name the table gives.
 REALIZATIONS = {
@@ -119,17 +121,6 @@ def same(a, b):
         return False
     tolerance = {"angle": ANGLE_TOLERANCE, "length": LENGTH_TOLERANCE, "scale": SCALE_TOLERANCE}
     return all(abs(x[2] - y[2]) <= tolerance[x[1]] for x, y in zip(params_a, params_b))
-
-
-def metre_zones():
-    """{metre EPSG code: zone code} from the zone fixture."""
-    zones = {}
-    for line in (ROOT / "tests/zones/data/epsg_zones.txt").read_text().splitlines():
-        if line.startswith("#") or not line.strip():
-            continue
-        fields = line.split()
-        zones[int(fields[1])] = int(fields[0])
-    return zones
 
 
 def projected_crs(db, deprecated=0):

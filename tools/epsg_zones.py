@@ -20,6 +20,8 @@ import re
 import subprocess
 import sys
 
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
 SPCS83_CONVERSION_OFFSET = 10030
 
 # Conversions outside that numbering.  Kentucky North: EPSG deprecated CRS 26979 (both
@@ -93,9 +95,19 @@ def zone_lines():
     return [zones[zone] for zone in sorted(zones)]
 
 
+def metre_zones():
+    """{metre EPSG code: zone code} from the zone fixture this script writes."""
+    zones = {}
+    for line in (ROOT / "tests/zones/data/epsg_zones.txt").read_text().splitlines():
+        if line.startswith("#") or not line.strip():
+            continue
+        fields = line.split()
+        zones[int(fields[1])] = int(fields[0])
+    return zones
+
+
 def main():
-    root = pathlib.Path(__file__).resolve().parent.parent
-    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "tests/zones/data/epsg_zones.txt"
+    out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else ROOT / "tests/zones/data/epsg_zones.txt"
     lines = zone_lines()
     header = [
         "# NAD 83 state plane zones in metres from PROJ's EPSG database, written by",

@@ -21,22 +21,11 @@ import re
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from epsg_zones import NAD83_GEOGRAPHIC_CRS, nad83_crs_list, projinfo  # noqa: E402
+from epsg_zones import NAD83_GEOGRAPHIC_CRS, metre_zones, nad83_crs_list, projinfo  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 UNIT_SUFFIXES = {"(meters)": "m", "(US Survey feet)": "us-ft", "(International feet)": "ft"}
 GUAM = (5400, "NAD83 / Guam", 13.0, 144.25, 14.0, 145.25)
-
-
-def metre_zones():
-    """{metre EPSG code: zone code} from the zone fixture."""
-    zones = {}
-    for line in (ROOT / "tests/zones/data/epsg_zones.txt").read_text().splitlines():
-        if line.startswith("#") or not line.strip():
-            continue
-        fields = line.split()
-        zones[int(fields[1])] = int(fields[0])
-    return zones
 
 
 def describe(epsg):

@@ -45,6 +45,8 @@ import sys
 import unicodedata
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "tools"))
+from epsg_zones import metre_zones  # noqa: E402
 PROJ_DB = "/usr/share/proj/proj.db"
 
 # EPSG's name -> the Census name, per state.
@@ -59,17 +61,6 @@ ALIASES = {
 WHOLE = {"United States Virgin Islands": 5200, "Guam": 5400, "District of Columbia": 1900}
 # The latitude of a split written in degrees and minutes.
 SPLIT = re.compile(r"^(.*?) (north|south) of approximately (\d+)°(\d+)'N$")
-
-
-def metre_zones():
-    """{metre EPSG code: zone code} from the zone fixture."""
-    zones = {}
-    for line in (ROOT / "tests/zones/data/epsg_zones.txt").read_text().splitlines():
-        if line.startswith("#") or not line.strip():
-            continue
-        fields = line.split()
-        zones[int(fields[1])] = int(fields[0])
-    return zones
 
 
 def descriptions():
