@@ -192,11 +192,7 @@ void hdpc() {
       "T91,'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,A,T48,A,T61,"
       "'(NORTH)',T78,'(WEST)',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,'HT(M)',/,"
       "/)");
-  listing_kind_lines();
-  write(kListing, kTitle);
-  unit_line();
-  const std::string_view unit = unit_words(report.unit).column;
-  write(kListing, kCaption, {unit, unit});
+  page_header(kTitle, kCaption);
 }
 
 }  // namespace korvan

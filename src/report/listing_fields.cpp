@@ -39,6 +39,14 @@ void unit_line() {
   write(kListing, kGiven, {unit_words(report.unit).given});
 }
 
+void page_header(const Layout& title, const Layout& caption) {
+  listing_kind_lines();
+  write(kListing, title);
+  unit_line();
+  const std::string_view unit = unit_words(report.unit).column;
+  write(kListing, caption, {unit, unit});
+}
+
 void listing_kind_lines() {
   static const Layout kPreliminary(
       "('1',/,T50,'PRELIMINARY COORDINATE LISTING ',/,T59,'FOR ',A8,/,/)");
