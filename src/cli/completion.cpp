@@ -163,7 +163,9 @@ std::string bash_completion() {
   std::string script(kHead);
   std::string values;
   for (const OptionSpec& spec : kOptions) {
-    if (spec.takes == Takes::value) values += (values.empty() ? "" : "|") + pattern(spec);
+    if (spec.takes != Takes::value) continue;
+    if (!values.empty()) values += '|';
+    values += pattern(spec);
   }
   // An option's value is no command word.
   script += "      " + values +

@@ -84,7 +84,8 @@ TEST(HostileKeyboard, NameOfMoreThan128DistinctCharactersIsKeptByteForByte) {
     ASSERT_GT(records.size(), 14 + c.bytes);
     EXPECT_EQ(records.substr(14, c.bytes), c.name.substr(0, c.bytes));
     EXPECT_EQ(records.substr(14 + c.bytes, 11), "34240105426");  // the latitude follows
-    EXPECT_NE(f.read("PC.LST").find("\n" + c.name.substr(0, c.bytes) + "  "), std::string::npos);
+    const std::string listed = std::string("\n").append(c.name, 0, c.bytes).append("  ");
+    EXPECT_NE(f.read("PC.LST").find(listed), std::string::npos);
   }
 }
 
