@@ -21,6 +21,30 @@ constexpr std::size_t kElevationLength = 6;
 constexpr double kMinutesPerDegree = 60;
 constexpr double kSecondsPerDegree = 3600;
 
+// The lines of a batch file as a run reads them: each ends at LF, CR LF or
+// a lone CR.
+class RecordLines {
+ public:
+  explicit RecordLines(const std::string& name) : in_(name, std::ios::binary) {}
+
+  bool next(std::string& line) {
+    if (at_ >= text_.size()) {
+      if (!std::getline(in_, text_)) return false;
+      text_ += '\n';
+      at_ = 0;
+    }
+    const std::size_t end = text_.find_first_of("\r\n", at_);
+    line.assign(text_, at_, end - at_);
+    at_ = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    return true;
+  }
+
+ private:
+  std::ifstream in_;
+  std::string text_;  // the text up to the next LF, and the LF
+  std::size_t at_ = 0;
+};
+
 bool blank(const std::string& record, std::size_t column, std::size_t length) {
   return record.substr(column - 1, length).find_first_not_of(' ') == std::string::npos;
 }
@@ -73,11 +97,11 @@ std::string forward_collection(const std::string& input, const std::vector<int>&
                                const Unit& unit, const RunStations& run) {
   std::string collection(kCollectionStart);
   std::size_t written = 0;
-  std::ifstream in(input, std::ios::binary);
+  RecordLines in(input);
   std::string line;
   std::string record;
   std::size_t stations = 0;
-  for (std::size_t number = 1; stations < run.handled && std::getline(in, line); ++number) {
+  for (std::size_t number = 1; stations < run.handled && in.next(line); ++number) {
     take_record(line, true, record);
     if (!has_code(record, "*80*")) continue;
     ++stations;
@@ -100,15 +124,15 @@ std::string inverse_collection(const std::string& input, const std::string& outp
                                const Unit& unit, const RunStations& run) {
   std::string collection(kCollectionStart);
   std::size_t written = 0;
-  std::ifstream in(input, std::ios::binary);
-  std::ifstream out(output, std::ios::binary);
+  RecordLines in(input);
+  RecordLines out(output);
   std::string line;
   std::string out_line;
   std::string grid_record;
   std::string record;
   std::size_t stations = 0;
-  for (std::size_t number = 1;
-       stations < run.handled && std::getline(in, line) && std::getline(out, out_line); ++number) {
+  for (std::size_t number = 1; stations < run.handled && in.next(line) && out.next(out_line);
+       ++number) {
     take_record(line, true, grid_record);
     if (!has_code(grid_record, "*81*")) continue;
     ++stations;

@@ -5,6 +5,7 @@
 // output like the others, refused where it exists unless --force.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +145,12 @@ TEST(BatchGeoJson, InverseWritesTheConvertedRecordsPositionsAndLeavesTheOthersOu
   for (const Feature& f : features) expect_listed(f, read_file("run.lis"), false);
   ASSERT_FALSE(features.empty());
   EXPECT_EQ(features[0].rest, "21\t0404\tCA 4 (0404)\tm\t123.45");
+  // Records ended by a lone CR are the same records, and give the same file.
+  std::string text = read_file("inverse.dat");
+  std::replace(text.begin(), text.end(), '\n', '\r');
+  write_file("cr.dat", text);
+  run_cli({"batch", "inverse", "cr.dat", "-o", "cr.out", "--geojson", "cr.geojson"});
+  EXPECT_EQ(read_file("cr.geojson"), read_file("run.geojson"));
 }
 
 // A faulty position ends a forward run: the stations before it are the file's.
