@@ -358,7 +358,8 @@ int batch(const Options& o, std::ostream& err) {
     return exit_status();
   }
   if (result) {
-    status = std::max(status, write_geojson(o, *result, forward, err));
+    // Made from the run's files, and so only when they were all kept.
+    if (status == 0) status = write_geojson(o, *result, forward, err);
     status = std::max(status, tell_result(*result, o.words[2], forward, err));
   }
   return status;
