@@ -120,6 +120,11 @@ constexpr std::string_view kBatchUsage =
     "Standard error gets a korvan: line for each station not converted (exit status\n"
     "1) and a last line with the count of those converted; the dialogue's screen\n"
     "lines only with --verbose.\n"
+    "\n"
+    "--geojson FILE, given after the command words, writes one Point feature for\n"
+    "each station converted: longitude, latitude, name, serial, zone and label,\n"
+    "northing, easting, units, convergence (degrees), scale, and the elevation\n"
+    "where the record holds one.\n"
     "\n";
 
 constexpr std::string_view kPrintUsage =

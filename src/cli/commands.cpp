@@ -12,11 +12,13 @@
 
 #include "batch/batch.h"
 #include "cli/angles_in.h"
+#include "cli/batch_geojson.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
 #include "dialogue/dialogues.h"
 #include "io/channels.h"
 #include "io/interruptions.h"
+#include "io/output_file.h"
 #include "report/report.h"
 #include "zones/convert.h"
 
@@ -154,7 +156,9 @@ BatchResult batch_forward(const Options& o, const std::string& input) {
   const ZoneCodes icode = batch_codes(zones);
   set_listing(o, unit_of(o, zones));
   open_input(input);
-  check_outputs({*o.listing}, o.force);
+  std::vector<std::string> outputs{*o.listing};
+  if (o.geojson_file) outputs.push_back(*o.geojson_file);
+  check_outputs(outputs, o.force);
   open_output_file(kListing, *o.listing, o.force);
   return run_batgp(icode);
 }
@@ -165,10 +169,42 @@ BatchResult batch_inverse(const Options& o, const std::string& input) {
   open_input(input);
   std::vector<std::string> outputs{*o.output};
   if (o.listing) outputs.push_back(*o.listing);
+  if (o.geojson_file) outputs.push_back(*o.geojson_file);
   check_outputs(outputs, o.force);
   open_output_file(kRecords, *o.output, o.force);
   if (o.listing) open_output_file(kListing, *o.listing, o.force);
   return run_batpc(o.listing ? 1 : 0);
+}
+
+// The GeoJSON of a run that ended, made from its files, written to the file
+// of --geojson as the run's outputs are: to a temporary that takes the name
+// at the end, over a file that has it only with --force.
+int write_geojson(const Options& o, const BatchResult& result, bool forward, std::ostream& err) {
+  if (!o.geojson_file) return 0;
+  RunStations run{result.done.stations, {}};
+  for (const StationFault& fault : result.done.faults) run.failed_lines.push_back(fault.line);
+  const std::string& input = o.words[2];
+  const ZoneRequest zones = forward ? batch_zones(o) : ZoneRequest{};
+  const Unit unit = unit_of(o, zones);
+  const std::string json = forward ? forward_collection(input, zones.codes, unit, run)
+                                   : inverse_collection(input, *o.output, unit, run);
+  const std::string& name = *o.geojson_file;
+  int error = 0;
+  const auto file = o.force ? OutputFile::write_over(name, error) : OutputFile::create(name, error);
+  if (file) {
+    const auto size = static_cast<std::streamsize>(json.size());
+    const bool whole = file->sputn(json.data(), size) == size;
+    error = file->finish(whole, true);
+    if (error == 0 && !whole) error = EIO;
+  }
+  if (error == 0) return 0;
+  if (error == EEXIST) {
+    err << "korvan: " << name << " was made by another program during the run; "
+        << "the run's file was not kept (--force writes over it)\n";
+  } else {
+    err << "korvan: cannot write " << name << ": " << std::strerror(error) << '\n';
+  }
+  return 1;
 }
 
 // Why a station was not converted, in the words of the dialogue's messages.
@@ -279,7 +315,8 @@ int batch(const Options& o, std::ostream& err) {
   // "-" names standard input or output for the filters; here it made a file
   // of that name, which the next run then found existing.
   for (const auto* name :
-       {&o.words[2], o.listing ? &*o.listing : nullptr, o.output ? &*o.output : nullptr}) {
+       {&o.words[2], o.listing ? &*o.listing : nullptr, o.output ? &*o.output : nullptr,
+        o.geojson_file ? &*o.geojson_file : nullptr}) {
     if (name && *name == "-") throw UsageError{"batch reads and writes named files, not '-'"};
   }
   const bool forward = o.words[1] == "forward";
@@ -320,7 +357,11 @@ int batch(const Options& o, std::ostream& err) {
     err << "korvan: interrupted" << after << '\n';
     return exit_status();
   }
-  if (result) status = std::max(status, tell_result(*result, o.words[2], forward, err));
+  if (result) {
+    // Made from the run's files, and so only when they were all kept.
+    if (status == 0) status = write_geojson(o, *result, forward, err);
+    status = std::max(status, tell_result(*result, o.words[2], forward, err));
+  }
   return status;
 }
 

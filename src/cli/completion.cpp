@@ -66,13 +66,13 @@ std::string value_completion(OptionId id) {
       return "_korvan_words \"pnezd penzd pnez penz\"";
     case OptionId::listing:
     case OptionId::output:
+    case OptionId::geojson:
       return "_korvan_files";
     case OptionId::project:
     case OptionId::csv:
     case OptionId::epsg:
     case OptionId::at:
     case OptionId::id:
-    case OptionId::geojson:
     case OptionId::orthometric:
     case OptionId::force:
     case OptionId::verbose:
@@ -157,6 +157,40 @@ constexpr std::string_view kEnd = R"(  esac
 complete -F _korvan korvan
 )";
 
+// The test that the commands typed so far are some that give the flag
+// `spec` a value (--geojson of batch), as [[ ]] writes it; empty for a flag
+// that takes a value for none.
+std::string valued_test(const OptionSpec& spec) {
+  std::string test;
+  for (const CompletedCommand& completed : kCompleted) {
+    if (completed.command == kMain || !takes_value(spec, completed.command)) continue;
+    test += std::string(test.empty() ? "[[ " : " || ") + "$command == \"" +
+            std::string(completed.words) + "\"";
+  }
+  return test.empty() ? test : test + " ]]";
+}
+
+// What the arm of an option with a value does: passes over its value while
+// the command words are read, or completes the value.
+enum ValueArm { kPassing, kCompleting };
+
+// The case arms of the options that take a value for some commands alone,
+// which act where the commands typed give them one.
+std::string valued_flags(ValueArm arm) {
+  std::string arms;
+  for (const OptionSpec& spec : kOptions) {
+    if (spec.takes != Takes::flag) continue;
+    const std::string test = valued_test(spec);
+    if (test.empty()) continue;
+    const std::string then =
+        arm == kPassing ? "          ((++i))\n          [[ ${COMP_WORDS[i]} == = ]] && ((++i))\n"
+                        : "          " + value_completion(spec.id) + "\n          return\n";
+    arms += "      " + pattern(spec) + ")\n        if " + test + "; then\n" + then +
+            "        fi\n        ;;\n";
+  }
+  return arms;
+}
+
 }  // namespace
 
 std::string bash_completion() {
@@ -170,12 +204,14 @@ std::string bash_completion() {
   // An option's value is no command word.
   script += "      " + values +
             ")\n        ((++i))\n        [[ ${COMP_WORDS[i]} == = ]] && ((++i))\n        ;;\n";
+  script += valued_flags(kPassing);
   script += kMiddle;
   for (const OptionSpec& spec : kOptions) {
     if (spec.takes != Takes::value) continue;
     script += "      " + pattern(spec) + ")\n        " + value_completion(spec.id) +
               "\n        return\n        ;;\n";
   }
+  script += valued_flags(kCompleting);
   script += kTail;
   for (const CompletedCommand& completed : kCompleted) {
     script += "    \"" + std::string(completed.words) + "\") options=\"" +

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/angles_in.h"
+#include "cli/geojson.h"
 #include "cli/line_reader.h"
 #include "cli/numbers_out.h"
 #include "cli/point_files.h"
@@ -26,8 +27,7 @@ namespace korvan::cli {
 
 namespace {
 
-constexpr int kScaleDecimals = 8;
-constexpr int kCsvAngleDecimals = 9;
+constexpr int kCsvAngleDecimals = kAngleDecimals;
 constexpr int kAreaDecimals = 4;
 constexpr int kHeightDecimals = 3;
 constexpr std::size_t kFlushSize = 1 << 16;
@@ -53,15 +53,6 @@ struct Row {
 // A converted point as numbers, for the forms that are not made of the text
 // line: the position in degrees (north, east positive), its height where
 // given, and the grid of each zone (metres, radians).
-struct ZoneResult {
-  int code;
-  double north;
-  double east;
-  double gamma;
-  double k;
-  std::optional<double> ef;
-};
-
 struct Station {
   double lat;
   double lon;
@@ -189,54 +180,16 @@ bool has_asterisks(std::string_view text) {
   return text.find('*') != std::string_view::npos;
 }
 
-void append_property(std::string& json, std::string_view name, const std::string& value) {
-  if (json.back() != '{') json += ',';
-  json.append(1, '"').append(name).append("\":").append(value);
-}
-
-std::string fixed(double x, int decimals) {
-  std::string text;
-  append_fixed(text, x, decimals);
-  return text;
-}
-
-// A number as JSON writes it (no "+", no bare point): a point file's
-// elevation, read, with the decimals it was written with.
-std::string json_number(const std::string& written) {
-  constexpr int kMostDecimals = 9;
-  const std::size_t point = written.find('.');
-  const std::size_t decimals = point == std::string::npos ? 0 : written.size() - point - 1;
-  return fixed(*read_number(written), std::min(static_cast<int>(decimals), kMostDecimals));
-}
-
 // One GeoJSON Point feature (RFC 7946): longitude and latitude in degrees,
 // east and north positive; each zone's properties after the first with the
 // suffix _2 or _3, as the CSV columns have them.
 std::string feature(const Run& run, const Station& s) {
-  std::string json = "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":[";
-  json += fixed(s.lon, kCsvAngleDecimals) + ',' + fixed(s.lat, kCsvAngleDecimals);
-  json += "]},\"properties\":{";
+  std::string json = feature_start(s.lat, s.lon);
   if (!run.row.id.empty()) append_property(json, "id", json_string(run.row.id));
   if (!run.row.description.empty()) {
     append_property(json, "description", json_string(run.row.description));
   }
-  for (std::size_t i = 0; i < s.zones.size(); ++i) {
-    const ZoneResult& z = s.zones[i];
-    const std::string suffix = i == 0 ? "" : "_" + std::to_string(i + 1);
-    const auto put = [&](std::string_view name, const std::string& value) {
-      append_property(json, std::string(name) + suffix, value);
-    };
-    put("zone", '"' + four_digits(z.code) + '"');
-    put("zone_label", json_string(zone_label(z.code)));
-    put("northing", fixed(z.north / run.unit.metres, run.unit.decimals));
-    put("easting", fixed(z.east / run.unit.metres, run.unit.decimals));
-    put("convergence", fixed(degrees(z.gamma), kCsvAngleDecimals));
-    put("scale", fixed(z.k, kScaleDecimals));
-    if (z.ef) {
-      put("elevation_factor", fixed(*z.ef, kScaleDecimals));
-      put("combined_factor", fixed(z.k * *z.ef, kScaleDecimals));
-    }
-  }
+  append_zone_properties(json, s.zones, run.unit);
   append_property(json, "units", json_string(run.unit.name));
   if (s.height) append_property(json, "height", fixed(*s.height, kHeightDecimals));
   if (!run.row.elevation.empty()) {
@@ -272,7 +225,7 @@ std::string point_file_row(const Run& run, const Station& s) {
 // point file row.
 void put_point(Run& run, const std::string& line, const Station& station) {
   if (run.options.geojson) {
-    run.text += (run.features++ == 0 ? "\n" : ",\n") + feature(run, station);
+    append_feature(run.text, run.features, feature(run, station));
   } else if (run.format) {
     run.text += point_file_row(run, station);
   } else if (run.options.csv) {
@@ -545,7 +498,7 @@ std::string forward_header(const Run& run) {
 // What the output starts with: the CSV header, which also sets how many
 // fields the numbers of a row have, or the GeoJSON collection's opening.
 std::string prologue(Run& run, const std::string& columns) {
-  if (run.options.geojson) return "{\"type\":\"FeatureCollection\",\"features\":[";
+  if (run.options.geojson) return std::string(kCollectionStart);
   if (!run.options.csv || run.format) return "";
   run.number_columns =
       static_cast<std::size_t>(std::count(columns.begin(), columns.end(), ',')) + 1;
@@ -593,7 +546,7 @@ int run_filter(Run& run, const std::string& columns, Convert convert) {
     filter(run, Source{fd, name}, convert);
     ::close(fd);
   }
-  if (run.options.geojson) run.text += "\n]}\n";
+  if (run.options.geojson) run.text += kCollectionEnd;
   if (!write_out(run)) {
     // A reader that has gone (korvan forward | head -1) wants no more: the
     // run ends quietly, as a filter that SIGPIPE ends. A full disk is told.

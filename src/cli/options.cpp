@@ -93,7 +93,10 @@ const std::array<OptionSpec, kOptionCount> kOptions{{
      Takes::flag,
      {{{kForward | kInverse, "",
         "a GeoJSON FeatureCollection of the points (NAD 83\n"
-        "taken as WGS 84, within some 2 m)"}}}},
+        "taken as WGS 84, within some 2 m)"},
+       {kBatch, "FILE",
+        "a GeoJSON FeatureCollection of the stations converted,\n"
+        "written to FILE (NAD 83 taken as WGS 84, within some 2 m)"}}}},
     {OptionId::format,
      "--format",
      0,
@@ -149,6 +152,23 @@ bool joins_its_value(std::string_view word) {
   if (word.size() <= 2 || word[1] == '-') return false;
   const OptionSpec* spec = spec_named(word.substr(0, 2));
   return spec && spec->takes == Takes::value;
+}
+
+// The commands the words read so far name: none before the command word,
+// both runs of batch before the run's word.
+unsigned commands_named(const std::vector<std::string>& words) {
+  constexpr std::pair<std::string_view, unsigned> kWords[]{
+      {"forward", kForward}, {"inverse", kInverse}, {"zones", kZones}, {"print", kPrint}};
+  if (words.empty()) return 0;
+  if (words[0] != "batch") {
+    for (const auto& [word, command] : kWords) {
+      if (words[0] == word) return command;
+    }
+    return 0;
+  }
+  if (words.size() > 1 && words[1] == "forward") return kBatchForward;
+  if (words.size() > 1 && words[1] == "inverse") return kBatchInverse;
+  return kBatch;
 }
 
 Unit unit_named(std::string_view name) {
@@ -228,6 +248,8 @@ void set_value(OptionId id, std::string value, std::string_view name, Options& o
       return set_once(o.kind, std::move(value), name);
     case OptionId::format:
       return set_once(o.format, std::move(value), name);
+    case OptionId::geojson:
+      return set_once(o.geojson_file, std::move(value), name);
     default:
       return set_once(o.project, std::move(value), name);
   }
@@ -247,6 +269,11 @@ bool read_option(std::string_view word, std::span<char* const> args, std::size_t
   }
   const OptionSpec* spec = spec_named(name);
   if (!spec) return false;
+  if (spec->takes == Takes::flag && takes_value(*spec, commands_named(o.words))) {
+    set_value(spec->id, value_of(name, inline_value, args, i), name, o);
+    o.given |= bit(spec->id);
+    return true;
+  }
   switch (spec->takes) {
     case Takes::alone:
       if (args.size() != 1) return false;
@@ -269,6 +296,14 @@ unsigned allowed_commands(const OptionSpec& spec) {
   unsigned commands = 0;
   for (const OptionHelp& help : spec.helps) commands |= help.commands;
   return commands;
+}
+
+bool takes_value(const OptionSpec& spec, unsigned commands) {
+  if (spec.takes == Takes::value) return true;
+  for (const OptionHelp& help : spec.helps) {
+    if ((help.commands & commands) != 0) return spec.takes == Takes::flag && !help.value.empty();
+  }
+  return false;
 }
 
 std::string option_word(const OptionSpec& spec) {

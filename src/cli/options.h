@@ -79,7 +79,9 @@ enum class OptionId {
 };
 
 // A flag; an option with a value (--zone 0405, --zone=0405, -z 0405, -z0405);
-// or a flag that is the whole command line (korvan --version).
+// or a flag that is the whole command line (korvan --version). A flag whose
+// help for some commands names a value takes one there (--geojson, a flag of
+// forward, names the file of a batch run): after the command's words.
 enum class Takes { flag, value, alone };
 
 // The help of an option for some commands: the name of its value in the help
@@ -107,6 +109,9 @@ extern const std::array<OptionSpec, kOptionCount> kOptions;
 // The commands that take the option, as bits of Command.
 unsigned allowed_commands(const OptionSpec& spec);
 
+// Whether the option takes a value when given to one of `commands`.
+bool takes_value(const OptionSpec& spec, unsigned commands);
+
 // The option as the messages name it: its short form where it has one.
 std::string option_word(const OptionSpec& spec);
 
@@ -119,6 +124,7 @@ struct Options {
   std::optional<std::string> kind;
   std::optional<std::string> project;
   std::optional<std::string> format;
+  std::optional<std::string> geojson_file;  // --geojson FILE of a batch run
   bool csv = false;
   bool epsg = false;
   bool at = false;

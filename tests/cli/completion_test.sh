@@ -52,8 +52,8 @@ expect "forward" "batch" "f"
 expect "--csv --format --geojson --help --id --orthometric --units --zone -h -z" "forward" "-"
 expect "--csv --format --geojson --help --id --units --zone -h -z" "inverse" "-"
 expect "--at --csv --epsg --help -h" "zones" "-"
-expect "--force --help --kind --listing --project --units --verbose --zone -h -l -v -z" "batch" "forward" "run.kes" "-"
-expect "--force --help --kind --listing --output --project --units --verbose -h -l -o -v" "batch" "inverse" "run.kes" "-"
+expect "--force --geojson --help --kind --listing --project --units --verbose --zone -h -l -v -z" "batch" "forward" "run.kes" "-"
+expect "--force --geojson --help --kind --listing --output --project --units --verbose -h -l -o -v" "batch" "inverse" "run.kes" "-"
 expect "--help --verbose -h -v" "print" "-"
 expect "--help --version -h" "-"
 # Values: the zone codes the program lists, auto for forward alone.
@@ -71,6 +71,11 @@ expect "run.lis" "batch" "forward" "run.kes" "-z" "0405" "-l" "run.l"
 expect "run.kes" "forward" "-z" "0405" "--units" "m" "run.k"
 expect "run.lis" "print" "-v" "r" "x" "run.l"
 expect "" "zones" ""
+# --geojson names a file in a batch run alone; a flag of the filters.
+expect "run.kes" "batch" "forward" "run.kes" "--geojson" "run.k"
+expect "forward inverse" "batch" "--geojson" "out.json" ""
+expect "run.lis" "batch" "inverse" "run.kes" "--geojson" "=" "x.json" "-l" "run.l"
+expect "run.kes" "forward" "-z" "0405" "--geojson" "run.k"
 
 # Every option a command's help tells of, and no other, completes.
 help_options() {

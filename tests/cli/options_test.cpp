@@ -24,6 +24,9 @@ struct OptionWord {
   const char* name;
   const char* short_name;  // nullptr: no short form
   const char* value;       // nullptr: a flag
+  // The value it takes in a batch run, where that differs: --geojson is a
+  // flag of the filters and names the file of a batch run.
+  const char* batch_value = nullptr;
 };
 
 constexpr OptionWord kWords[]{
@@ -35,7 +38,7 @@ constexpr OptionWord kWords[]{
     {"--project", nullptr, "P1"},
     {"--csv", nullptr, nullptr},
     {"--id", nullptr, nullptr},
-    {"--geojson", nullptr, nullptr},
+    {"--geojson", nullptr, nullptr, "run.json"},
     {"--format", nullptr, "pnezd"},
     {"--orthometric", nullptr, nullptr},
     {"--force", nullptr, nullptr},
@@ -65,25 +68,28 @@ const std::vector<CommandCase>& commands() {
       {{"batch", "forward", "in.dat"},
        "batch forward",
        "batch",
-       {"--zone", "--units", "--listing", "--kind", "--project", "--force", "--verbose"}},
+       {"--zone", "--units", "--listing", "--kind", "--project", "--geojson", "--force",
+        "--verbose"}},
       {{"batch", "inverse", "in.dat"},
        "batch inverse",
        "batch",
-       {"--units", "--output", "--listing", "--kind", "--project", "--force", "--verbose"}},
+       {"--units", "--output", "--listing", "--kind", "--project", "--geojson", "--force",
+        "--verbose"}},
       {{"print", "run.lis"}, "print", "print", {"--verbose"}},
   };
   return cases;
 }
 
-std::vector<std::vector<std::string>> spellings(const OptionWord& word) {
+std::vector<std::vector<std::string>> spellings(const OptionWord& word, bool batch) {
+  const char* value = batch && word.batch_value ? word.batch_value : word.value;
   std::vector<std::vector<std::string>> forms;
   for (const char* name : {word.name, word.short_name}) {
     if (!name) continue;
     forms.push_back({name});
-    if (word.value) forms.back().emplace_back(word.value);
+    if (value) forms.back().emplace_back(value);
   }
   // --zone=0405 as well as --zone 0405.
-  if (word.value) forms.push_back({std::string(word.name) + "=" + word.value});
+  if (value) forms.push_back({std::string(word.name) + "=" + value});
   return forms;
 }
 
@@ -116,7 +122,7 @@ TEST(CommandLineOptions, EachCommandTakesTheOptionsItsHelpTellsOfAndRefusesTheRe
                 page_takes(command.page, word.name))
           << command.page << " --help and " << word.name << ":\n"
           << help.out;
-      for (const auto& form : spellings(word)) {
+      for (const auto& form : spellings(word, command.page == "batch")) {
         std::vector<std::string> args = command.words;
         args.insert(args.end(), form.begin(), form.end());
         const auto r = run_cli(args);
