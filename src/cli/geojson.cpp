@@ -39,7 +39,9 @@ void append_zone_properties(std::string& json, const std::vector<ZoneResult>& zo
                             const Unit& unit) {
   for (std::size_t i = 0; i < zones.size(); ++i) {
     const ZoneResult& z = zones[i];
-    const std::string suffix = i == 0 ? "" : "_" + std::to_string(i + 1);
+    // The properties of the second and third zones end in _2 and _3.
+    std::string suffix;
+    if (i > 0) suffix.append(1, '_').append(std::to_string(i + 1));
     const auto put = [&](std::string_view name, const std::string& value) {
       append_property(json, std::string(name) + suffix, value);
     };
