@@ -403,7 +403,8 @@ TEST(ForwardFilter, AutoTakesTheZoneWhoseCountiesHoldThePointFirst) {
       for (const auto& line : testing::lines_of(r.err)) {
         EXPECT_TRUE(line.starts_with("korvan: line 1: ")) << line;
         EXPECT_NE(line.find(" lies near the boundary of "), std::string::npos) << line;
-        near += (near.empty() ? "" : " ") + line.substr(line.size() - 5, 4);
+        if (!near.empty()) near += ' ';
+        near += line.substr(line.size() - 5, 4);
       }
       EXPECT_EQ(r.status, 0) << c.line << r.err;
       EXPECT_EQ(codes, c.zones) << c.line;
