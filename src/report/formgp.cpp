@@ -329,10 +329,11 @@ void hdgp() {
       "(T54,'VARNEMOOR',/,T58,'GP TO PC PROGRAM',T120,'VERSION 1.0',/,T61,'1983 DATUM')");
   static const Layout kCaption(
       "(1X,' STATION NAME',T34,'LATITUDE',T50,'LONGITUDE',T68,'NORTHING(Y)',T80,'EASTING(X)',"
-      "T91,'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,'(NORTH)',T50,"
-      "'(WEST)',T68,A,T80,A,T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,'HT(M)',/,"
-      "/)");
-  page_header(kTitle, kCaption);
+      "T91,'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID')");
+  static const Layout kUnits(
+      "(T34,'(NORTH)',T50,'(WEST)',T68,A,T80,A,T97,'D',T100,'M',T104,'S',T109,'FACTOR',"
+      "T120,'(M)',T128,'HT(M)')");
+  page_header(kTitle, kCaption, kUnits);
 }
 
 void claim() {

@@ -189,10 +189,11 @@ void hdpc() {
       "(T54,'VARNEMOOR',/,T58,'PC TO GP PROGRAM',T120,'VERSION 2.0',/,T61,'1983 DATUM')");
   static const Layout kCaption(
       "(1X,' STATION NAME',T34,'NORTHING (Y)',T48,'EASTING(X)',T61,'LATITUDE',T78,'LONGITUDE',"
-      "T91,'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID',/,T34,A,T48,A,T61,"
-      "'(NORTH)',T78,'(WEST)',T97,'D',T100,'M',T104,'S',T109,'FACTOR',T120,'(M)',T128,'HT(M)',/,"
-      "/)");
-  page_header(kTitle, kCaption);
+      "T91,'ZONE',T96,'CONVERGENCE',T109,'SCALE',T120,'ELEV',T128,'GEOID')");
+  static const Layout kUnits(
+      "(T34,A,T48,A,T61,'(NORTH)',T78,'(WEST)',T97,'D',T100,'M',T104,'S',T109,"
+      "'FACTOR',T120,'(M)',T128,'HT(M)')");
+  page_header(kTitle, kCaption, kUnits);
 }
 
 }  // namespace korvan

@@ -39,12 +39,15 @@ void unit_line() {
   write(kListing, kGiven, {unit_words(report.unit).given});
 }
 
-void page_header(const Layout& title, const Layout& caption) {
+void page_header(const Layout& title, const Layout& caption, const Layout& units) {
   listing_kind_lines();
   write(kListing, title);
   unit_line();
+  write(kListing, caption);
   const std::string_view unit = unit_words(report.unit).column;
-  write(kListing, caption, {unit, unit});
+  write(kListing, units, {unit, unit});
+  write_text_line(kListing, "");
+  write_text_line(kListing, "");
 }
 
 void listing_kind_lines() {

@@ -50,9 +50,10 @@ void write_listing_line(const Values&... values) {
 void unit_line();
 
 // A page header of either listing: the listing kind's lines, the `title`,
-// the unit line and the `caption`, whose two text fields take the unit's
-// word over the northing and easting columns.
-void page_header(const Layout& title, const Layout& caption);
+// the unit line, the `caption`, then its line `units`, whose two text fields
+// take the unit's word over the northing and easting columns, and two empty
+// lines. The lines of literals alone are written from their prepared text.
+void page_header(const Layout& title, const Layout& caption, const Layout& units);
 
 // The screen line of report_unreadable, for a station with a field left out.
 void unreadable_line(bool serial_ok, bool elevation_ok, std::string_view record);
