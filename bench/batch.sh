@@ -43,10 +43,18 @@ korvan=$PWD/$build/korvan
 [ -f "$count_data/forward.dat" ] || python3 tools/make_batch_file.py --stations $counted --out "$count_data" >/dev/null
 
 # Keyboard scripts: menu choice, batch, input, output(s), zones, listing kind, project.
+# The -over scripts answer Y to writing over an output that exists (the
+# listing is there before the run), the -null ones write to /dev/null.
 keys() {
   printf '1\nN\nforward.dat\nforward1.lis\n0404\n1\nBENCH\nN\n' >"$1/forward1.key"
   printf '1\nN\nforward.dat\nforward3.lis\n0404,0405,0403\n1\nBENCH\nN\n' >"$1/forward3.key"
   printf '2\nN\ninverse.dat\ninverse.out\nY\ninverse.lis\n1\nBENCH\nN\n' >"$1/inverse.key"
+  printf '1\nN\nforward.dat\nforward1.lis\nY\n0404\n1\nBENCH\nN\n' >"$1/forward1-over.key"
+  printf '1\nN\nforward.dat\nforward3.lis\nY\n0404,0405,0403\n1\nBENCH\nN\n' >"$1/forward3-over.key"
+  printf '2\nN\ninverse.dat\ninverse.out\nY\nY\ninverse.lis\nY\n1\nBENCH\nN\n' >"$1/inverse-over.key"
+  printf '1\nN\nforward.dat\n/dev/null\nY\n0404\n1\nBENCH\nN\n' >"$1/forward1-null.key"
+  printf '1\nN\nforward.dat\n/dev/null\nY\n0404,0405,0403\n1\nBENCH\nN\n' >"$1/forward3-null.key"
+  printf '2\nN\ninverse.dat\n/dev/null\nY\nY\n/dev/null\nY\n1\nBENCH\nN\n' >"$1/inverse-null.key"
 }
 keys "$data"
 keys "$count_data"
@@ -62,8 +70,13 @@ to_grid() { echo "cs2cs -r -f %.3f $geo +to $1 <latlon.txt"; }  # -r: the file h
 # The runs by name, in the order of the table; each writes its outputs in the
 # current folder. "default" leaves KORVAN_THREADS unset.
 names=()
-declare -A command reference program
+declare -A command reference program prepare
 add() { names+=("$1"); command[$1]=$2; reference[$1]=${3:-}; }
+# The outputs of each run, saved once in saved/ before the rounds: the
+# write-over runs find them in place, and cat writes their bytes.
+declare -A outputs_of=([forward1]="forward1.lis" [forward3]="forward3.lis" [inverse]="inverse.out inverse.lis")
+restore() { for f in ${outputs_of[$1]}; do printf 'cp saved/%s %s; ' "$f" "$f"; done; }
+cat_of() { for f in ${outputs_of[$1]}; do printf 'cat saved/%s >%s; ' "$f" "$f"; done; }
 for threads in 1 default "2 cores"; do
   setting="KORVAN_THREADS=$threads"
   [ "$threads" = default ] && setting="env -u KORVAN_THREADS"
@@ -76,6 +89,14 @@ for threads in 1 default "2 cores"; do
     add "$title, $threads" "$setting '$korvan' <$key.key >/dev/null" "$against"
     [ "$threads" = "2 cores" ] ||
       program[$title, $threads]="$setting valgrind --tool=callgrind --callgrind-out-file=/dev/null '$korvan' <$key.key"
+    if [ "$threads" = default ]; then
+      # Writing over the outputs of an earlier run, writing to /dev/null,
+      # and cat writing the same bytes to the same file system.
+      add "$title, $threads, write-over" "$setting '$korvan' <$key-over.key >/dev/null" "$against"
+      prepare[$title, $threads, write-over]=$(restore "$key")
+      add "$title, $threads, /dev/null" "$setting '$korvan' <$key-null.key >/dev/null" "$against"
+      add "cat, $title" "$(cat_of "$key")"
+    fi
   done
 done
 add "cs2cs forward" "$(to_grid "$ca4") >cs2cs.forward"
@@ -109,6 +130,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 seconds_of() {
   local start end
   rm -f $outputs
+  bash -c "${2:-}"
   start=$(date +%s%N)
   bash -c "$1"
   end=$(date +%s%N)
@@ -117,9 +139,15 @@ seconds_of() {
 
 root=$PWD
 cd "$data"
+mkdir -p saved
+for key in forward1 forward3 inverse; do
+  rm -f $outputs
+  KORVAN_THREADS=1 "$korvan" <$key.key >/dev/null
+  mv ${outputs_of[$key]} saved/
+done
 declare -A samples memory checksum instructions
 for _ in $(seq "$runs"); do
-  for name in "${names[@]}"; do samples[$name]+="$(seconds_of "${command[$name]}") "; done
+  for name in "${names[@]}"; do samples[$name]+="$(seconds_of "${command[$name]}" "${prepare[$name]:-}") "; done
   for key in "${pairs[@]}"; do
     samples[pair $key]+="$(seconds_of "${command[pair $key]}") "
     # The work of the two runs at the pace each kept: 1/t0 + 1/t1 runs a second.
@@ -128,8 +156,13 @@ for _ in $(seq "$runs"); do
 done
 for name in "${names[@]}"; do
   rm -f $outputs
+  bash -c "${prepare[$name]:-}"
   memory[$name]=$(/usr/bin/time -f '%M' bash -c "${command[$name]}" 2>&1 >/dev/null | tail -1)
   case $name in
+    */dev/null) checksum[$name]="-" ;;
+    "cat, forward, 1"*) checksum[$name]=$(md5sum forward1.lis | cut -c1-32) ;;
+    "cat, forward, 3"*) checksum[$name]=$(md5sum forward3.lis | cut -c1-32) ;;
+    "cat, inverse") checksum[$name]=$(cat inverse.out inverse.lis | md5sum | cut -c1-32) ;;
     forward,\ 1*) checksum[$name]=$(md5sum forward1.lis | cut -c1-32) ;;
     forward,\ 3*) checksum[$name]=$(md5sum forward3.lis | cut -c1-32) ;;
     inverse*) checksum[$name]=$(cat inverse.out inverse.lis | md5sum | cut -c1-32) ;;
@@ -151,7 +184,7 @@ fi
 echo
 echo "$stations stations, median of $runs interleaved runs ($(nproc) processors; the default is" \
   "the processors this process may use, at most 5)"
-printf '%-26s %9s %13s %9s %8s %10s  %s\n' "run" "time" "stations" "peak RSS" "/cs2cs" \
+printf '%-38s %9s %13s %9s %8s %10s  %s\n' "run" "time" "stations" "peak RSS" "/cs2cs" \
   "instr/stn" "md5 of output"
 for name in "${names[@]}"; do
   s=$(echo "${samples[$name]}" | tr ' ' '\n' | grep . | median)
@@ -160,14 +193,23 @@ for name in "${names[@]}"; do
     r=$(echo "${samples[${reference[$name]}]}" | tr ' ' '\n' | grep . | median)
     ratio=$(printf '%.3f' "$(echo "$s / $r" | bc -l)")
   fi
-  printf '%-26s %7.3f s %11.0f/s %6.1f MB %8s %10s  %s\n' "$name" "$s" "$(echo "$stations / $s" | bc -l)" \
+  printf '%-38s %7.3f s %11.0f/s %6.1f MB %8s %10s  %s\n' "$name" "$s" "$(echo "$stations / $s" | bc -l)" \
     "$(echo "${memory[$name]} / 1024" | bc -l)" "$ratio" "${instructions[$name]:--}" "${checksum[$name]}"
 done
 for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
-  for threads in default "2 cores"; do
+  for threads in default "default, write-over" "2 cores"; do
     if [ "${checksum[$kind, 1]}" != "${checksum[$kind, $threads]}" ]; then
       echo "OUTPUTS DIFFER: $kind on one thread and on $threads"
     fi
+  done
+done
+echo
+for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
+  for run in default "default, write-over" "default, /dev/null"; do
+    s=$(echo "${samples[$kind, $run]}" | tr ' ' '\n' | grep . | median)
+    c=$(echo "${samples[cat, $kind]}" | tr ' ' '\n' | grep . | median)
+    printf '%-18s %-22s %.2f times the time cat takes to write its bytes to a file\n' \
+      "$kind" "$run" "$(echo "$s / $c" | bc -l)"
   done
 done
 echo
