@@ -44,7 +44,9 @@ korvan=$PWD/$build/korvan
 
 # Keyboard scripts: menu choice, batch, input, output(s), zones, listing kind, project.
 # The -over scripts answer Y to writing over an output that exists (the
-# listing is there before the run), the -null ones write to /dev/null.
+# listing is there before the run), the -null ones write to /dev/null (the
+# inverse listing to /dev/zero, which discards its bytes as well: the dialogue
+# takes no second name for a file it has open).
 keys() {
   printf '1\nN\nforward.dat\nforward1.lis\n0404\n1\nBENCH\nN\n' >"$1/forward1.key"
   printf '1\nN\nforward.dat\nforward3.lis\n0404,0405,0403\n1\nBENCH\nN\n' >"$1/forward3.key"
@@ -54,7 +56,7 @@ keys() {
   printf '2\nN\ninverse.dat\ninverse.out\nY\nY\ninverse.lis\nY\n1\nBENCH\nN\n' >"$1/inverse-over.key"
   printf '1\nN\nforward.dat\n/dev/null\nY\n0404\n1\nBENCH\nN\n' >"$1/forward1-null.key"
   printf '1\nN\nforward.dat\n/dev/null\nY\n0404,0405,0403\n1\nBENCH\nN\n' >"$1/forward3-null.key"
-  printf '2\nN\ninverse.dat\n/dev/null\nY\nY\n/dev/null\nY\n1\nBENCH\nN\n' >"$1/inverse-null.key"
+  printf '2\nN\ninverse.dat\n/dev/null\nY\nY\n/dev/zero\nY\n1\nBENCH\nN\n' >"$1/inverse-null.key"
 }
 keys "$data"
 keys "$count_data"
@@ -140,10 +142,23 @@ seconds_of() {
 root=$PWD
 cd "$data"
 mkdir -p saved
+# A keyboard script whose answers went astray asks again or ends the dialogue
+# before the run: each must reach the run, asked nothing twice, once before
+# the rounds.
+runs_through() {
+  KORVAN_THREADS=1 "$korvan" <"$1" >screen.txt
+  { grep -q 'PROGRAM IS EXCUTING NOW' screen.txt && ! grep -qE 'ANOTHER NAME|AGAIN' screen.txt; } || {
+    echo "$1: the dialogue did not reach the run" >&2
+    exit 1
+  }
+}
 for key in forward1 forward3 inverse; do
   rm -f $outputs
-  KORVAN_THREADS=1 "$korvan" <$key.key >/dev/null
+  runs_through $key.key
   mv ${outputs_of[$key]} saved/
+  runs_through $key-null.key
+  bash -c "$(restore $key)"
+  runs_through $key-over.key
 done
 declare -A samples memory checksum instructions
 for _ in $(seq "$runs"); do
