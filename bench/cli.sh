@@ -123,7 +123,7 @@ if order == "swap":  # the file holds northing first, EPSG:26945 easting first
 transformer = Transformer.from_crs(source, target)
 start = time.perf_counter()
 transformer.transform(*columns)
-print(time.perf_counter() - start)
+print(f"{time.perf_counter() - start:.6f}")
 '
 timed=()
 declare -A own_time
