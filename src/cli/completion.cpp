@@ -29,20 +29,20 @@ constexpr CompletedCommand kCompleted[]{
 // The words of every option `command` takes: the short form and the long.
 std::string option_words(unsigned command) {
   std::string words;
-  for (const OptionSpec& spec : kOptions) {
-    if ((allowed_commands(spec) & command) == 0) continue;
+  for (const OptionRow& row : kOptions) {
+    if ((allowed_commands(row) & command) == 0) continue;
     if (!words.empty()) words += ' ';
-    if (spec.short_name != 0) words += std::string{'-', spec.short_name, ' '};
-    words += spec.name;
+    if (row.short_name != 0) words += std::string{'-', row.short_name, ' '};
+    words += row.name;
   }
   return words;
 }
 
 // "-z|--zone" for a case pattern.
-std::string pattern(const OptionSpec& spec) {
+std::string pattern(const OptionRow& row) {
   std::string words;
-  if (spec.short_name != 0) words += std::string{'-', spec.short_name, '|'};
-  return words + std::string(spec.name);
+  if (row.short_name != 0) words += std::string{'-', row.short_name, '|'};
+  return words + std::string(row.name);
 }
 
 // What completes the value of an option: a bash command that fills COMPREPLY.
@@ -158,12 +158,12 @@ complete -F _korvan korvan
 )";
 
 // The test that the commands typed so far are some that give the flag
-// `spec` a value (--geojson of batch), as [[ ]] writes it; empty for a flag
+// `row` a value (--geojson of batch), as [[ ]] writes it; empty for a flag
 // that takes a value for none.
-std::string valued_test(const OptionSpec& spec) {
+std::string valued_test(const OptionRow& row) {
   std::string test;
   for (const CompletedCommand& completed : kCompleted) {
-    if (completed.command == kMain || !takes_value(spec, completed.command)) continue;
+    if (completed.command == kMain || !takes_value(row, completed.command)) continue;
     test += std::string(test.empty() ? "[[ " : " || ") + "$command == \"" +
             std::string(completed.words) + "\"";
   }
@@ -178,14 +178,14 @@ enum ValueArm { kPassing, kCompleting };
 // which act where the commands typed give them one.
 std::string valued_flags(ValueArm arm) {
   std::string arms;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.takes != Takes::flag) continue;
-    const std::string test = valued_test(spec);
+  for (const OptionRow& row : kOptions) {
+    if (row.takes != Takes::flag) continue;
+    const std::string test = valued_test(row);
     if (test.empty()) continue;
     const std::string then =
         arm == kPassing ? "          ((++i))\n          [[ ${COMP_WORDS[i]} == = ]] && ((++i))\n"
-                        : "          " + value_completion(spec.id) + "\n          return\n";
-    arms += "      " + pattern(spec) + ")\n        if " + test + "; then\n" + then +
+                        : "          " + value_completion(row.id) + "\n          return\n";
+    arms += "      " + pattern(row) + ")\n        if " + test + "; then\n" + then +
             "        fi\n        ;;\n";
   }
   return arms;
@@ -196,19 +196,19 @@ std::string valued_flags(ValueArm arm) {
 std::string bash_completion() {
   std::string script(kHead);
   std::string values;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.takes != Takes::value) continue;
+  for (const OptionRow& row : kOptions) {
+    if (row.takes != Takes::value) continue;
     if (!values.empty()) values += '|';
-    values += pattern(spec);
+    values += pattern(row);
   }
   // An option's value is no command word.
   script += "      " + values +
             ")\n        ((++i))\n        [[ ${COMP_WORDS[i]} == = ]] && ((++i))\n        ;;\n";
   script += valued_flags(kPassing);
   script += kMiddle;
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.takes != Takes::value) continue;
-    script += "      " + pattern(spec) + ")\n        " + value_completion(spec.id) +
+  for (const OptionRow& row : kOptions) {
+    if (row.takes != Takes::value) continue;
+    script += "      " + pattern(row) + ")\n        " + value_completion(row.id) +
               "\n        return\n        ;;\n";
   }
   script += valued_flags(kCompleting);

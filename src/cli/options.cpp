@@ -15,7 +15,7 @@ constexpr std::string_view kCsvHelp =
 
 }  // namespace
 
-const std::array<OptionSpec, kOptionCount> kOptions{{
+const std::array<OptionRow, kOptionCount> kOptions{{
     {OptionId::zone,
      "--zone",
      'z',
@@ -137,11 +137,11 @@ unsigned bit(OptionId id) {
 }
 
 // The option a word names: its long name, or a dash and its short name.
-const OptionSpec* spec_named(std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (name == spec.name) return &spec;
-    if (spec.short_name != 0 && name.size() == 2 && name[0] == '-' && name[1] == spec.short_name) {
-      return &spec;
+const OptionRow* row_named(std::string_view name) {
+  for (const OptionRow& row : kOptions) {
+    if (name == row.name) return &row;
+    if (row.short_name != 0 && name.size() == 2 && name[0] == '-' && name[1] == row.short_name) {
+      return &row;
     }
   }
   return nullptr;
@@ -150,8 +150,8 @@ const OptionSpec* spec_named(std::string_view name) {
 // A short option with a value may have it in the same word: -z0405.
 bool joins_its_value(std::string_view word) {
   if (word.size() <= 2 || word[1] == '-') return false;
-  const OptionSpec* spec = spec_named(word.substr(0, 2));
-  return spec && spec->takes == Takes::value;
+  const OptionRow* row = row_named(word.substr(0, 2));
+  return row && row->takes == Takes::value;
 }
 
 // The commands the words read so far name: none before the command word,
@@ -267,47 +267,47 @@ bool read_option(std::string_view word, std::span<char* const> args, std::size_t
     name = word.substr(0, 2);
     inline_value = word.substr(2);
   }
-  const OptionSpec* spec = spec_named(name);
-  if (!spec) return false;
-  if (spec->takes == Takes::flag && takes_value(*spec, commands_named(o.words))) {
-    set_value(spec->id, value_of(name, inline_value, args, i), name, o);
-    o.given |= bit(spec->id);
+  const OptionRow* row = row_named(name);
+  if (!row) return false;
+  if (row->takes == Takes::flag && takes_value(*row, commands_named(o.words))) {
+    set_value(row->id, value_of(name, inline_value, args, i), name, o);
+    o.given |= bit(row->id);
     return true;
   }
-  switch (spec->takes) {
+  switch (row->takes) {
     case Takes::alone:
       if (args.size() != 1) return false;
       [[fallthrough]];
     case Takes::flag:
       if (inline_value) return false;
-      set_flag(spec->id, o);
+      set_flag(row->id, o);
       break;
     case Takes::value:
-      set_value(spec->id, value_of(name, inline_value, args, i), name, o);
+      set_value(row->id, value_of(name, inline_value, args, i), name, o);
       break;
   }
-  o.given |= bit(spec->id);
+  o.given |= bit(row->id);
   return true;
 }
 
 }  // namespace
 
-unsigned allowed_commands(const OptionSpec& spec) {
+unsigned allowed_commands(const OptionRow& row) {
   unsigned commands = 0;
-  for (const OptionHelp& help : spec.helps) commands |= help.commands;
+  for (const OptionHelp& help : row.helps) commands |= help.commands;
   return commands;
 }
 
-bool takes_value(const OptionSpec& spec, unsigned commands) {
-  if (spec.takes == Takes::value) return true;
-  for (const OptionHelp& help : spec.helps) {
-    if ((help.commands & commands) != 0) return spec.takes == Takes::flag && !help.value.empty();
+bool takes_value(const OptionRow& row, unsigned commands) {
+  if (row.takes == Takes::value) return true;
+  for (const OptionHelp& help : row.helps) {
+    if ((help.commands & commands) != 0) return row.takes == Takes::flag && !help.value.empty();
   }
   return false;
 }
 
-std::string option_word(const OptionSpec& spec) {
-  return spec.short_name != 0 ? std::string{'-', spec.short_name} : std::string(spec.name);
+std::string option_word(const OptionRow& row) {
+  return row.short_name != 0 ? std::string{'-', row.short_name} : std::string(row.name);
 }
 
 Options read_options(std::span<char* const> args) {
@@ -331,11 +331,11 @@ Options read_options(std::span<char* const> args) {
 }
 
 void allow_only(const Options& o, Command command, std::string_view name) {
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionRow& row : kOptions) {
     // Help is read before any command runs.
-    if (spec.id == OptionId::help) continue;
-    if ((o.given & bit(spec.id)) != 0 && (allowed_commands(spec) & command) == 0) {
-      throw UsageError{std::string(name) + " takes no option " + option_word(spec)};
+    if (row.id == OptionId::help) continue;
+    if ((o.given & bit(row.id)) != 0 && (allowed_commands(row) & command) == 0) {
+      throw UsageError{std::string(name) + " takes no option " + option_word(row)};
     }
   }
 }
@@ -343,14 +343,14 @@ void allow_only(const Options& o, Command command, std::string_view name) {
 namespace {
 
 // "-z, --zone CODES" or "--units U".
-std::string option_heading(const OptionSpec& spec, const OptionHelp& help) {
+std::string option_heading(const OptionRow& row, const OptionHelp& help) {
   std::string heading;
-  if (spec.short_name != 0) {
+  if (row.short_name != 0) {
     heading += '-';
-    heading += spec.short_name;
+    heading += row.short_name;
     heading += ", ";
   }
-  heading += spec.name;
+  heading += row.name;
   if (!help.value.empty()) {
     heading += ' ';
     heading += help.value;
@@ -359,8 +359,8 @@ std::string option_heading(const OptionSpec& spec, const OptionHelp& help) {
 }
 
 // The help of the option for one of `commands`, none where it takes none.
-const OptionHelp* help_for(const OptionSpec& spec, unsigned commands) {
-  for (const OptionHelp& help : spec.helps) {
+const OptionHelp* help_for(const OptionRow& row, unsigned commands) {
+  for (const OptionHelp& help : row.helps) {
     if ((help.commands & commands) != 0) return &help;
   }
   return nullptr;
@@ -371,16 +371,16 @@ const OptionHelp* help_for(const OptionSpec& spec, unsigned commands) {
 std::string options_help(unsigned commands, std::size_t column) {
   constexpr std::size_t kIndent = 2;
   constexpr std::size_t kGap = 2;
-  for (const OptionSpec& spec : kOptions) {
-    if (const OptionHelp* help = help_for(spec, commands)) {
-      column = std::max(column, kIndent + option_heading(spec, *help).size() + kGap);
+  for (const OptionRow& row : kOptions) {
+    if (const OptionHelp* help = help_for(row, commands)) {
+      column = std::max(column, kIndent + option_heading(row, *help).size() + kGap);
     }
   }
   std::string text;
-  for (const OptionSpec& spec : kOptions) {
-    const OptionHelp* help = help_for(spec, commands);
+  for (const OptionRow& row : kOptions) {
+    const OptionHelp* help = help_for(row, commands);
     if (!help) continue;
-    std::string line = std::string(kIndent, ' ') + option_heading(spec, *help);
+    std::string line = std::string(kIndent, ' ') + option_heading(row, *help);
     std::string_view rest = help->text;
     for (;;) {
       const std::size_t end = std::min(rest.find('\n'), rest.size());

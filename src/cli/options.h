@@ -92,7 +92,7 @@ struct OptionHelp {
   std::string_view text;
 };
 
-struct OptionSpec {
+struct OptionRow {
   OptionId id;
   std::string_view name;  // "--zone"
   char short_name;        // 'z' for -z; 0 for none
@@ -104,16 +104,16 @@ struct OptionSpec {
 
 // One row for each OptionId (version is the last of them).
 inline constexpr std::size_t kOptionCount = static_cast<std::size_t>(OptionId::version) + 1;
-extern const std::array<OptionSpec, kOptionCount> kOptions;
+extern const std::array<OptionRow, kOptionCount> kOptions;
 
 // The commands that take the option, as bits of Command.
-unsigned allowed_commands(const OptionSpec& spec);
+unsigned allowed_commands(const OptionRow& row);
 
 // Whether the option takes a value when given to one of `commands`.
-bool takes_value(const OptionSpec& spec, unsigned commands);
+bool takes_value(const OptionRow& row, unsigned commands);
 
 // The option as the messages name it: its short form where it has one.
-std::string option_word(const OptionSpec& spec);
+std::string option_word(const OptionRow& row);
 
 struct Options {
   std::vector<std::string> words;  // command words and file names, in order

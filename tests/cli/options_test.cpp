@@ -146,9 +146,9 @@ TEST(CommandLineOptions, EachCommandTakesTheOptionsItsHelpTellsOfAndRefusesTheRe
 TEST(CommandLineOptions, TheWordsAboveAreEveryOptionTheParserReads) {
   Scratch scratch;
   std::vector<std::string> parsed;
-  for (const cli::OptionSpec& spec : cli::kOptions) {
-    if (spec.id == cli::OptionId::help || spec.id == cli::OptionId::version) continue;
-    parsed.emplace_back(spec.name);
+  for (const cli::OptionRow& row : cli::kOptions) {
+    if (row.id == cli::OptionId::help || row.id == cli::OptionId::version) continue;
+    parsed.emplace_back(row.name);
   }
   std::vector<std::string> words;
   for (const OptionWord& word : kWords) words.emplace_back(word.name);
