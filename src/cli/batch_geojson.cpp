@@ -1,9 +1,12 @@
 #include "cli/batch_geojson.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
 
 #include "cli/geojson.h"
+#include "cli/line_reader.h"
 #include "cli/text.h"
 #include "projections/geodesy.h"
 #include "records/field_records.h"
@@ -18,31 +21,28 @@ constexpr std::size_t kSerialColumn = 11;
 constexpr std::size_t kSerialLength = 3;
 constexpr std::size_t kElevationColumn = 70;
 constexpr std::size_t kElevationLength = 6;
-constexpr double kMinutesPerDegree = 60;
-constexpr double kSecondsPerDegree = 3600;
 
 // The lines of a batch file as a run reads them: each ends at LF, CR LF or
-// a lone CR.
+// a lone CR; of a line past the reader's limit, its start, which holds the
+// record's 80 columns.
 class RecordLines {
  public:
-  explicit RecordLines(const std::string& name) : in_(name, std::ios::binary) {}
+  explicit RecordLines(const std::string& name)
+      : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)), reader_(fd_) {}
+  RecordLines(const RecordLines&) = delete;
+  RecordLines& operator=(const RecordLines&) = delete;
+  ~RecordLines() {
+    if (fd_ >= 0) ::close(fd_);
+  }
 
   bool next(std::string& line) {
-    if (at_ >= text_.size()) {
-      if (!std::getline(in_, text_)) return false;
-      text_ += '\n';
-      at_ = 0;
-    }
-    const std::size_t end = text_.find_first_of("\r\n", at_);
-    line.assign(text_, at_, end - at_);
-    at_ = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-    return true;
+    const LineRead got = fd_ < 0 ? LineRead::failed : reader_.next(line);
+    return got == LineRead::line || got == LineRead::too_long;
   }
 
  private:
-  std::ifstream in_;
-  std::string text_;  // the text up to the next LF, and the LF
-  std::size_t at_ = 0;
+  int fd_;
+  LineReader reader_;
 };
 
 bool blank(const std::string& record, std::size_t column, std::size_t length) {
@@ -58,10 +58,8 @@ std::string trimmed(const std::string& text) {
 // Latitude north and longitude east in degrees of an *80* position, whose
 // longitude is west unless its direction says east.
 std::pair<double, double> degrees_of(const GeodeticStation& s) {
-  const LatLon& p = s.position;
-  const double lat = p.latdeg + p.latmin / kMinutesPerDegree + p.latsec / kSecondsPerDegree;
-  const double lon = p.londeg + p.lonmin / kMinutesPerDegree + p.lonsec / kSecondsPerDegree;
-  return {lat, s.direction == 'E' ? lon : -lon};
+  const double lon = longitude_degrees(s.position);
+  return {latitude_degrees(s.position), s.direction == 'E' ? lon : -lon};
 }
 
 // The feature of a converted *80* record, up to its zones: its position,

@@ -158,6 +158,17 @@ struct LatLon {
   double lonsec = 0;
 };
 
+// The degrees of the latitude, and of the longitude's magnitude, summed as
+// d + (m + s/60)/60: the one order in which a position's parts are summed,
+// so that a record gives the same angle wherever it is converted.
+inline constexpr double kMinutesInDegree = 60.0;
+inline double latitude_degrees(const LatLon& p) {
+  return p.latdeg + (p.latmin + p.latsec / kMinutesInDegree) / kMinutesInDegree;
+}
+inline double longitude_degrees(const LatLon& p) {
+  return p.londeg + (p.lonmin + p.lonsec / kMinutesInDegree) / kMinutesInDegree;
+}
+
 // Plane coordinates, metres.
 struct PlaneCoordinates {
   double north = 0;

@@ -66,8 +66,7 @@ const std::string& zone_name(int slot) {
 }  // namespace
 
 Position position_of(const LatLon& p, int east) {
-  return {radians(p.latdeg + (p.latmin + p.latsec / 60.0) / 60.0),
-          west_longitude(p.londeg + (p.lonmin + p.lonsec / 60.0) / 60.0, east != 0)};
+  return {radians(latitude_degrees(p)), west_longitude(longitude_degrees(p), east != 0)};
 }
 
 void drgppc(const std::string& record, const LatLon& latlon, const ZoneCodes& icode, int listing,
