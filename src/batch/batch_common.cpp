@@ -12,14 +12,6 @@
 
 namespace korvan {
 
-namespace {
-
-std::string blanks(std::size_t count) {
-  return std::string(count, ' ');
-}
-
-}  // namespace
-
 void set_run_state_anew() {
   files_block.to_write("starting a batch run").lines = 0;
   empty_geoid_table();

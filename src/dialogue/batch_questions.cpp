@@ -15,10 +15,6 @@ namespace korvan {
 
 namespace {
 
-std::string blanks(std::size_t count) {
-  return std::string(count, ' ');
-}
-
 // Asks for the input file until it opens on channel 2 (OLD) or the user
 // declines `try_again`; false when declined.
 bool open_batch_input(const Layout& prompt, const Layout& try_again) {

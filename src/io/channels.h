@@ -171,6 +171,11 @@ inline void drop_line(int unit, std::size_t size) {
 void bind(int unit, std::istream* in, std::ostream* out);
 
 // Opens `name` (trailing blanks removed, leading blanks kept) on `unit`.
+// A line of `count` blanks, as the screen's padded lines are.
+inline std::string blanks(std::size_t count) {
+  return std::string(count, ' ');
+}
+
 // A system's reason for a failure, in the capitals of the screen messages.
 inline std::string in_capitals(std::string_view text) {
   std::string capitals(text);
