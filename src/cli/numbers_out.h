@@ -1,6 +1,7 @@
-// Numbers as the command line prints them, edited by the layout engine's F
-// and I editors and split by todms, so that a value shows the same digits as
-// in the dialogue's results.
+// Numbers as the command line prints them: the digits the layout engine's F
+// and I editors give, written straight into the line (the F editor's own
+// short path, one rounding rule), and angles split by todms, so that a value
+// shows the same digits as in the dialogue's results.
 #pragma once
 
 #include <string>
