@@ -274,6 +274,43 @@ std::optional<double> read_number(std::string_view token) {
   return sign * value;
 }
 
+std::size_t read_plain_numbers(std::string_view line, std::span<double> values) {
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t count = 0;
+  for (;;) {
+    while (at != end && blank(*at)) ++at;
+    if (at == end) return count;
+    if (count == values.size()) return 0;
+    double sign = 1;
+    if (*at == '-' || *at == '+') sign = *at++ == '-' ? -1 : 1;
+    // A digit or a point starts the number: no second sign, no "inf" or "nan".
+    if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return 0;
+    double value = 0;
+    const auto [stop, error] = std::from_chars(at, end, value, std::chars_format::fixed);
+    if (error != std::errc() || (stop != end && !blank(*stop))) return 0;
+    values[count++] = sign * value;
+    at = stop;
+  }
+}
+
+bool read_plain_position(std::string_view line, Position& position) {
+  constexpr std::size_t kMostNumbers = 3;
+  std::array<double, kMostNumbers> v{};
+  const std::size_t count = read_plain_numbers(line, v);
+  if (count < 2) return false;
+  const auto angle = [](double x) {
+    return WrittenAngle{std::fabs(x), std::signbit(x) ? -1 : 1, 0};
+  };
+  position = Position{angle(v[0]), angle(v[1]), std::nullopt};
+  if (count == kMostNumbers) position.height = v[2];
+  if (!(position.lat.degrees <= kLatitudeLimit) || !(position.lon.degrees <= kLongitudeLimit)) {
+    return false;
+  }
+  return !(position.height && !(std::fabs(*position.height) <= kHeightLimit));
+}
+
 bool has_two_signs(std::string_view token) {
   int sign = 1;
   return !take_sign(token, sign);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -43,6 +44,18 @@ struct Position {
 // the position keeps h = H + N. Commas count as blanks, except a comma
 // inside a number (see decimal_comma), which is refused.
 std::variant<Position, Unreadable> read_position(std::string_view line, bool orthometric = false);
+
+// The plain decimal numbers of a line parted by blanks or tabs, the usual
+// line of a point list, each read as read_number reads it: their count, at
+// most values.size(), or 0 where a field is no plain number, where there are
+// more fields, or where the line has a comma or a carriage return.
+std::size_t read_plain_numbers(std::string_view line, std::span<double> values);
+
+// A line of two or three plain numbers (latitude, longitude, the height h)
+// read as read_position reads it, without its general reading of the forms;
+// false for any other line, and for a value out of its range, which
+// read_position then reads and tells.
+bool read_plain_position(std::string_view line, Position& position);
 
 // A plain decimal number filling the whole token, with at most one sign;
 // "inf" and "nan" are none.

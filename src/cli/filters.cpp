@@ -1,10 +1,9 @@
 #include "cli/filters.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -13,10 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "batch/record_runs.h"
 #include "cli/angles_in.h"
 #include "cli/geojson.h"
-#include "cli/line_reader.h"
+#include "cli/line_blocks.h"
 #include "cli/numbers_out.h"
+#include "cli/ordered_blocks.h"
 #include "cli/point_files.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
@@ -30,24 +31,80 @@ namespace {
 constexpr int kCsvAngleDecimals = kAngleDecimals;
 constexpr int kAreaDecimals = 4;
 constexpr int kHeightDecimals = 3;
-constexpr std::size_t kFlushSize = 1 << 16;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Blocks read and not yet written, for each thread: enough that a thread
+// that finishes one finds the next read.
+constexpr std::size_t kBlocksPerThread = 3;
 
-// Where the lines come from: an open file and its name for messages, or no
-// name for standard input.
-struct Source {
-  int fd;
-  std::string name;
+// A zone a point is converted in, looked up once: its code as the tables
+// write it, its catalogue slot and its area of use (null for none).
+struct RunZone {
+  int code = 0;
+  int slot = -1;
+  std::string text;
+  const ZoneArea* area = nullptr;
+};
+
+RunZone run_zone(int code) {
+  return RunZone{code, find_slot(code), four_digits(code), area_of(code)};
+}
+
+// The settings of one run of a filter, read-only once it converts.
+struct Settings {
+  const Options& options;
+  ZoneRequest zones;
+  std::vector<RunZone> run_zones;  // of -z
+  Unit unit = kMetre;
+  bool inverse = false;
+  std::optional<PointFormat> format{};  // of the point files read and written
+  std::size_t number_columns = 0;       // of a CSV row, between the id and the description
+
+  // Whether the output is lines of text, to which comments and blank lines
+  // are copied: a CSV, GeoJSON or point file reader has no place for them.
+  bool text_output() const { return !options.csv && !options.geojson && !format; }
+};
+
+// A line on standard error, told at the line of its block (from 1).
+struct Message {
+  std::size_t line;
+  std::string text;
+};
+
+// What converting a block of lines gives, in the order of its lines.
+struct Converted {
+  std::string text;               // the output
+  std::vector<Message> messages;  // for standard error
+  std::size_t lines = 0;
+  std::size_t features = 0;  // GeoJSON features in the text
+  bool failed = false;
+  std::string groups;             // room for the numbers of the line being converted
+  std::vector<ZoneResult> zones;  // of the point being converted
+};
+
+// A block of lines with what its file's header says, and what converting it gave.
+struct FilterBlock {
+  LineBlock lines;
+  std::optional<CsvColumns> columns;  // of a file whose first line is a header
+  std::size_t header_line = 0;        // the header's line in the block, from 1; 0 for none
+  Converted out;
 };
 
 // What a line gives beside its numbers, copied to its output row: its point
 // id (with --id, a point file's P or a CSV id column), its description, a
 // point file's elevation, and whether its heights are H and N.
 struct Row {
-  std::string id;
-  std::string description;
-  std::string elevation;     // of a point file, as written
-  bool orthometric = false;  // its heights are H and N, not h (CSV columns)
+  std::string_view id;
+  std::string_view description;
+  std::string_view elevation;  // of a point file, as written
+  bool orthometric = false;    // its heights are H and N, not h (CSV columns)
+};
+
+// The line being converted: the run, what its block gives, its number in
+// the block and its row.
+struct Line {
+  const Settings& run;
+  Converted& out;
+  std::size_t number;
+  Row row{};
 };
 
 // A converted point as numbers, for the forms that are not made of the text
@@ -57,72 +114,43 @@ struct Station {
   double lat;
   double lon;
   std::optional<double> height;
-  std::vector<ZoneResult> zones;
+  const std::vector<ZoneResult>& zones;
 };
-
-// One run of a filter: the settings, the output and the error count.
-struct Run {
-  const Options& options;
-  ZoneRequest zones;
-  Unit unit = kMetre;
-  std::ostream& out;
-  std::ostream& err;
-  std::string text;  // output not yet written
-  bool failed = false;
-  int write_error = 0;  // errno of the first write to `out` that failed
-  bool inverse = false;
-  std::optional<PointFormat> format{};  // of the point files read and written
-  Row row{};                            // of the line being converted
-  std::size_t number_columns = 0;       // of a CSV row, between the id and the description
-  std::size_t features = 0;             // GeoJSON features written
-};
-
-// Writes the output held so far; the errno of a failed write is kept, as the
-// next write or flush may overwrite it.
-bool write_out(Run& run) {
-  errno = 0;
-  run.out << run.text;
-  run.out.flush();
-  run.text.clear();
-  if (!run.out && run.write_error == 0) run.write_error = errno != 0 ? errno : EIO;
-  return static_cast<bool>(run.out);
-}
-
-std::string where(const Source& source, long line) {
-  std::string at = source.name.empty() ? std::string() : source.name + ": ";
-  return at + "line " + std::to_string(line) + ": ";
-}
 
 // A CSV row: the id, the fields of the numbers, the description and the
 // error, each field as RFC 4180 quotes it. Every row has the id column, empty
 // for a point without one, so that the columns do not hang on the input.
-void append_csv_row(Run& run, const std::string& numbers, const std::string& error) {
-  run.text += csv_field(run.row.id) + ',' + numbers + ',' + csv_field(run.row.description) + ',' +
-              csv_field(error) + '\n';
+void append_csv_row(const Line& l, std::string_view numbers, std::string_view error) {
+  std::string& text = l.out.text;
+  append_csv_field(text, l.row.id);
+  text += ',';
+  text += numbers;
+  text += ',';
+  append_csv_field(text, l.row.description);
+  text += ',';
+  append_csv_field(text, error);
+  text += '\n';
+}
+
+void tell(const Line& l, std::string text) {
+  l.out.messages.push_back({l.number, std::move(text)});
 }
 
 // A line that gives no point: an ERROR line in the text, a row with empty
 // numbers and its reason in CSV, nothing in GeoJSON or a point file; always
 // on standard error.
-void fail_line(Run& run, const Source& source, long line, const std::string& reason) {
-  if (run.options.csv) {
-    append_csv_row(run, std::string(run.number_columns - 1, ','), reason);
-  } else if (!run.options.geojson && !run.format) {
-    run.text += "ERROR: " + reason + '\n';
+void fail_line(const Line& l, const std::string& reason) {
+  if (l.run.options.csv) {
+    append_csv_row(l, std::string(l.run.number_columns - 1, ','), reason);
+  } else if (l.run.text_output()) {
+    l.out.text.append("ERROR: ").append(reason) += '\n';
   }
-  run.err << "korvan: " << where(source, line) << reason << '\n';
-  run.failed = true;
+  tell(l, reason);
+  l.out.failed = true;
 }
 
-bool is_copied(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos || line[0] == '#';
-}
-
-// A read that failed ends the file: what was converted stays written.
-void fail_read(Run& run, const Source& source, int error) {
-  const std::string name = source.name.empty() ? "standard input" : source.name;
-  run.err << "korvan: " << name << ": cannot be read: " << std::strerror(error) << '\n';
-  run.failed = true;
+bool is_copied(std::string_view line) {
+  return line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#';
 }
 
 // "34.33750N 118.50000W": a point as the warnings name it.
@@ -135,19 +163,15 @@ std::string point_text(double lat, double lon) {
   return text;
 }
 
-void warn_outside(Run& run, const Source& source, long line, double lat, double lon, int code) {
-  const ZoneArea* area = area_of(code);
-  if (!area || holds(*area, lat, lon)) return;
-  run.err << "korvan: " << where(source, line) << point_text(lat, lon)
-          << " lies outside the area of " << zone_label(code) << '\n';
+void warn_outside(const Line& l, double lat, double lon, const RunZone& zone) {
+  if (!zone.area || holds(*zone.area, lat, lon)) return;
+  tell(l, point_text(lat, lon) + " lies outside the area of " + zone_label(zone.code));
 }
 
 // Zones auto gave whose county lines pass too close to the point to tell its side.
-void warn_near(Run& run, const Source& source, long line, double lat, double lon,
-               const std::vector<int>& codes) {
+void warn_near(const Line& l, double lat, double lon, const std::vector<int>& codes) {
   for (const int code : zones_near_boundary(lat, lon, codes)) {
-    run.err << "korvan: " << where(source, line) << point_text(lat, lon)
-            << " lies near the boundary of " << zone_label(code) << '\n';
+    tell(l, point_text(lat, lon) + " lies near the boundary of " + zone_label(code));
   }
 }
 
@@ -183,17 +207,17 @@ bool has_asterisks(std::string_view text) {
 // One GeoJSON Point feature (RFC 7946): longitude and latitude in degrees,
 // east and north positive; each zone's properties after the first with the
 // suffix _2 or _3, as the CSV columns have them.
-std::string feature(const Run& run, const Station& s) {
+std::string feature(const Line& l, const Station& s) {
   std::string json = feature_start(s.lat, s.lon);
-  if (!run.row.id.empty()) append_property(json, "id", json_string(run.row.id));
-  if (!run.row.description.empty()) {
-    append_property(json, "description", json_string(run.row.description));
+  if (!l.row.id.empty()) append_property(json, "id", json_string(l.row.id));
+  if (!l.row.description.empty()) {
+    append_property(json, "description", json_string(l.row.description));
   }
-  append_zone_properties(json, s.zones, run.unit);
-  append_property(json, "units", json_string(run.unit.name));
+  append_zone_properties(json, s.zones, l.run.unit);
+  append_property(json, "units", json_string(l.run.unit.name));
   if (s.height) append_property(json, "height", fixed(*s.height, kHeightDecimals));
-  if (!run.row.elevation.empty()) {
-    append_property(json, "elevation", json_number(run.row.elevation));
+  if (!l.row.elevation.empty()) {
+    append_property(json, "elevation", json_number(std::string(l.row.elevation)));
   }
   return json + "}}";
 }
@@ -201,56 +225,68 @@ std::string feature(const Run& run, const Station& s) {
 // A point file row: P, the grid of a forward run in the order of the format
 // (or the position of an inverse run, with its zone and factors after), Z
 // as it was written, and D where the format has one.
-std::string point_file_row(const Run& run, const Station& s) {
+void append_point_file_row(const Line& l, const Station& s) {
+  const Settings& run = l.run;
   const ZoneResult& z = s.zones.front();
-  std::string row = csv_field(run.row.id) + ',';
+  std::string& text = l.out.text;
+  append_csv_field(text, l.row.id);
+  text += ',';
   if (run.inverse) {
-    row += fixed(s.lat, kCsvAngleDecimals) + ',' + fixed(s.lon, kCsvAngleDecimals);
+    append_fixed(text, s.lat, kCsvAngleDecimals);
+    text += ',';
+    append_fixed(text, s.lon, kCsvAngleDecimals);
   } else {
-    const std::string north = fixed(z.north / run.unit.metres, run.unit.decimals);
-    const std::string east = fixed(z.east / run.unit.metres, run.unit.decimals);
-    row += run.format->east_first ? east + ',' + north : north + ',' + east;
+    const bool east_first = run.format->east_first;
+    append_fixed(text, (east_first ? z.east : z.north) / run.unit.metres, run.unit.decimals);
+    text += ',';
+    append_fixed(text, (east_first ? z.north : z.east) / run.unit.metres, run.unit.decimals);
   }
-  row += ',' + run.row.elevation;
-  if (run.format->described) row += ',' + csv_field(run.row.description);
+  text += ',';
+  text += l.row.elevation;
+  if (run.format->described) {
+    text += ',';
+    append_csv_field(text, l.row.description);
+  }
   if (run.inverse) {
-    row += ',' + four_digits(z.code) + ',' + fixed(degrees(z.gamma), kCsvAngleDecimals) + ',' +
-           fixed(z.k, kScaleDecimals);
+    text.append(",").append(four_digits(z.code)) += ',';
+    append_fixed(text, degrees(z.gamma), kCsvAngleDecimals);
+    text += ',';
+    append_fixed(text, z.k, kScaleDecimals);
   }
-  return row + '\n';
+  text += '\n';
 }
 
 // Writes a converted point in the form asked for: its text line with the id
 // first and the description last, its CSV row, its GeoJSON feature, or its
-// point file row.
-void put_point(Run& run, const std::string& line, const Station& station) {
-  if (run.options.geojson) {
-    append_feature(run.text, run.features, feature(run, station));
-  } else if (run.format) {
-    run.text += point_file_row(run, station);
-  } else if (run.options.csv) {
-    append_csv_row(run, line, "");
+// point file row; `groups` are its numbers.
+void put_point(const Line& l, std::string_view groups, const Station& station) {
+  std::string& text = l.out.text;
+  if (l.run.options.geojson) {
+    append_feature(text, l.out.features, feature(l, station));
+  } else if (l.run.format) {
+    append_point_file_row(l, station);
+  } else if (l.run.options.csv) {
+    append_csv_row(l, groups, "");
   } else {
-    if (!run.row.id.empty()) run.text += run.row.id + ' ';
-    run.text += line;
-    if (!run.row.description.empty()) run.text += ' ' + run.row.description;
-    run.text += '\n';
+    if (!l.row.id.empty()) text.append(l.row.id) += ' ';
+    text += groups;
+    if (!l.row.description.empty()) text.append(" ").append(l.row.description);
+    text += '\n';
   }
 }
 
-void separator(Run& run, std::string& line) {
-  if (!line.empty()) line += run.options.csv ? ',' : ' ';
-}
-
-void append_forward_group(Run& run, std::string& line, int code, const GridPoint& g,
+void append_forward_group(const Line& l, std::string& line, const RunZone& zone, const GridPoint& g,
                           const std::optional<double>& ef) {
+  const Settings& run = l.run;
   const bool csv = run.options.csv;
   const char sep = csv ? ',' : ' ';
-  separator(run, line);
+  if (!line.empty()) line += sep;
   append_fixed(line, g.north / run.unit.metres, run.unit.decimals);
   line += sep;
   append_fixed(line, g.east / run.unit.metres, run.unit.decimals);
-  line += sep + four_digits(code) + sep;
+  line += sep;
+  line += zone.text;
+  line += sep;
   if (csv) {
     append_fixed(line, degrees(g.gamma), kCsvAngleDecimals);
   } else {
@@ -268,54 +304,77 @@ void append_forward_group(Run& run, std::string& line, int code, const GridPoint
   }
 }
 
-void forward_line(Run& run, const Source& source, long number, const std::string& text) {
-  const auto read = read_position(text, run.options.orthometric || run.row.orthometric);
-  if (const auto* bad = std::get_if<Unreadable>(&read)) {
-    return fail_line(run, source, number, bad->reason);
-  }
-  const Position& p = std::get<Position>(read);
+// The zones of a forward point: those of -z, or those whose areas hold it.
+std::vector<RunZone> zones_of_point(double lat, double lon) {
+  std::vector<RunZone> zones;
+  for (const int code : zones_holding(lat, lon)) zones.push_back(run_zone(code));
+  return zones;
+}
+
+void forward_point(const Line& l, const Position& p);
+
+void forward_line(const Line& l, std::string_view body) {
+  const bool orthometric = l.run.options.orthometric || l.row.orthometric;
+  if (Position p; !orthometric && read_plain_position(body, p)) return forward_point(l, p);
+  const auto read = read_position(body, orthometric);
+  if (const auto* bad = std::get_if<Unreadable>(&read)) return fail_line(l, bad->reason);
+  forward_point(l, std::get<Position>(read));
+}
+
+// A whole line of plain numbers converted, true, where it is one.
+bool forward_plain(const Line& l, std::string_view line) {
+  Position p;
+  if (l.run.options.orthometric || !read_plain_position(line, p)) return false;
+  forward_point(l, p);
+  return true;
+}
+
+void forward_point(const Line& l, const Position& p) {
   const double lat = p.lat.sign * p.lat.degrees;
   const double lon = p.lon.sign * p.lon.degrees;
-  const std::vector<int> codes = run.zones.automatic ? zones_holding(lat, lon) : run.zones.codes;
-  if (codes.empty()) return fail_line(run, source, number, "no zone's area of use holds the point");
+  const bool automatic = l.run.zones.automatic;
+  const std::vector<RunZone> found = automatic ? zones_of_point(lat, lon) : std::vector<RunZone>();
+  const std::vector<RunZone>& zones = automatic ? found : l.run.run_zones;
+  if (zones.empty()) return fail_line(l, "no zone's area of use holds the point");
   std::optional<double> ef;
   if (p.height) ef = elevation_factor(phi_of_degrees(lat), *p.height);
-  std::string line;
-  Station station{lat, lon, p.height, {}};
-  for (const int code : codes) {
-    const GridPoint g = zone_forward_degrees(code, lat, lon);
-    station.zones.push_back({code, g.north, g.east, g.gamma, g.k, ef});
-    const std::string zone = four_digits(code);
+  std::string& line = l.out.groups;
+  line.clear();
+  l.out.zones.clear();
+  for (const RunZone& zone : zones) {
+    const GridPoint g = slot_forward_degrees(zone.slot, lat, lon);
+    l.out.zones.push_back({zone.code, g.north, g.east, g.gamma, g.k, ef});
     if (!finite(g) || (ef && !std::isfinite(*ef))) {
-      return fail_line(run, source, number, "the result is not finite in zone " + zone);
+      return fail_line(l, "the result is not finite in zone " + zone.text);
     }
     const std::size_t start = line.size();
-    append_forward_group(run, line, code, g, ef);
+    append_forward_group(l, line, zone, g, ef);
     auto fault = no_factors(g.gamma, g.k);
     if (!fault && has_asterisks(std::string_view(line).substr(start))) {
       fault = "a value too large to print";
     }
-    if (fault)
-      return fail_line(run, source, number, "no grid point in zone " + zone + ": " + *fault);
+    if (fault) return fail_line(l, "no grid point in zone " + zone.text + ": " + *fault);
   }
   // A CSV row has a field for every column of the header: zones auto did not find are empty.
-  if (run.options.csv && run.zones.automatic) {
-    for (std::size_t i = codes.size(); i < most_zones_holding_a_point(); ++i) line += ",,,,,,,";
+  if (l.run.options.csv && automatic) {
+    for (std::size_t i = zones.size(); i < most_zones_holding_a_point(); ++i) line += ",,,,,,,";
   }
-  if (!run.zones.automatic) {
-    for (const int code : codes) warn_outside(run, source, number, lat, lon, code);
+  if (!automatic) {
+    for (const RunZone& zone : zones) warn_outside(l, lat, lon, zone);
   } else {
-    warn_near(run, source, number, lat, lon, codes);
+    std::vector<int> codes;
+    for (const RunZone& zone : zones) codes.push_back(zone.code);
+    warn_near(l, lat, lon, codes);
   }
-  put_point(run, line, station);
+  put_point(l, line, Station{lat, lon, p.height, l.out.zones});
 }
 
-// The zone code of an inverse line (`code`, null where the line has none,
-// -z's code then), or the reason there is none.
-std::variant<int, std::string> line_zone(const Run& run, const std::string* code) {
+// The zone of an inverse line (`code`, null where the line has none, -z's
+// zone then), or the reason there is none.
+std::variant<RunZone, std::string> line_zone(const Settings& run, const std::string* code) {
   if (!code) {
-    if (run.zones.codes.empty()) return std::string("no zone code on the line and no -z");
-    return run.zones.codes.front();
+    if (run.run_zones.empty()) return std::string("no zone code on the line and no -z");
+    return run.run_zones.front();
   }
   if (code->empty() || code->size() > 4 ||
       code->find_first_not_of("0123456789") != std::string::npos) {
@@ -325,7 +384,7 @@ std::variant<int, std::string> line_zone(const Run& run, const std::string* code
   const ZoneLookup status = lookup_zone(value).status;
   if (status == ZoneLookup::improper) return "unknown or improper zone code " + four_digits(value);
   if (status == ZoneLookup::unavailable) return "zone " + four_digits(value) + " has no constants";
-  return value;
+  return run_zone(value);
 }
 
 // The tokens after northing and easting: four tokens are a zone code and a
@@ -336,16 +395,16 @@ struct InverseTail {
   const std::string* height = nullptr;
 };
 
-InverseTail inverse_tail(const Run& run, const std::vector<std::string>& fields) {
+InverseTail inverse_tail(const Settings& run, const std::vector<std::string>& fields) {
   if (fields.size() == 4) return {&fields[2], &fields[3]};
-  if (fields.size() == 3 && !run.zones.codes.empty()) return {nullptr, &fields[2]};
+  if (fields.size() == 3 && !run.run_zones.empty()) return {nullptr, &fields[2]};
   if (fields.size() == 3) return {&fields[2], nullptr};
   return {};
 }
 
-void append_inverse_group(Run& run, std::string& line, int code, const GeoDegrees& p,
-                          const std::optional<double>& ef) {
-  const bool csv = run.options.csv;
+void append_inverse_group(const Line& l, std::string& line, const RunZone& zone,
+                          const GeoDegrees& p, const std::optional<double>& ef) {
+  const bool csv = l.run.options.csv;
   const char sep = csv ? ',' : ' ';
   if (csv) {
     append_fixed(line, p.lat, kCsvAngleDecimals);
@@ -356,7 +415,9 @@ void append_inverse_group(Run& run, std::string& line, int code, const GeoDegree
     line += sep;
     append_dms(line, p.lam, 3, 'W', 'E');
   }
-  line += sep + four_digits(code) + sep;
+  line += sep;
+  line += zone.text;
+  line += sep;
   if (csv) {
     append_fixed(line, degrees(p.gamma), kCsvAngleDecimals);
   } else {
@@ -374,112 +435,234 @@ void append_inverse_group(Run& run, std::string& line, int code, const GeoDegree
   }
 }
 
-void inverse_line(Run& run, const Source& source, long number, const std::string& text) {
+// A grid point of an inverse line: northing and easting in the unit of the
+// run, the height where given, and its zone.
+struct GridLine {
+  double north = 0;
+  double east = 0;
+  std::optional<double> height;
+  RunZone zone;
+};
+
+// An inverse line of plain numbers with -z: northing, easting and perhaps a
+// height, read at once; false for any other line.
+bool read_plain_grid(const Settings& run, std::string_view body, GridLine& grid) {
+  std::array<double, 3> v{};
+  const std::size_t count = run.run_zones.empty() ? 0 : read_plain_numbers(body, v);
+  if (count < 2) return false;
+  grid.north = v[0];
+  grid.east = v[1];
+  if (count == 3) grid.height = v[2];
+  return true;
+}
+
+// The fields of an inverse line read by the general rules, or the reason
+// they do not make a grid point.
+std::variant<GridLine, std::string> read_grid(const Settings& run, std::string_view text) {
   if (const auto token = decimal_comma(text)) {
-    return fail_line(run, source, number,
-                     "a comma inside a number (the decimal mark is '.'): " + quoted_token(*token));
+    return "a comma inside a number (the decimal mark is '.'): " + quoted_token(*token);
   }
   const std::vector<std::string> fields = fields_of(text);
   if (fields.size() < 2 || fields.size() > 4) {
-    return fail_line(run, source, number,
-                     "expected northing, easting, an optional zone code and an optional height");
+    return std::string("expected northing, easting, an optional zone code and an optional height");
   }
   const InverseTail tail = inverse_tail(run, fields);
   for (const std::string* field : {&fields[0], &fields[1], tail.height}) {
-    if (field && has_two_signs(*field)) {
-      return fail_line(run, source, number, "two signs: " + quoted_token(*field));
-    }
+    if (field && has_two_signs(*field)) return "two signs: " + quoted_token(*field);
   }
   const auto north = read_number(fields[0]);
   const auto east = read_number(fields[1]);
-  if (!north || !east) return fail_line(run, source, number, "northing or easting is not a number");
-  std::optional<double> height;
-  if (tail.height && !(height = read_number(*tail.height))) {
-    return fail_line(run, source, number, "not a height: " + quoted_token(*tail.height));
+  if (!north || !east) return std::string("northing or easting is not a number");
+  GridLine grid{*north, *east, std::nullopt, {}};
+  if (tail.height && !(grid.height = read_number(*tail.height))) {
+    return "not a height: " + quoted_token(*tail.height);
   }
-  const auto zone = line_zone(run, tail.zone);
-  if (const auto* why = std::get_if<std::string>(&zone)) {
-    return fail_line(run, source, number, *why);
-  }
-  const int code = std::get<int>(zone);
+  auto zone = line_zone(run, tail.zone);
+  if (const auto* why = std::get_if<std::string>(&zone)) return *why;
+  grid.zone = std::move(std::get<RunZone>(zone));
+  return grid;
+}
+
+void inverse_point(const Line& l, const GridLine& grid);
+
+void inverse_line(const Line& l, std::string_view body) {
+  auto read = read_grid(l.run, body);
+  if (const auto* why = std::get_if<std::string>(&read)) return fail_line(l, *why);
+  inverse_point(l, std::get<GridLine>(read));
+}
+
+bool inverse_plain(const Line& l, std::string_view line) {
+  GridLine grid;
+  if (!read_plain_grid(l.run, line, grid)) return false;
+  grid.zone = l.run.run_zones.front();
+  inverse_point(l, grid);
+  return true;
+}
+
+void inverse_point(const Line& l, const GridLine& grid) {
+  const double metres = l.run.unit.metres;
   const GeoDegrees p =
-      zone_inverse_degrees(code, *north * run.unit.metres, *east * run.unit.metres);
+      slot_inverse_degrees(grid.zone.slot, grid.north * metres, grid.east * metres);
   std::optional<double> ef;
-  if (height) ef = elevation_factor(p.phi, *height);
-  if (!finite(p) || (ef && !std::isfinite(*ef))) {
-    return fail_line(run, source, number, "the result is not finite");
-  }
-  std::string line;
-  append_inverse_group(run, line, code, p, ef);
+  if (grid.height) ef = elevation_factor(p.phi, *grid.height);
+  if (!finite(p) || (ef && !std::isfinite(*ef))) return fail_line(l, "the result is not finite");
+  std::string& line = l.out.groups;
+  line.clear();
+  append_inverse_group(l, line, grid.zone, p, ef);
   auto fault = no_position(p);
   if (!fault && has_asterisks(line)) fault = "a value too large to print";
-  if (fault) {
-    return fail_line(run, source, number,
-                     "no position in zone " + four_digits(code) + ": " + *fault);
-  }
-  warn_outside(run, source, number, p.lat, p.lon, code);
-  const ZoneResult grid{code, *north * run.unit.metres, *east * run.unit.metres, p.gamma, p.k, ef};
-  put_point(run, line, Station{p.lat, p.lon, height, {grid}});
+  if (fault) return fail_line(l, "no position in zone " + grid.zone.text + ": " + *fault);
+  warn_outside(l, p.lat, p.lon, grid.zone);
+  l.out.zones.assign(
+      1, ZoneResult{grid.zone.code, grid.north * metres, grid.east * metres, p.gamma, p.k, ef});
+  put_point(l, line, Station{p.lat, p.lon, grid.height, l.out.zones});
 }
+
+// A direction of conversion: the body of a line (its numbers) converted,
+// and a whole line converted where it is plain numbers only, with no id or
+// description to take apart: true then.
+struct Direction {
+  void (*body)(const Line&, std::string_view);
+  bool (*plain)(const Line&, std::string_view);
+};
+
+constexpr Direction kForwardLines{forward_line, forward_plain};
+constexpr Direction kInverseLines{inverse_line, inverse_plain};
 
 // Converts a line of a point file or a CSV file with a header, read into
 // its fields: the coordinates go to `convert`, the rest to the output row.
-template <class Convert>
-void convert_read(Run& run, const Source& source, long number,
-                  std::variant<PointFileLine, Unreadable> read, Convert convert) {
-  if (const auto* bad = std::get_if<Unreadable>(&read)) {
-    run.row = {};
-    return fail_line(run, source, number, bad->reason);
-  }
-  PointFileLine& got = std::get<PointFileLine>(read);
-  run.row = {std::move(got.point.id), std::move(got.point.description), std::move(got.elevation),
-             got.orthometric};
-  convert(run, source, number, got.point.body);
+void convert_read(Line& l, const std::variant<PointFileLine, Unreadable>& read,
+                  const Direction& convert) {
+  if (const auto* bad = std::get_if<Unreadable>(&read)) return fail_line(l, bad->reason);
+  const PointFileLine& got = std::get<PointFileLine>(read);
+  l.row = {got.point.id, got.point.description, got.elevation, got.orthometric};
+  convert.body(l, got.point.body);
 }
 
-// Whether the output is lines of text, to which comments and blank lines are
-// copied: a CSV, GeoJSON or point file reader has no place for them.
-bool text_output(const Run& run) {
-  return !run.options.csv && !run.options.geojson && !run.format;
-}
-
-template <class Convert>
-void filter(Run& run, const Source& source, Convert convert) {
+// Converts one line of a block, or copies it, or passes over its file's header.
+void convert_line(const FilterBlock& block, Line& l, std::string_view text,
+                  const Direction& convert) {
+  const Settings& run = l.run;
   const auto coordinates =
       run.inverse ? PointFileCoordinates::grid : PointFileCoordinates::geodetic;
-  LineReader reader(source.fd);
-  std::string text;
-  long number = 0;
-  bool first = true;                  // no point line read yet
-  std::optional<CsvColumns> columns;  // of a file whose first line is a header
-  for (LineRead got; (got = reader.next(text)) != LineRead::end;) {
-    if (got == LineRead::failed) return fail_read(run, source, reader.error());
-    ++number;
-    // A byte-order mark, as some editors put at the start of a UTF-8 file, is no part of the point.
-    if (number == 1 && text.starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-    if (got == LineRead::too_long) {
-      run.row = {};
-      fail_line(run, source, number, "line longer than " + std::to_string(kLongestLine) + " bytes");
-    } else if (is_copied(text)) {
-      if (text_output(run)) run.text += text + '\n';
-    } else if (std::exchange(first, false) && !run.format &&
-               (columns = read_csv_header(text, coordinates))) {
-      // The header names the columns: it is no point.
-    } else if (columns) {
-      convert_read(run, source, number, read_csv_row(text, *columns), convert);
-    } else if (run.format) {
-      convert_read(run, source, number, read_point_file_line(text, *run.format, coordinates),
-                   convert);
-    } else {
-      PointLine point = split_point_line(text, run.options.id);
-      run.row = {std::move(point.id), std::move(point.description), {}, false};
-      convert(run, source, number, point.body);
-    }
-    if (run.text.size() >= kFlushSize && !write_out(run)) return;
+  if (text.size() > kLongestLine) {
+    fail_line(l, "line longer than " + std::to_string(kLongestLine) + " bytes");
+  } else if (is_copied(text)) {
+    if (run.text_output()) l.out.text.append(text) += '\n';
+  } else if (l.number == block.header_line) {
+    // The header names the columns: it is no point.
+  } else if (block.columns) {
+    convert_read(l, read_csv_row(text, *block.columns), convert);
+  } else if (run.format) {
+    convert_read(l, read_point_file_line(text, *run.format, coordinates), convert);
+  } else if (run.options.id || !convert.plain(l, text)) {
+    const PointLine point = split_point_line(std::string(text), run.options.id);
+    l.row = {point.id, point.description, {}, false};
+    convert.body(l, point.body);
   }
 }
 
-std::string forward_header(const Run& run) {
+// Converts the lines of a block, in their order.
+void convert_block(const Settings& run, const Direction& convert, FilterBlock& block) {
+  Converted& out = block.out;
+  out.text.clear();
+  out.messages.clear();
+  out.lines = 0;
+  out.features = 0;
+  out.failed = false;
+  if (!block.lines.notice.empty()) return;
+  std::string_view rest(block.lines.bytes);
+  std::string_view text;
+  while (next_line(rest, text)) {
+    Line l{run, out, ++out.lines};
+    convert_line(block, l, text, convert);
+  }
+}
+
+// What the reading of the files keeps of each: whether its first point line
+// is still to come, which may be a CSV header that names the columns of the
+// rest of the file.
+struct FileHeader {
+  std::size_t file = SIZE_MAX;
+  bool first_pending = false;
+  std::optional<CsvColumns> columns;
+};
+
+// The next block of the files, with its file's header: found, where the
+// block holds the first line of its file that is no comment, blank or
+// over-long line, by reading that line as a header.
+bool read_block(const Settings& run, BlockReader& reader, FileHeader& header, FilterBlock& block) {
+  if (!reader.next(block.lines)) return false;
+  if (block.lines.file != header.file) header = FileHeader{block.lines.file, !run.format, {}};
+  block.header_line = 0;
+  const auto coordinates =
+      run.inverse ? PointFileCoordinates::grid : PointFileCoordinates::geodetic;
+  std::string_view rest(block.lines.bytes);
+  std::string_view text;
+  for (std::size_t number = 1; header.first_pending && next_line(rest, text); ++number) {
+    if (text.size() > kLongestLine || is_copied(text)) continue;
+    header.first_pending = false;
+    header.columns = read_csv_header(text, coordinates);
+    if (header.columns) block.header_line = number;
+  }
+  block.columns = header.columns;
+  return true;
+}
+
+// What the output has taken so far, written by the one thread that
+// finishes the blocks, in input order.
+struct Output {
+  const Settings& run;
+  const BlockReader& reader;
+  std::ostream& out;
+  std::ostream& err;
+  std::size_t file = SIZE_MAX;  // of the last block written
+  std::size_t lines = 0;        // of that file, written
+  std::size_t features = 0;     // GeoJSON features written
+  bool failed = false;
+  int write_error = 0;  // errno of the first write to `out` that failed
+};
+
+// Writes `text`; false once a write has failed, whose errno is kept, as
+// the next write or flush may overwrite it.
+bool write_text(Output& o, std::string_view text) {
+  errno = 0;
+  o.out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!o.out && o.write_error == 0) o.write_error = errno != 0 ? errno : EIO;
+  return static_cast<bool>(o.out);
+}
+
+std::string where(std::string_view name, std::size_t line) {
+  std::string at = name.empty() ? std::string() : std::string(name) + ": ";
+  return at + "line " + std::to_string(line) + ": ";
+}
+
+// Writes a converted block: its messages on standard error, each at its
+// line of the file, and its output; false once the output cannot be written.
+bool write_block(Output& o, const FilterBlock& block) {
+  if (block.lines.file != o.file) {
+    o.file = block.lines.file;
+    o.lines = 0;
+  }
+  if (!block.lines.notice.empty()) {
+    o.err << "korvan: " << block.lines.notice << '\n';
+    o.failed = true;
+    return true;
+  }
+  const Converted& c = block.out;
+  const std::string_view name = o.reader.name(o.file);
+  for (const Message& m : c.messages) {
+    o.err << "korvan: " << where(name, o.lines + m.line) << m.text << '\n';
+  }
+  o.lines += c.lines;
+  o.failed = o.failed || c.failed;
+  // The features of a block are parted among themselves; from those before, here.
+  if (c.features > 0 && o.features > 0 && !write_text(o, ",")) return false;
+  o.features += c.features;
+  return write_text(o, c.text) && (o.out.flush(), static_cast<bool>(o.out));
+}
+
+std::string forward_header(const Settings& run) {
   static constexpr std::string_view kColumns[]{
       "northing", "easting", "zone", "convergence", "scale", "elevation_factor", "combined_factor"};
   const std::size_t groups =
@@ -497,7 +680,7 @@ std::string forward_header(const Run& run) {
 
 // What the output starts with: the CSV header, which also sets how many
 // fields the numbers of a row have, or the GeoJSON collection's opening.
-std::string prologue(Run& run, const std::string& columns) {
+std::string prologue(Settings& run, const std::string& columns) {
   if (run.options.geojson) return std::string(kCollectionStart);
   if (!run.options.csv || run.format) return "";
   run.number_columns =
@@ -505,22 +688,10 @@ std::string prologue(Run& run, const std::string& columns) {
   return "id," + columns + ",description,error\n";
 }
 
-// Opens a file to read, or gives -1 with errno set. A folder opens on Linux,
-// and its first read fails: it is told as what it is, a folder.
-int open_file(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat status {};
-  if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-    ::close(fd);
-    errno = EISDIR;
-    return -1;
-  }
-  return fd;
-}
-
-// Runs convert on every line of every file (standard input for none or "-").
-template <class Convert>
-int run_filter(Run& run, const std::string& columns, Convert convert) {
+// Converts every line of every file (standard input for none or "-"), in
+// blocks on the conversion threads, written in input order.
+int run_filter(Settings& run, const std::string& columns, const Direction& convert,
+               std::ostream& out, std::ostream& err) {
   if (run.options.csv && (run.options.geojson || run.format)) {
     throw UsageError{std::string(run.format ? "--format" : "--geojson") +
                      " and --csv are two forms of output: give one"};
@@ -528,33 +699,30 @@ int run_filter(Run& run, const std::string& columns, Convert convert) {
   if (run.format && run.zones.codes.size() != 1) {
     throw UsageError{"--format needs one zone code in -z"};
   }
-  run.text += prologue(run, columns);
+  for (const int code : run.zones.codes) run.run_zones.push_back(run_zone(code));
   std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
   if (files.empty()) files.emplace_back("-");
-  for (const std::string& name : files) {
-    if (!run.out) break;
-    if (name == "-") {
-      filter(run, Source{STDIN_FILENO, ""}, convert);
-      continue;
-    }
-    const int fd = open_file(name);
-    if (fd < 0) {
-      run.err << "korvan: cannot open " << name << ": " << std::strerror(errno) << '\n';
-      run.failed = true;
-      continue;
-    }
-    filter(run, Source{fd, name}, convert);
-    ::close(fd);
+  BlockReader reader(std::move(files));
+  Output o{run, reader, out, err};
+  FileHeader header;
+  if (write_text(o, prologue(run, columns))) {
+    const int threads = conversion_threads();
+    in_blocks_in_order<FilterBlock>(
+        threads, kBlocksPerThread * static_cast<std::size_t>(threads),
+        [&](FilterBlock& block) { return read_block(run, reader, header, block); },
+        [&](FilterBlock& block) { convert_block(run, convert, block); },
+        [&](const FilterBlock& block) { return write_block(o, block); });
   }
-  if (run.options.geojson) run.text += kCollectionEnd;
-  if (!write_out(run)) {
+  if (run.options.geojson && o.write_error == 0) write_text(o, kCollectionEnd);
+  o.out.flush();
+  if (!o.out || o.write_error != 0) {
     // A reader that has gone (korvan forward | head -1) wants no more: the
     // run ends quietly, as a filter that SIGPIPE ends. A full disk is told.
-    if (run.write_error == EPIPE) return kReaderGoneStatus;
-    run.err << "korvan: the results could not all be written to standard output\n";
+    if (o.write_error == EPIPE) return kReaderGoneStatus;
+    err << "korvan: the results could not all be written to standard output\n";
     return 1;
   }
-  return run.failed ? 1 : 0;
+  return o.failed ? 1 : 0;
 }
 
 }  // namespace
@@ -563,16 +731,16 @@ int forward(const Options& options, std::ostream& out, std::ostream& err) {
   allow_only(options, kForward, "forward");
   if (!options.zones) throw UsageError{"forward needs -z CODES (or -z auto)"};
   set_up_conversions();
-  Run run{options, read_zones(*options.zones, 3), kMetre, out, err, {}, false};
+  Settings run{options, read_zones(*options.zones, 3), {}};
   run.unit = unit_of(options, run.zones);
   if (options.format) run.format = point_format_named(*options.format);
-  return run_filter(run, forward_header(run), forward_line);
+  return run_filter(run, forward_header(run), kForwardLines, out, err);
 }
 
 int inverse(const Options& options, std::ostream& out, std::ostream& err) {
   allow_only(options, kInverse, "inverse");
   set_up_conversions();
-  Run run{options, {}, kMetre, out, err, {}, false};
+  Settings run{options, {}, {}};
   if (options.zones) run.zones = read_zones(*options.zones, 1);
   if (run.zones.automatic) throw UsageError{"inverse needs a zone code, not auto"};
   run.unit = unit_of(options, run.zones);
@@ -580,7 +748,7 @@ int inverse(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.format) run.format = point_format_named(*options.format);
   return run_filter(run,
                     "latitude,longitude,zone,convergence,scale,elevation_factor,combined_factor",
-                    inverse_line);
+                    kInverseLines, out, err);
 }
 
 }  // namespace korvan::cli

@@ -90,16 +90,25 @@ inline std::vector<Span> spans_of(std::string_view line) {
   return spans;
 }
 
-// A field of a CSV row as RFC 4180 writes it: quoted when it holds a comma,
-// a quote or a line end, a quote inside doubled.
-inline std::string csv_field(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string field = "\"";
-  for (const char c : text) {
-    if (c == '"') field += '"';
-    field += c;
+// A field of a CSV row as RFC 4180 writes it, appended to `out`: quoted
+// when it holds a comma, a quote or a line end, a quote inside doubled.
+inline void append_csv_field(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(text);
+    return;
   }
-  return field + '"';
+  out += '"';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+inline std::string csv_field(std::string_view text) {
+  std::string field;
+  append_csv_field(field, text);
+  return field;
 }
 
 // The fields of a CSV line as RFC 4180 reads them: parted by commas, a field

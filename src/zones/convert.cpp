@@ -165,7 +165,11 @@ double lam_of_degrees(double lon) {
 }
 
 GridPoint zone_forward_degrees(int code, double lat, double lon) {
-  return zone_forward(find_slot(code), phi_of_degrees(lat), lam_of_degrees(lon));
+  return slot_forward_degrees(find_slot(code), lat, lon);
+}
+
+GridPoint slot_forward_degrees(int slot, double lat, double lon) {
+  return zone_forward(slot, phi_of_degrees(lat), lam_of_degrees(lon));
 }
 
 double east_degrees(double lam) {
@@ -177,7 +181,11 @@ double east_degrees(double lam) {
 }
 
 GeoDegrees zone_inverse_degrees(int code, double north, double east) {
-  const GeoPoint p = zone_inverse(find_slot(code), north, east);
+  return slot_inverse_degrees(find_slot(code), north, east);
+}
+
+GeoDegrees slot_inverse_degrees(int slot, double north, double east) {
+  const GeoPoint p = zone_inverse(slot, north, east);
   const double lon = east_degrees(p.lam);
   const double lam = within_half_turn(p.lam) ? p.lam : radians(-lon);
   return GeoDegrees{degrees(p.phi), lon, p.phi, lam, p.gamma, p.k};

@@ -116,6 +116,9 @@ double lam_of_degrees(double lon);
 // degrees, north and east positive.
 GridPoint zone_forward_degrees(int code, double lat, double lon);
 
+// zone_forward_degrees in the usable slot of a zone looked up once.
+GridPoint slot_forward_degrees(int slot, double lat, double lon);
+
 // A position of a zone's inverse in both forms: the zone's radians (latitude
 // north, longitude west, the longitude brought within a half turn by a whole
 // turn where it is past) and degrees (latitude north, longitude east in
@@ -134,5 +137,8 @@ double east_degrees(double lam);
 
 // Grid to geodetic in the usable zone `code`; northing and easting in metres.
 GeoDegrees zone_inverse_degrees(int code, double north, double east);
+
+// zone_inverse_degrees in the usable slot of a zone looked up once.
+GeoDegrees slot_inverse_degrees(int slot, double north, double east);
 
 }  // namespace korvan
