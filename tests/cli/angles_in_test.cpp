@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 namespace korvan::cli {
@@ -144,6 +145,57 @@ TEST(ForwardLines, LinesThatHoldNoPositionAreRefused) {
     EXPECT_NE(std::get<Unreadable>(read).reason.find(reason), std::string::npos)
         << line << ": " << std::get<Unreadable>(read).reason;
   }
+}
+
+// The plain reading takes a line only where the general one gives the same
+// position to the bit, and leaves it where the general one refuses it or
+// reads another form; its count of numbers is read_number's.
+TEST(ForwardLines, ThePlainReadingGivesTheGeneralReadingsPositionOrNone) {
+  struct Case {
+    const char* line;
+    bool plain;
+  };
+  static const Case cases[]{
+      {"34.3375 -118.5", true},
+      {"  34.3375\t-118.5  12.5  ", true},
+      {"-0 -0", true},
+      {"+34.5 +118", true},
+      {".5 5.", true},
+      {"90 180 -100000", true},
+      {"034.50 -0118.5000", true},
+      {"34 -118 100000.01", false},
+      {"90.0000001 0", false},
+      {"0 180.5", false},
+      {"+-34 -118", false},
+      {"34.5 -118,5", false},
+      {"34.5,-118.5", false},
+      {"34.5 -118.5 1 2", false},
+      {"1e1 -118", false},
+      {"inf -118", false},
+      {"34.5 nan", false},
+      {"34.5", false},
+      {"34.5N 118.5W", false},
+      {"34:20 -118:30", false},
+      {". -118", false},
+      {"34.5 -118.5 Iron pin", false},
+  };
+  for (const Case& c : cases) {
+    Position plain;
+    ASSERT_EQ(read_plain_position(c.line, plain), c.plain) << c.line;
+    if (!c.plain) continue;
+    const auto general = read_position(c.line);
+    ASSERT_TRUE(std::holds_alternative<Position>(general)) << c.line;
+    const Position& p = std::get<Position>(general);
+    EXPECT_EQ(std::signbit(signed_degrees(plain.lat)), std::signbit(signed_degrees(p.lat)));
+    EXPECT_EQ(signed_degrees(plain.lat), signed_degrees(p.lat)) << c.line;
+    EXPECT_EQ(signed_degrees(plain.lon), signed_degrees(p.lon)) << c.line;
+    EXPECT_EQ(plain.height, p.height) << c.line;
+  }
+  std::array<double, 2> two{};
+  EXPECT_EQ(read_plain_numbers("1800000.5 -2000000", two), 2u);
+  EXPECT_EQ(two[0], *read_number("1800000.5"));
+  EXPECT_EQ(read_plain_numbers("1 2 3", two), 0u);
+  EXPECT_EQ(read_plain_numbers("   ", two), 0u);
 }
 
 }  // namespace

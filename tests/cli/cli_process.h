@@ -77,10 +77,11 @@ inline int wait_for_group(pid_t pid, bool& timed_out, int seconds = kCliSeconds)
   return status;
 }
 
-inline CliResult run_cli(const std::vector<std::string>& args, const std::string& input = "") {
+inline CliResult run_cli(const std::vector<std::string>& args, const std::string& input = "",
+                         const std::vector<std::pair<std::string, std::string>>& environment = {}) {
   write_file("cli.stdin", input);
   CliResult r;
-  const pid_t pid = start_in_group(args, "cli.stdin", "cli.stdout", "cli.stderr");
+  const pid_t pid = start_in_group(args, "cli.stdin", "cli.stdout", "cli.stderr", environment);
   if (pid < 0) return r;
   const int raw = wait_for_group(pid, r.timed_out);
   r.status = !r.timed_out && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
