@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "cli/text.h"
@@ -274,6 +275,40 @@ std::optional<double> read_number(std::string_view token) {
   return sign * value;
 }
 
+namespace {
+
+// A plain decimal number of at most 19 digits, read as from_chars reads it
+// where its digits as an integer (below 2^53) and its power of ten (at most
+// 10^22) are both exact doubles: their quotient is then the correctly
+// rounded value, as IEEE division rounds (the fast path of Clinger's
+// reading). False, `at` unmoved, for any other text, which from_chars reads.
+// The digits from `p` on, added to `digits` and counted in `count`.
+const char* take_digits(const char* p, const char* end, std::uint64_t& digits, int& count) {
+  for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count) {
+    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  return p;
+}
+
+bool read_short_decimal(const char*& at, const char* end, double& value) {
+  constexpr int kMostDigits = 19;
+  constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+  static constexpr double kPowersOfTen[]{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t digits = 0;
+  int count = 0;
+  const char* p = take_digits(at, end, digits, count);
+  const int whole = count;
+  if (p != end && *p == '.') p = take_digits(p + 1, end, digits, count);
+  if (count == 0 || count > kMostDigits || digits >= kExactIntegers) return false;
+  value = static_cast<double>(digits) / kPowersOfTen[count - whole];
+  at = p;
+  return true;
+}
+
+}  // namespace
+
 std::size_t read_plain_numbers(std::string_view line, std::span<double> values) {
   const char* at = line.data();
   const char* const end = at + line.size();
@@ -288,8 +323,13 @@ std::size_t read_plain_numbers(std::string_view line, std::span<double> values) 
     // A digit or a point starts the number: no second sign, no "inf" or "nan".
     if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return 0;
     double value = 0;
-    const auto [stop, error] = std::from_chars(at, end, value, std::chars_format::fixed);
-    if (error != std::errc() || (stop != end && !blank(*stop))) return 0;
+    const char* stop = at;
+    if (!read_short_decimal(stop, end, value)) {
+      const auto read = std::from_chars(at, end, value, std::chars_format::fixed);
+      if (read.ec != std::errc()) return 0;
+      stop = read.ptr;
+    }
+    if (stop != end && !blank(*stop)) return 0;
     values[count++] = sign * value;
     at = stop;
   }

@@ -21,6 +21,7 @@
 #include "cli/point_files.h"
 #include "cli/text.h"
 #include "cli/zone_choice.h"
+#include "io/byte_room.h"
 #include "projections/geodesy.h"
 #include "zones/convert.h"
 
@@ -76,7 +77,7 @@ struct Converted {
   std::size_t lines = 0;
   std::size_t features = 0;  // GeoJSON features in the text
   bool failed = false;
-  std::string groups;             // room for the numbers of the line being converted
+  ByteRoom groups;                // room for the numbers of the line being converted
   std::vector<ZoneResult> zones;  // of the point being converted
 };
 
@@ -275,33 +276,55 @@ void put_point(const Line& l, std::string_view groups, const Station& station) {
   }
 }
 
-void append_forward_group(const Line& l, std::string& line, const RunZone& zone, const GridPoint& g,
-                          const std::optional<double>& ef) {
-  const Settings& run = l.run;
-  const bool csv = run.options.csv;
-  const char sep = csv ? ',' : ' ';
-  if (!line.empty()) line += sep;
-  append_fixed(line, g.north / run.unit.metres, run.unit.decimals);
-  line += sep;
-  append_fixed(line, g.east / run.unit.metres, run.unit.decimals);
-  line += sep;
-  line += zone.text;
-  line += sep;
-  if (csv) {
-    append_fixed(line, degrees(g.gamma), kCsvAngleDecimals);
-  } else {
-    append_convergence(line, g.gamma);
-  }
-  line += sep;
-  append_fixed(line, g.k, kScaleDecimals);
+// The most bytes of the numbers of one zone of a point: seven numbers with
+// their separators.
+constexpr std::size_t kMostGroupBytes = 7 * (kMostFixedBytes + 1);
+
+char* put_text(char* at, std::string_view text) {
+  return std::copy(text.begin(), text.end(), at);
+}
+
+// A convergence as the form shows it: D:M:S in text, decimal degrees in CSV.
+char* put_angle_of(const Line& l, char* at, double gamma) {
+  return l.run.options.csv ? put_fixed(at, degrees(gamma), kCsvAngleDecimals)
+                           : put_convergence(at, gamma);
+}
+
+// The zone, convergence, scale factor and, with a height, the elevation and
+// combined factors; CSV gives empty fields for the factors a height gives.
+char* put_factors(const Line& l, char* at, const RunZone& zone, double gamma, double k,
+                  const std::optional<double>& ef) {
+  const char sep = l.run.options.csv ? ',' : ' ';
+  *at++ = sep;
+  at = put_text(at, zone.text);
+  *at++ = sep;
+  at = put_angle_of(l, at, gamma);
+  *at++ = sep;
+  at = put_fixed(at, k, kScaleDecimals);
   if (ef) {
-    line += sep;
-    append_fixed(line, *ef, kScaleDecimals);
-    line += sep;
-    append_fixed(line, g.k * *ef, kScaleDecimals);
-  } else if (csv) {
-    line += ",,";
+    *at++ = sep;
+    at = put_fixed(at, *ef, kScaleDecimals);
+    *at++ = sep;
+    at = put_fixed(at, k * *ef, kScaleDecimals);
+  } else if (l.run.options.csv) {
+    at = put_text(at, ",,");
   }
+  return at;
+}
+
+// Adds the numbers of a zone's grid point to `groups`, after those of the
+// zones before it.
+void add_forward_group(const Line& l, ByteRoom& groups, const RunZone& zone, const GridPoint& g,
+                       const std::optional<double>& ef) {
+  const Settings& run = l.run;
+  const std::size_t start = groups.size();
+  char* at = groups.grow(kMostGroupBytes);
+  if (start > 0) *at++ = run.options.csv ? ',' : ' ';
+  at = put_fixed(at, g.north / run.unit.metres, run.unit.decimals);
+  *at++ = run.options.csv ? ',' : ' ';
+  at = put_fixed(at, g.east / run.unit.metres, run.unit.decimals);
+  at = put_factors(l, at, zone, g.gamma, g.k, ef);
+  groups.resize(static_cast<std::size_t>(at - groups.data()));
 }
 
 // The zones of a forward point: those of -z, or those whose areas hold it.
@@ -338,7 +361,7 @@ void forward_point(const Line& l, const Position& p) {
   if (zones.empty()) return fail_line(l, "no zone's area of use holds the point");
   std::optional<double> ef;
   if (p.height) ef = elevation_factor(phi_of_degrees(lat), *p.height);
-  std::string& line = l.out.groups;
+  ByteRoom& line = l.out.groups;
   line.clear();
   l.out.zones.clear();
   for (const RunZone& zone : zones) {
@@ -348,7 +371,7 @@ void forward_point(const Line& l, const Position& p) {
       return fail_line(l, "the result is not finite in zone " + zone.text);
     }
     const std::size_t start = line.size();
-    append_forward_group(l, line, zone, g, ef);
+    add_forward_group(l, line, zone, g, ef);
     auto fault = no_factors(g.gamma, g.k);
     if (!fault && has_asterisks(std::string_view(line).substr(start))) {
       fault = "a value too large to print";
@@ -357,7 +380,8 @@ void forward_point(const Line& l, const Position& p) {
   }
   // A CSV row has a field for every column of the header: zones auto did not find are empty.
   if (l.run.options.csv && automatic) {
-    for (std::size_t i = zones.size(); i < most_zones_holding_a_point(); ++i) line += ",,,,,,,";
+    for (std::size_t i = zones.size(); i < most_zones_holding_a_point(); ++i)
+      line.append(",,,,,,,");
   }
   if (!automatic) {
     for (const RunZone& zone : zones) warn_outside(l, lat, lon, zone);
@@ -402,37 +426,22 @@ InverseTail inverse_tail(const Settings& run, const std::vector<std::string>& fi
   return {};
 }
 
-void append_inverse_group(const Line& l, std::string& line, const RunZone& zone,
-                          const GeoDegrees& p, const std::optional<double>& ef) {
+// Adds the numbers of a position to `groups`.
+void add_inverse_group(const Line& l, ByteRoom& groups, const RunZone& zone, const GeoDegrees& p,
+                       const std::optional<double>& ef) {
   const bool csv = l.run.options.csv;
-  const char sep = csv ? ',' : ' ';
+  char* at = groups.grow(kMostGroupBytes);
   if (csv) {
-    append_fixed(line, p.lat, kCsvAngleDecimals);
-    line += sep;
-    append_fixed(line, p.lon, kCsvAngleDecimals);
+    at = put_fixed(at, p.lat, kCsvAngleDecimals);
+    *at++ = ',';
+    at = put_fixed(at, p.lon, kCsvAngleDecimals);
   } else {
-    append_dms(line, p.phi, 2, 'N', 'S');
-    line += sep;
-    append_dms(line, p.lam, 3, 'W', 'E');
+    at = put_dms(at, p.phi, 2, 'N', 'S');
+    *at++ = ' ';
+    at = put_dms(at, p.lam, 3, 'W', 'E');
   }
-  line += sep;
-  line += zone.text;
-  line += sep;
-  if (csv) {
-    append_fixed(line, degrees(p.gamma), kCsvAngleDecimals);
-  } else {
-    append_convergence(line, p.gamma);
-  }
-  line += sep;
-  append_fixed(line, p.k, kScaleDecimals);
-  if (ef) {
-    line += sep;
-    append_fixed(line, *ef, kScaleDecimals);
-    line += sep;
-    append_fixed(line, p.k * *ef, kScaleDecimals);
-  } else if (csv) {
-    line += ",,";
-  }
+  at = put_factors(l, at, zone, p.gamma, p.k, ef);
+  groups.resize(static_cast<std::size_t>(at - groups.data()));
 }
 
 // A grid point of an inverse line: northing and easting in the unit of the
@@ -506,9 +515,9 @@ void inverse_point(const Line& l, const GridLine& grid) {
   std::optional<double> ef;
   if (grid.height) ef = elevation_factor(p.phi, *grid.height);
   if (!finite(p) || (ef && !std::isfinite(*ef))) return fail_line(l, "the result is not finite");
-  std::string& line = l.out.groups;
+  ByteRoom& line = l.out.groups;
   line.clear();
-  append_inverse_group(l, line, grid.zone, p, ef);
+  add_inverse_group(l, line, grid.zone, p, ef);
   auto fault = no_position(p);
   if (!fault && has_asterisks(line)) fault = "a value too large to print";
   if (fault) return fail_line(l, "no position in zone " + grid.zone.text + ": " + *fault);
