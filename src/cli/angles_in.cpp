@@ -1,5 +1,6 @@
 #include "cli/angles_in.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -260,28 +261,8 @@ std::variant<Position, Unreadable> in_roles(WrittenAngle a, WrittenAngle b) {
 
 }  // namespace
 
-std::optional<double> read_number(std::string_view token) {
-  std::string_view digits = token;
-  int sign = 1;
-  if (!take_sign(digits, sign)) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                            std::chars_format::fixed);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-    return std::nullopt;
-  }
-  // from_chars reads "inf" and "nan" too: they are no coordinate or height.
-  if (!std::isfinite(value)) return std::nullopt;
-  return sign * value;
-}
-
 namespace {
 
-// A plain decimal number of at most 19 digits, read as from_chars reads it
-// where its digits as an integer (below 2^53) and its power of ten (at most
-// 10^22) are both exact doubles: their quotient is then the correctly
-// rounded value, as IEEE division rounds (the fast path of Clinger's
-// reading). False, `at` unmoved, for any other text, which from_chars reads.
 // The digits from `p` on, added to `digits` and counted in `count`.
 const char* take_digits(const char* p, const char* end, std::uint64_t& digits, int& count) {
   for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count) {
@@ -290,6 +271,11 @@ const char* take_digits(const char* p, const char* end, std::uint64_t& digits, i
   return p;
 }
 
+// A plain decimal number of at most 19 digits, read as from_chars reads it
+// where its digits as an integer (below 2^53) and its power of ten (at most
+// 10^22) are both exact doubles: their quotient is then the correctly
+// rounded value, as IEEE division rounds (the fast path of Clinger's
+// reading). False, `at` unmoved, for any other text, which from_chars reads.
 bool read_short_decimal(const char*& at, const char* end, double& value) {
   constexpr int kMostDigits = 19;
   constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
@@ -307,9 +293,32 @@ bool read_short_decimal(const char*& at, const char* end, double& value) {
   return true;
 }
 
-}  // namespace
+// The minutes and seconds of a D:M:S angle whose degrees `degrees` were read
+// from [start, at), `at` at its first colon: the angle summed as from_parts
+// sums it, d + (m + s/60)/60. False for any angle from_parts would refuse:
+// decimals but in the last part, minutes or seconds of 60 or more, more than
+// three parts or a part that is no plain decimal.
+bool take_sexagesimal(const char* start, const char*& at, const char* end, double& degrees) {
+  constexpr int kMostParts = 3;
+  std::array<double, kMostParts> value{degrees, 0, 0};
+  int parts = 1;
+  const auto has_point = [](const char* from, const char* to) {
+    return std::find(from, to, '.') != to;
+  };
+  for (; at != end && *at == ':'; ++parts) {
+    if (parts == kMostParts || has_point(start, at)) return false;
+    start = ++at;
+    if (!read_short_decimal(at, end, value[static_cast<std::size_t>(parts)]) ||
+        !(value[static_cast<std::size_t>(parts)] < kMinutesPerDegree)) {
+      return false;
+    }
+  }
+  degrees = value[0] + (value[1] + value[2] / kMinutesPerDegree) / kMinutesPerDegree;
+  return true;
+}
 
-std::size_t read_plain_numbers(std::string_view line, std::span<double> values) {
+// read_plain_numbers, the first `angles` fields of which may also be D:M:S.
+std::size_t read_plain_fields(std::string_view line, std::span<double> values, std::size_t angles) {
   const char* at = line.data();
   const char* const end = at + line.size();
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -323,22 +332,47 @@ std::size_t read_plain_numbers(std::string_view line, std::span<double> values) 
     // A digit or a point starts the number: no second sign, no "inf" or "nan".
     if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return 0;
     double value = 0;
-    const char* stop = at;
-    if (!read_short_decimal(stop, end, value)) {
+    const char* const start = at;
+    if (!read_short_decimal(at, end, value)) {
       const auto read = std::from_chars(at, end, value, std::chars_format::fixed);
       if (read.ec != std::errc()) return 0;
-      stop = read.ptr;
+      at = read.ptr;
     }
-    if (stop != end && !blank(*stop)) return 0;
+    if (count < angles && at != end && *at == ':' && !take_sexagesimal(start, at, end, value)) {
+      return 0;
+    }
+    if (at != end && !blank(*at)) return 0;
     values[count++] = sign * value;
-    at = stop;
   }
+}
+
+}  // namespace
+
+std::optional<double> read_number(std::string_view token) {
+  std::string_view digits = token;
+  int sign = 1;
+  if (!take_sign(digits, sign)) return std::nullopt;
+  double value = 0;
+  const char* const end = digits.data() + digits.size();
+  if (const char* at = digits.data(); read_short_decimal(at, end, value)) {
+    if (at != end) return std::nullopt;
+    return sign * value;
+  }
+  const auto [stop, error] = std::from_chars(digits.data(), end, value, std::chars_format::fixed);
+  if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
+  // from_chars reads "inf" and "nan" too: they are no coordinate or height.
+  if (!std::isfinite(value)) return std::nullopt;
+  return sign * value;
+}
+
+std::size_t read_plain_numbers(std::string_view line, std::span<double> values) {
+  return read_plain_fields(line, values, 0);
 }
 
 bool read_plain_position(std::string_view line, Position& position) {
   constexpr std::size_t kMostNumbers = 3;
   std::array<double, kMostNumbers> v{};
-  const std::size_t count = read_plain_numbers(line, v);
+  const std::size_t count = read_plain_fields(line, v, 2);
   if (count < 2) return false;
   const auto angle = [](double x) {
     return WrittenAngle{std::fabs(x), std::signbit(x) ? -1 : 1, 0};

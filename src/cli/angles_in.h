@@ -51,9 +51,9 @@ std::variant<Position, Unreadable> read_position(std::string_view line, bool ort
 // more fields, or where the line has a comma or a carriage return.
 std::size_t read_plain_numbers(std::string_view line, std::span<double> values);
 
-// A line of two or three plain numbers (latitude, longitude, the height h)
-// read as read_position reads it, without its general reading of the forms;
-// false for any other line, and for a value out of its range, which
+// A line of two or three plain numbers (latitude, longitude, the height h),
+// the first two decimal degrees or D:M:S, read as read_position reads it, without its general
+// reading of the forms; false for any other line, and for a value out of its range, which
 // read_position then reads and tells.
 bool read_plain_position(std::string_view line, Position& position);
 

@@ -78,6 +78,7 @@ struct Converted {
   std::size_t features = 0;  // GeoJSON features in the text
   bool failed = false;
   ByteRoom groups;                // room for the numbers of the line being converted
+  std::string body;               // room for the coordinates of a point file line
   std::vector<ZoneResult> zones;  // of the point being converted
 };
 
@@ -495,6 +496,10 @@ std::variant<GridLine, std::string> read_grid(const Settings& run, std::string_v
 void inverse_point(const Line& l, const GridLine& grid);
 
 void inverse_line(const Line& l, std::string_view body) {
+  if (GridLine grid; read_plain_grid(l.run, body, grid)) {
+    grid.zone = l.run.run_zones.front();
+    return inverse_point(l, grid);
+  }
   auto read = read_grid(l.run, body);
   if (const auto* why = std::get_if<std::string>(&read)) return fail_line(l, *why);
   inverse_point(l, std::get<GridLine>(read));
@@ -562,6 +567,11 @@ void convert_line(const FilterBlock& block, Line& l, std::string_view text,
     // The header names the columns: it is no point.
   } else if (block.columns) {
     convert_read(l, read_csv_row(text, *block.columns), convert);
+  } else if (PointFileFields f;
+             run.format && read_point_file_fields(text, *run.format, coordinates, f)) {
+    l.row = {f.id, f.description, f.elevation, false};
+    l.out.body.assign(f.first).append(1, ' ').append(f.second);
+    convert.body(l, l.out.body);
   } else if (run.format) {
     convert_read(l, read_point_file_line(text, *run.format, coordinates), convert);
   } else if (run.options.id || !convert.plain(l, text)) {

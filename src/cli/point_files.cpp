@@ -1,5 +1,6 @@
 #include "cli/point_files.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <vector>
@@ -60,6 +61,40 @@ std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view li
     got.point.description += (*fields)[i];
   }
   return got;
+}
+
+namespace {
+
+// A field without the blanks around it, as csv_fields reads an unquoted one.
+std::string_view trimmed(std::string_view field) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+  return field;
+}
+
+}  // namespace
+
+bool read_point_file_fields(std::string_view line, const PointFormat& format,
+                            PointFileCoordinates coordinates, PointFileFields& got) {
+  constexpr std::size_t kMostFields = 5;  // P, two coordinates, Z and D
+  if (line.find('"') != std::string_view::npos) return false;
+  std::array<std::string_view, kMostFields> fields;
+  std::size_t count = 0;
+  for (std::size_t begin = 0;; ++count) {
+    if (count == kMostFields) return false;
+    const std::size_t comma = std::min(line.find(',', begin), line.size());
+    // Blanks around a field are no part of it, as csv_fields reads it.
+    fields[count] = trimmed(line.substr(begin, comma - begin));
+    if (comma == line.size()) break;
+    begin = comma + 1;
+  }
+  ++count;
+  if (count < 3 || (!format.described && count > 4)) return false;
+  const bool swap = coordinates == PointFileCoordinates::grid && format.east_first;
+  got =
+      PointFileFields{fields[0], fields[swap ? 2 : 1], fields[swap ? 1 : 2], fields[3], fields[4]};
+  return got.elevation.empty() || read_number(got.elevation).has_value();
 }
 
 namespace {

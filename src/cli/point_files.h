@@ -40,6 +40,23 @@ std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view li
                                                              const PointFormat& format,
                                                              PointFileCoordinates coordinates);
 
+// A point file line's fields where they lie in the line: P, the two
+// coordinates in the order of latitude and longitude or northing and
+// easting, Z and D.
+struct PointFileFields {
+  std::string_view id;
+  std::string_view first;
+  std::string_view second;
+  std::string_view elevation;
+  std::string_view description;
+};
+
+// A point file line read as read_point_file_line reads it, for the usual
+// line: no quote and no comma in its description. False for any other
+// line, and for one read_point_file_line refuses, which it then reads and tells.
+bool read_point_file_fields(std::string_view line, const PointFormat& format,
+                            PointFileCoordinates coordinates, PointFileFields& got);
+
 // The columns of a CSV file with a header, by name; none where it has none.
 struct CsvColumns {
   std::optional<std::size_t> id;

@@ -93,7 +93,8 @@ inline std::vector<Span> spans_of(std::string_view line) {
 // A field of a CSV row as RFC 4180 writes it, appended to `out`: quoted
 // when it holds a comma, a quote or a line end, a quote inside doubled.
 inline void append_csv_field(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  const auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
+  if (std::all_of(text.begin(), text.end(), plain)) {
     out.append(text);
     return;
   }
