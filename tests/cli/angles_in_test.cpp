@@ -175,7 +175,7 @@ TEST(ForwardLines, ThePlainReadingGivesTheGeneralReadingsPositionOrNone) {
       {"34.5 nan", false},
       {"34.5", false},
       {"34.5N 118.5W", false},
-      {"34:20 -118:30", false},
+      {"34:20 -118:30", true},
       {". -118", false},
       {"34.5 -118.5 Iron pin", false},
   };
