@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "cli/text.h"
@@ -263,8 +264,35 @@ std::variant<Position, Unreadable> in_roles(WrittenAngle a, WrittenAngle b) {
 
 namespace {
 
-// The digits from `p` on, added to `digits` and counted in `count`.
+// Eight digits at `p` as one number, read as one word (the SWAR reading of
+// decimal digits); false where a byte of the eight is no digit.
+bool eight_digits(const char* p, std::uint64_t& value) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
+  constexpr std::uint64_t kSix = 0x0606060606060606;
+  constexpr std::uint64_t kThrees = 0x3333333333333333;
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  constexpr std::uint64_t kPairs = 0x000000FF000000FF;
+  constexpr std::uint64_t kHundreds = 100 + (1000000ULL << 32);
+  constexpr std::uint64_t kUnits = 1 + (10000ULL << 32);
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, sizeof w);
+  // '0' to '9' are 0x30 to 0x39: a byte's high half is 3, and stays 3 with 6 added.
+  if (((w & kHigh) | (((w + kSix) & kHigh) >> 4)) != kThrees) return false;
+  w -= kZeros;
+  w = w * 10 + (w >> 8);  // pairs of digits, in every other byte
+  value = ((w & kPairs) * kHundreds + ((w >> 16) & kPairs) * kUnits) >> 32;
+  return true;
+}
+
+// The digits from `p` on, added to `digits` and counted in `count`: eight
+// at once where eight follow.
 const char* take_digits(const char* p, const char* end, std::uint64_t& digits, int& count) {
+  constexpr std::uint64_t kHundredMillion = 100000000;
+  if (std::uint64_t eight = 0; end - p >= 8 && eight_digits(p, eight)) {
+    digits = digits * kHundredMillion + eight;
+    p += 8;
+    count += 8;
+  }
   for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count) {
     digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
   }

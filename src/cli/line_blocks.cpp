@@ -32,7 +32,7 @@ int open_file(const std::string& name) {
 
 // Reads up to kReadSize bytes of fd onto the end of `bytes`: the count, 0 at
 // the end of the file, -1 with errno set for a read that failed.
-ssize_t read_onto(int fd, std::string& bytes) {
+ssize_t read_onto(int fd, ByteRoom& bytes) {
   const std::size_t before = bytes.size();
   bytes.resize(before + kReadSize);
   ssize_t got = 0;
@@ -96,15 +96,15 @@ bool BlockReader::open_next(LineBlock& block) {
 // Gives the whole lines at the start of `bytes`, leaving the rest in
 // pending_, or the start of a line too long to hold, cut; false where
 // `bytes` holds neither yet.
-bool BlockReader::take_lines(std::string& bytes) {
+bool BlockReader::take_lines(ByteRoom& bytes) {
   const std::size_t end = whole_lines_end(bytes);
   if (end == 0 && bytes.size() <= kLongestLine) return false;
   if (end > 0) {
-    pending_.assign(bytes, end);
+    pending_.assign(std::string_view(bytes).substr(end));
     bytes.resize(end);
     return true;
   }
-  pending_.assign(bytes, kLongestLine + 1);
+  pending_.assign(std::string_view(bytes).substr(kLongestLine + 1));
   bytes.resize(kLongestLine + 1);
   passing_over_ = true;
   pass_over_long_line(pending_, 0);
@@ -113,14 +113,14 @@ bool BlockReader::take_lines(std::string& bytes) {
 
 // Passes over the bytes of `bytes` from `from` on up to the end of the long
 // line being passed over, that end included.
-void BlockReader::pass_over_long_line(std::string& bytes, std::size_t from) {
+void BlockReader::pass_over_long_line(ByteRoom& bytes, std::size_t from) {
   if (after_cr_ && from < bytes.size()) {
     after_cr_ = false;
     if (bytes[from] == '\n') bytes.erase(from, 1);
   }
   if (!passing_over_) return;
-  const std::size_t end = bytes.find_first_of("\r\n", from);
-  if (end == std::string::npos) return bytes.resize(from);
+  const std::size_t end = std::string_view(bytes).find_first_of("\r\n", from);
+  if (end == std::string_view::npos) return bytes.resize(from);
   passing_over_ = false;
   after_cr_ = bytes[end] == '\r';
   bytes.erase(from, end + 1 - from);
@@ -129,7 +129,7 @@ void BlockReader::pass_over_long_line(std::string& bytes, std::size_t from) {
 
 // Whether a file's first bytes could still be the start of a byte-order
 // mark; else the mark, where they are one, is taken off.
-bool BlockReader::byte_order_mark_pending(std::string& bytes, bool ended) {
+bool BlockReader::byte_order_mark_pending(ByteRoom& bytes, bool ended) {
   if (!at_file_start_) return false;
   if (!ended && bytes.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(bytes)) {
     return true;
@@ -141,7 +141,7 @@ bool BlockReader::byte_order_mark_pending(std::string& bytes, bool ended) {
 
 bool BlockReader::next(LineBlock& block) {
   block.notice.clear();
-  std::string& bytes = block.bytes;
+  ByteRoom& bytes = block.bytes;
   bytes.swap(pending_);
   pending_.clear();
   block.file = file_;

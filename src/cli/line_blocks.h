@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "cli/line_reader.h"
+#include "io/byte_room.h"
 
 namespace korvan::cli {
 
 // Some lines of one file, with their line ends (a file's last line may have
 // none), or a notice that ends the file: a file that cannot be opened or read.
 struct LineBlock {
-  std::string bytes;
+  ByteRoom bytes;
   std::size_t file = 0;  // its place in the list of files
   std::string notice;    // for standard error, without "korvan: "; empty for lines
 };
@@ -42,15 +43,15 @@ class BlockReader {
  private:
   bool open_next(LineBlock& block);
   void close_file();
-  bool take_lines(std::string& bytes);
-  void pass_over_long_line(std::string& bytes, std::size_t from);
-  bool byte_order_mark_pending(std::string& bytes, bool ended);
+  bool take_lines(ByteRoom& bytes);
+  void pass_over_long_line(ByteRoom& bytes, std::size_t from);
+  bool byte_order_mark_pending(ByteRoom& bytes, bool ended);
 
   std::vector<std::string> names_;
   std::size_t next_file_ = 0;
   std::size_t file_ = 0;
   int fd_ = -1;
-  std::string pending_;        // what the last block left: lines to come, or a line's start
+  ByteRoom pending_;           // what the last block left: lines to come, or a line's start
   bool passing_over_ = false;  // in a line past the longest, whose end is still to come
   bool after_cr_ = false;      // the line passed over ended at a CR: an LF next is its end too
   bool at_file_start_ =

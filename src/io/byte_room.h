@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace korvan {
 
@@ -41,6 +42,16 @@ class ByteRoom {
   void assign(std::string_view text) {
     resize(text.size());
     if (!text.empty()) std::memmove(data_.get(), text.data(), text.size());
+  }
+  // The `count` bytes from `from` taken out, those after them moved up.
+  void erase(std::size_t from, std::size_t count) {
+    std::memmove(data_.get() + from, data_.get() + from + count, size_ - from - count);
+    size_ -= count;
+  }
+  void swap(ByteRoom& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(room_, other.room_);
   }
   // Room for `room` bytes, whatever the size, so that growing to it later
   // moves nothing.
