@@ -293,9 +293,12 @@ const char* take_digits(const char* p, const char* end, std::uint64_t& digits, i
     p += 8;
     count += 8;
   }
-  for (; p != end && *p >= '0' && *p <= '9'; ++p, ++count) {
-    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  const char* const start = p;
+  for (unsigned digit = 0;
+       p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
+    digits = digits * 10 + digit;
   }
+  count += static_cast<int>(p - start);
   return p;
 }
 
