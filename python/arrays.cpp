@@ -62,15 +62,19 @@ std::string describe(const PointFault& f, bool forward) {
   return f.detail;
 }
 
-// Whether x prints in Fw.d as the command line prints it, not as asterisks.
-bool printable(double x, int decimals) {
-  if (std::fabs(x) < kSurelyPrintable) return true;
+// Whether x prints in Fw.d as the command line prints it, not as asterisks:
+// rendered only where it is large, which no point of a zone is.
+[[gnu::cold]] bool rendered_without_asterisks(double x, int decimals) {
   std::string text;
   cli::append_fixed(text, x, decimals);
   return text.find('*') == std::string::npos;
 }
 
-bool factors_printable(double k, std::optional<double> ef) {
+inline bool printable(double x, int decimals) {
+  return std::fabs(x) < kSurelyPrintable || rendered_without_asterisks(x, decimals);
+}
+
+inline bool factors_printable(double k, std::optional<double> ef) {
   if (!printable(k, cli::kScaleDecimals)) return false;
   return !ef || (printable(*ef, cli::kScaleDecimals) && printable(k * *ef, cli::kScaleDecimals));
 }
