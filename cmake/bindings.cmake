@@ -1,5 +1,5 @@
-# The Python module (python/): KORVAN_PYTHON=AUTO builds it where pybind11
-# and numpy are found, and says in one line when it is not built; ON fails
+# The Python bindings, the module korvan (python/): KORVAN_PYTHON=AUTO builds
+# it where pybind11 and numpy are found, and says in one line when it is not built; ON fails
 # without them; OFF leaves it out.
 set(KORVAN_PYTHON AUTO CACHE STRING "Build the Python module: ON, OFF or AUTO")
 set_property(CACHE KORVAN_PYTHON PROPERTY STRINGS ON OFF AUTO)
@@ -31,7 +31,11 @@ function(korvan_find_python_for_module result)
 endfunction()
 
 set(korvan_python_built OFF)
-if(NOT KORVAN_PYTHON STREQUAL "OFF")
+if(korvan_instrumented AND NOT KORVAN_PYTHON STREQUAL "OFF")
+  # The interpreter does not load the sanitizers' runtime first, which an
+  # instrumented module needs.
+  message(STATUS "Python module not built: a sanitizer or fuzzer build")
+elseif(NOT KORVAN_PYTHON STREQUAL "OFF")
   korvan_find_python_for_module(korvan_python_found)
   if(korvan_python_found)
     list(GET korvan_python_found 0 korvan_python_interpreter)
