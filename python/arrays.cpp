@@ -35,6 +35,7 @@ constexpr std::size_t kLeastPointsPerThread = 1 << 14;
 constexpr double kSurelyPrintable = 1e15;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Why one point gave no result, as the command line says it: a fault of the
 // input, a result that is not finite, or a result that is no point; with the
@@ -130,8 +131,9 @@ PointFault forward_point(const Zone& zone, int code, const Points& in, std::size
   const std::optional<double> ef = factor_of_height(in, i, phi_of_degrees(lat));
   if (!finite(g) || (ef && !std::isfinite(*ef))) return {FaultKind::not_finite, nullptr, code};
   if (const char* fault = factor_fault(g.gamma, g.k)) return {FaultKind::no_point, fault, code};
-  const double north = g.north / metres;
-  const double east = g.east / metres;
+  // x / 1 is x: metres skip the two divisions and give the same numbers.
+  const double north = metres == 1.0 ? g.north : g.north / metres;
+  const double east = metres == 1.0 ? g.east : g.east / metres;
   if (!printable(north, decimals) || !printable(east, decimals) || !factors_printable(g.k, ef)) {
     return {FaultKind::no_point, "a value too large to print", code};
   }
@@ -173,9 +175,10 @@ std::optional<Fault> convert_range(std::size_t begin, std::size_t end, OnFault o
   return std::nullopt;
 }
 
-// The checks of a point before its zone: its input values, and its zone.
+// Why a point's input values give no result, as the command line reads
+// them: out of the branch of every good point.
 template <bool Forward>
-PointFault input_fault(const Points& in, std::size_t i) {
+[[gnu::cold]] PointFault input_fault_of(const Points& in, std::size_t i) {
   if constexpr (Forward) {
     if (const char* fault = position_input_fault(in.first[i], in.second[i])) {
       return {FaultKind::input, fault, 0};
@@ -185,6 +188,19 @@ PointFault input_fault(const Points& in, std::size_t i) {
   }
   if (const char* fault = height_fault(in, i)) return {FaultKind::input, fault, 0};
   return {};
+}
+
+// The checks of a point's input values: one test of every limit, which NaN
+// fails, and the reason only for a point that fails it.
+template <bool Forward>
+inline PointFault input_fault(const Points& in, std::size_t i) {
+  const double first = std::fabs(in.first[i]);
+  const double second = std::fabs(in.second[i]);
+  const bool height = !in.height || std::fabs((*in.height)[i]) <= kHeightLimit;
+  const bool good = Forward ? first <= kLatitudeLimit && second <= kLongitudeLimit
+                            : first < kInfinity && second < kInfinity;
+  if (good && height) return {};
+  return input_fault_of<Forward>(in, i);
 }
 
 template <bool Forward, class Zone>
