@@ -123,6 +123,27 @@ void take_unit(Zones& zones, const cli::ZoneRequest& request) {
   zones.unit = request.unit;
 }
 
+// Codes given as integers (zone codes, which name no unit), read in place:
+// each distinct code is checked once, so that a column of a few zones over a
+// million points checks a few.
+void read_integer_codes(const py::array& values, std::int32_t* codes) {
+  using Integers = py::array_t<long long, py::array::c_style | py::array::forcecast>;
+  const Integers integers = Integers::ensure(values);
+  if (!integers) throw py::error_already_set();
+  std::vector<std::int32_t> read_code(static_cast<std::size_t>(kZoneCodes), -1);
+  const long long* given = integers.data();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(integers.size()); ++i) {
+    const long long code = given[i];
+    if (!(code >= 0 && code < kZoneCodes)) {
+      codes[i] = read_zone(py::int_(code)).codes.front();  // raises: no zone code
+      continue;
+    }
+    std::int32_t& read = read_code[static_cast<std::size_t>(code)];
+    if (read < 0) read = read_zone(py::int_(code)).codes.front();
+    codes[i] = read;
+  }
+}
+
 Zones zones_per_point(const py::handle& zone, const Shaped& shaped) {
   const py::array values = py::array::ensure(zone);
   if (!values) throw py::error_already_set();
@@ -133,8 +154,14 @@ Zones zones_per_point(const py::handle& zone, const Shaped& shaped) {
   Zones zones;
   zones.codes = Codes(static_cast<py::ssize_t>(shaped.n));
   std::int32_t* codes = zones.codes.mutable_data();
-  // Each distinct value is read once: a column of a few zones over a million
-  // points reads a few codes.
+  zones.choice.codes = codes;
+  const char kind = values.dtype().kind();
+  if (kind == 'i' || kind == 'u') {
+    read_integer_codes(values, codes);
+    return zones;
+  }
+  // Texts and mixed values, one Python object each; each distinct small
+  // integer is read once.
   std::vector<std::int32_t> read_code(static_cast<std::size_t>(kZoneCodes), -1);
   const py::list items = values.attr("ravel")().attr("tolist")();
   std::size_t i = 0;
@@ -152,7 +179,6 @@ Zones zones_per_point(const py::handle& zone, const Shaped& shaped) {
       codes[i++] = read_code[at];
     }
   }
-  zones.choice.codes = codes;
   return zones;
 }
 
