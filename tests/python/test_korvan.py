@@ -205,7 +205,9 @@ def test_errors_nan_fills_the_bad_rows_and_converts_the_rest():
 BAD_ZONES = [("9999", "unknown zone code 9999"), (9999, "unknown zone code 9999"),
              ("EPSG:4326", "EPSG:4326 is not a NAD 83 state plane zone"),
              ("0404,0405", "at most 1 zone"), ("CA5", "not a zone code: 'CA5'"),
-             (["0405", "9998"], "unknown zone code 9998")]
+             (["0405", "9998"], "unknown zone code 9998"),
+             (np.array([405, 9998]), "unknown zone code 9998"),
+             (np.array([405, -1]), "not a zone code: '-1'")]
 
 
 @pytest.mark.parametrize("zone,message", BAD_ZONES)
@@ -239,6 +241,19 @@ def test_auto_and_zone_at_give_the_command_lines_legal_zone(program):
     np.testing.assert_array_equal(grid.north, each.north)
     with pytest.raises(ValueError, match="point 5: no zone holds the point"):
         korvan.forward(lat, lon, "auto")
+
+
+def test_a_zone_per_point_converts_each_point_in_its_zone():
+    lat = np.array([34.1, 37.5, 34.2, 37.6])
+    lon = np.array([-118.3, -121.0, -118.2, -121.1])
+    zones = np.array([405, 403, 405, 403])
+    for given in (zones, zones.astype(np.uint16), ["0405", "0403", 405, "403"], pd.Series(zones)):
+        grid = korvan.forward(lat, lon, given)
+        for code in (405, 403):
+            alone = korvan.forward(lat[zones == code], lon[zones == code], code)
+            np.testing.assert_array_equal(grid.north[zones == code], alone.north)
+        geo = korvan.inverse(grid.north, grid.east, given)
+        np.testing.assert_allclose(geo.lat, lat, rtol=0, atol=1e-9)
 
 
 def test_threads_give_the_arrays_of_one_thread():
