@@ -4,20 +4,20 @@
 set(KORVAN_PYTHON AUTO CACHE STRING "Build the Python module: ON, OFF or AUTO")
 set_property(CACHE KORVAN_PYTHON PROPERTY STRINGS ON OFF AUTO)
 
-# The interpreter the module is for: the first of Python_EXECUTABLE, python3
-# on the PATH and /usr/bin/python3 that imports numpy and pybind11 (a PATH
-# may lead to an interpreter of its own without them).
+# The interpreter the module is for: Python_EXECUTABLE where it is given,
+# else the first of python3 on the PATH and /usr/bin/python3 that imports
+# numpy and pybind11 (a PATH may lead to an interpreter of its own without
+# them).
 function(korvan_find_python_for_module result)
-  set(candidates)
-  if(Python_EXECUTABLE)
-    list(APPEND candidates ${Python_EXECUTABLE})
+  set(candidates ${Python_EXECUTABLE})
+  if(NOT Python_EXECUTABLE)
+    find_program(korvan_path_python3 NAMES python3 NO_CACHE)
+    foreach(candidate IN ITEMS ${korvan_path_python3} /usr/bin/python3)
+      if(EXISTS "${candidate}")
+        list(APPEND candidates ${candidate})
+      endif()
+    endforeach()
   endif()
-  find_program(korvan_path_python3 NAMES python3 NO_CACHE)
-  foreach(candidate IN ITEMS ${korvan_path_python3} /usr/bin/python3)
-    if(EXISTS "${candidate}")
-      list(APPEND candidates ${candidate})
-    endif()
-  endforeach()
   foreach(candidate IN LISTS candidates)
     execute_process(COMMAND ${candidate} -c "import numpy, pybind11; print(pybind11.get_cmake_dir())"
                     RESULT_VARIABLE status OUTPUT_VARIABLE cmake_dir ERROR_QUIET
@@ -50,7 +50,8 @@ elseif(NOT KORVAN_PYTHON STREQUAL "OFF")
     add_subdirectory(python)
   elseif(KORVAN_PYTHON STREQUAL "ON")
     message(FATAL_ERROR "KORVAN_PYTHON=ON needs a Python 3 with its headers, numpy and pybind11 "
-                        "(Debian: python3-dev python3-numpy python3-pybind11 pybind11-dev)")
+                        "(Debian: python3-dev python3-numpy python3-pybind11 pybind11-dev; "
+                        "Python_EXECUTABLE names the interpreter)")
   else()
     message(STATUS "Python module not built: no Python 3 with its headers, numpy and pybind11 "
                    "(Debian: python3-dev python3-numpy python3-pybind11 pybind11-dev)")
