@@ -182,9 +182,27 @@ Zones zones_per_point(const py::handle& zone, const Shaped& shaped) {
   return zones;
 }
 
-Zones zones_of(const py::handle& zone, const Shaped& shaped) {
+// Whether a zone argument is one zone for every point: a text, an integer,
+// or a numpy scalar (a 0-d array) of either.
+bool one_zone(const py::handle& zone) {
+  if (py::isinstance<py::str>(zone) || py::isinstance<py::int_>(zone)) return true;
+  if (py::isinstance<py::list>(zone) || py::isinstance<py::tuple>(zone)) return false;
+  const py::array values = py::array::ensure(zone);
+  if (!values) throw py::error_already_set();
+  return values.ndim() == 0;
+}
+
+// One zone as a Python text or integer: a numpy scalar's item.
+py::object one_zone_value(const py::handle& zone) {
   if (py::isinstance<py::str>(zone) || py::isinstance<py::int_>(zone)) {
-    const cli::ZoneRequest request = read_zone(zone);
+    return py::reinterpret_borrow<py::object>(zone);
+  }
+  return py::array::ensure(zone).attr("item")();
+}
+
+Zones zones_of(const py::handle& zone, const Shaped& shaped) {
+  if (one_zone(zone)) {
+    const cli::ZoneRequest request = read_zone(one_zone_value(zone));
     Zones zones;
     zones.unit = request.unit;
     zones.choice.automatic = request.automatic;
@@ -238,7 +256,7 @@ py::object convert(Convert direction, const char* type, const py::object& first,
   take_shape(shaped, a, first_name);
   take_shape(shaped, b, second_name);
   if (h) take_shape(shaped, *h, "height");
-  const bool zone_array = !py::isinstance<py::str>(zone) && !py::isinstance<py::int_>(zone);
+  const bool zone_array = !one_zone(zone);
   const Zones zones = zones_of(zone, shaped);
   const cli::Unit unit = unit_of(units, zones.unit);
   const OnFault on_fault = on_fault_of(errors);

@@ -159,6 +159,9 @@ def test_scalars_give_floats():
     grid = korvan.forward(34.1, -118.3, "0405")
     assert isinstance(grid, korvan.Grid)
     assert all(isinstance(v, float) for v in grid)
+    assert korvan.forward(34.1, -118.3, np.int64(405)) == grid
+    assert korvan.forward(np.float64(34.1), np.float32(-118.3), "0405").north == \
+        korvan.forward(34.1, float(np.float32(-118.3)), "0405").north
     array = korvan.forward([34.1], [-118.3], "0405")
     assert grid.north == array.north[0]
     geo = korvan.inverse(grid.north, grid.east, "0405", height=10.0)
