@@ -114,4 +114,28 @@ elseif(KORVAN_STATIC_RUNTIME)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
 endif()
+# The Python module, where it is built, is a second package, python3-korvan:
+# a module for the system's Python 3, which it depends on, beside the
+# program, which does not.
+if(korvan_python_built)
+  set(CPACK_DEB_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL Unspecified python)
+  set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME korvan)
+  # Each package's synopsis is the project's summary, which CPack puts first.
+  set(CPACK_DEBIAN_UNSPECIFIED_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-korvan)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "")
+  # The module is built for one minor version of Python: its ABI.
+  set(korvan_python_abi ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR})
+  math(EXPR korvan_python_next "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+      "python3 (>= ${korvan_python_abi}), python3 (<< ${Python_VERSION_MAJOR}.${korvan_python_next}), python3-numpy")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+      "The Python module korvan converts numpy arrays, lists and pandas columns of\n\
+NAD 83 latitudes and longitudes to state plane coordinates, with the grid\n\
+convergence and scale factor, and back, in the 125 zones of the korvan\n\
+program, by zone code, EPSG code or place, with the program's numbers.")
+endif()
 include(CPack)

@@ -177,28 +177,15 @@ void warn_near(const Line& l, double lat, double lon, const std::vector<int>& co
   }
 }
 
-bool finite(const GridPoint& g) {
-  return std::isfinite(g.north) && std::isfinite(g.east) && std::isfinite(g.gamma) &&
-         std::isfinite(g.k);
-}
-
-bool finite(const GeoDegrees& p) {
-  return std::isfinite(p.phi) && std::isfinite(p.lam) && std::isfinite(p.gamma) &&
-         std::isfinite(p.k);
-}
-
-// Why the factors of a result belong to no point: the scale factor of a
-// conformal map is positive and finite (a Lambert zone gives 0 at the pole,
-// where it is infinite), and a convergence is an angle within a half turn.
+// The rules of what is no point are the core's (zones/convert.h).
 std::optional<std::string> no_factors(double gamma, double k) {
-  if (!(k > 0) || !std::isfinite(k)) return "the scale factor is zero or infinite";
-  if (!within_half_turn(gamma)) return "the convergence is beyond 180 degrees";
+  if (const char* fault = factor_fault(gamma, k)) return fault;
   return std::nullopt;
 }
 
 std::optional<std::string> no_position(const GeoDegrees& p) {
-  if (!is_latitude(p.phi)) return "the latitude is beyond 90 degrees";
-  return no_factors(p.gamma, p.k);
+  if (const char* fault = position_fault(p)) return fault;
+  return std::nullopt;
 }
 
 // A field too wide for its editor is printed as asterisks: a number no grid has.

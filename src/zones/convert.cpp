@@ -156,14 +156,6 @@ ZoneInfo zone_info(int code) {
   return ZoneInfo{found.status, trimmed(char_.zn[s]), projection_of(zone_setups()[found.slot])};
 }
 
-double phi_of_degrees(double lat) {
-  return radians(lat);
-}
-
-double lam_of_degrees(double lon) {
-  return west_longitude(std::fabs(lon), lon > 0);
-}
-
 GridPoint zone_forward_degrees(int code, double lat, double lon) {
   return slot_forward_degrees(find_slot(code), lat, lon);
 }
@@ -172,23 +164,12 @@ GridPoint slot_forward_degrees(int slot, double lat, double lon) {
   return zone_forward(slot, phi_of_degrees(lat), lam_of_degrees(lon));
 }
 
-double east_degrees(double lam) {
-  constexpr double kHalfTurnDegrees = 180.0;
-  double lon = degrees(-lam);
-  if (lon <= -kHalfTurnDegrees) lon += 2 * kHalfTurnDegrees;
-  if (lon > kHalfTurnDegrees) lon -= 2 * kHalfTurnDegrees;
-  return lon;
-}
-
 GeoDegrees zone_inverse_degrees(int code, double north, double east) {
   return slot_inverse_degrees(find_slot(code), north, east);
 }
 
 GeoDegrees slot_inverse_degrees(int slot, double north, double east) {
-  const GeoPoint p = zone_inverse(slot, north, east);
-  const double lon = east_degrees(p.lam);
-  const double lam = within_half_turn(p.lam) ? p.lam : radians(-lon);
-  return GeoDegrees{degrees(p.phi), lon, p.phi, lam, p.gamma, p.k};
+  return geo_degrees(zone_inverse(slot, north, east));
 }
 
 std::vector<int> usable_codes() {

@@ -5,10 +5,12 @@
 // (zones/zone_setups.h), made once when tblspc reads the table.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "projections/geodesy.h"
 #include "zones/zone_setups.h"
 
 namespace korvan {
@@ -108,9 +110,23 @@ std::vector<int> usable_codes();
 
 // Latitude north and longitude west in radians of a position in degrees,
 // latitude north and longitude east positive, as the dialogue makes them from
-// typed fields (west_longitude: 0 E stays 0).
-double phi_of_degrees(double lat);
-double lam_of_degrees(double lon);
+// typed fields (west_longitude: 0 E stays 0). Inline, as the array
+// conversions call them for every point.
+inline double phi_of_degrees(double lat) {
+  return radians(lat);
+}
+
+inline double lam_of_degrees(double lon) {
+  return west_longitude(std::fabs(lon), lon > 0);
+}
+
+// Geodetic to grid in a zone's set-up: latitude and longitude in degrees,
+// north and east positive. The one rule of every forward conversion in
+// degrees, for a loop that has chosen its zone's kind once.
+template <class Zone>
+GridPoint forward_degrees(const Zone& zone, double lat, double lon) {
+  return zone.forward(phi_of_degrees(lat), lam_of_degrees(lon));
+}
 
 // Geodetic to grid in the usable zone `code`: latitude and longitude in
 // degrees, north and east positive.
@@ -133,12 +149,59 @@ struct GeoDegrees {
 };
 
 // A longitude west in radians as degrees east in -180..180.
-double east_degrees(double lam);
+inline double east_degrees(double lam) {
+  constexpr double kHalfTurnDegrees = 180.0;
+  double lon = degrees(-lam);
+  if (lon <= -kHalfTurnDegrees) lon += 2 * kHalfTurnDegrees;
+  if (lon > kHalfTurnDegrees) lon -= 2 * kHalfTurnDegrees;
+  return lon;
+}
+
+// A zone's inverse in both forms: the longitude brought within a half turn
+// where the zone's is past.
+inline GeoDegrees geo_degrees(const GeoPoint& p) {
+  const double lon = east_degrees(p.lam);
+  const double lam = within_half_turn(p.lam) ? p.lam : radians(-lon);
+  return GeoDegrees{degrees(p.phi), lon, p.phi, lam, p.gamma, p.k};
+}
+
+// Grid to geodetic in a zone's set-up; northing and easting in metres.
+template <class Zone>
+GeoDegrees inverse_degrees(const Zone& zone, double north, double east) {
+  return geo_degrees(zone.inverse(north, east));
+}
 
 // Grid to geodetic in the usable zone `code`; northing and easting in metres.
 GeoDegrees zone_inverse_degrees(int code, double north, double east);
 
 // zone_inverse_degrees in the usable slot of a zone looked up once.
 GeoDegrees slot_inverse_degrees(int slot, double north, double east);
+
+// Whether every value of a result is a number.
+inline bool finite(const GridPoint& g) {
+  return std::isfinite(g.north) && std::isfinite(g.east) && std::isfinite(g.gamma) &&
+         std::isfinite(g.k);
+}
+
+inline bool finite(const GeoDegrees& p) {
+  return std::isfinite(p.phi) && std::isfinite(p.lam) && std::isfinite(p.gamma) &&
+         std::isfinite(p.k);
+}
+
+// Why the factors of a finite result belong to no point, null where they do:
+// the scale factor of a conformal map is positive and finite (a Lambert zone
+// gives 0 at the pole, where it is infinite), and a convergence is an angle
+// within a half turn. NaN fails both.
+inline const char* factor_fault(double gamma, double k) {
+  if (!(k > 0) || !std::isfinite(k)) return "the scale factor is zero or infinite";
+  if (!within_half_turn(gamma)) return "the convergence is beyond 180 degrees";
+  return nullptr;
+}
+
+// Why an inverse result is no position, null where it is one.
+inline const char* position_fault(const GeoDegrees& p) {
+  if (!is_latitude(p.phi)) return "the latitude is beyond 90 degrees";
+  return factor_fault(p.gamma, p.k);
+}
 
 }  // namespace korvan

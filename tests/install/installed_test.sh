@@ -166,3 +166,27 @@ KORVAN_PRINTER=$work/printer run print "$keys"
 grep -qx '   JOB COMPLETED   ' print.screen || fail "menu choice 3 did not complete the job"
 printed "$listing" | cmp - printer || fail "the printer did not get the listing as pages"
 echo "installed ($mode): batch run and print-out as expected"
+
+# The Python module, where the build made it: installed into the prefix's
+# Python path with its stub, and importable from there with its docstrings.
+# From the package python3-korvan, the system's Python 3 imports it.
+modules= python=
+if [ "$mode" = install ] && [ -f "$build/python/korvan.pyi" ]; then
+  cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+  modules=$prefix/$(cache KORVAN_PYTHON_DIR) python=$(cache Python_EXECUTABLE)
+elif [ "$mode" = deb ] && [ -f "$(echo "$build"/python3-korvan_*.deb)" ]; then
+  dpkg-deb -x "$build"/python3-korvan_*.deb "$scratch/root"
+  modules=$prefix/lib/python3/dist-packages python=/usr/bin/python3
+fi
+if [ -n "$modules" ]; then
+  expect_file "$modules/korvan.pyi"
+  ls "$modules"/korvan.*.so >/dev/null 2>&1 || fail "the Python module is not installed in ${modules#"$scratch"/}"
+  found=$(cd "$scratch" && PYTHONPATH=$modules "$python" -c \
+    'import korvan; print(korvan.__file__); print(korvan.forward.__doc__.splitlines()[0])') ||
+    fail "the installed Python module does not import"
+  case $found in
+    "$modules"/korvan.*.so*"forward(lat, lon, zone, *"*) ;;
+    *) fail "the installed Python module is not the one imported, or has no docstring: $found" ;;
+  esac
+  echo "installed ($mode): the Python module imports from the prefix"
+fi

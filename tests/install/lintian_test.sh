@@ -21,12 +21,17 @@ debs=("$packages"/korvan_*.deb)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/korvan-lintian-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-# lintian's own exit status fails on errors only; a warning fails the test too.
-status=0
-lintian --tag-display-limit 0 "${debs[0]}" >"$scratch/lintian.txt" 2>&1 || status=$?
-cat "$scratch/lintian.txt"
-if [ $status -ne 0 ] || grep -q '^[EW]: ' "$scratch/lintian.txt"; then
-  echo "FAIL: lintian finds errors or warnings in $(basename "${debs[0]}")" >&2
-  exit 1
-fi
-echo "lintian: no errors and no warnings in $(basename "${debs[0]}")"
+# lintian's own exit status fails on errors only; a warning fails the test
+# too. The Python module's package, where the build made it, is judged too.
+debs+=("$packages"/python3-korvan_*.deb)
+for deb in "${debs[@]}"; do
+  [ -f "$deb" ] || continue
+  status=0
+  lintian --tag-display-limit 0 "$deb" >"$scratch/lintian.txt" 2>&1 || status=$?
+  cat "$scratch/lintian.txt"
+  if [ $status -ne 0 ] || grep -q '^[EW]: ' "$scratch/lintian.txt"; then
+    echo "FAIL: lintian finds errors or warnings in $(basename "$deb")" >&2
+    exit 1
+  fi
+  echo "lintian: no errors and no warnings in $(basename "$deb")"
+done
