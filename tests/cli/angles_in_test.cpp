@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
 
 namespace korvan::cli {
 namespace {
@@ -196,6 +201,42 @@ TEST(ForwardLines, ThePlainReadingGivesTheGeneralReadingsPositionOrNone) {
   EXPECT_EQ(two[0], *read_number("1800000.5"));
   EXPECT_EQ(read_plain_numbers("1 2 3", two), 0u);
   EXPECT_EQ(read_plain_numbers("   ", two), 0u);
+}
+
+// Numbers of every length and point place, read by the plain reading of a
+// line, by read_number and by std::from_chars, give the same doubles.
+TEST(ForwardLines, PlainNumbersOfEveryLengthReadAsReadNumberReadsThem) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> length(1, 24);
+  std::uniform_int_distribution<int> digit(0, 9);
+  for (int i = 0; i < 20000; ++i) {
+    std::array<std::string, 3> tokens;
+    std::string line;
+    for (std::string& token : tokens) {
+      const int n = length(random);
+      const int point = std::uniform_int_distribution<int>(-1, n)(random);
+      if (digit(random) < 3) token += digit(random) < 5 ? '-' : '+';
+      for (int d = 0; d < n; ++d) {
+        if (d == point) token += '.';
+        token += static_cast<char>('0' + digit(random));
+      }
+      line += token + (digit(random) < 5 ? " " : "\t");
+    }
+    std::array<double, 3> values{};
+    ASSERT_EQ(read_plain_numbers(line, values), 3u) << line;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+      const std::string& token = tokens[t];
+      const std::size_t sign = token[0] == '-' || token[0] == '+' ? 1 : 0;
+      double magnitude = 0;
+      std::from_chars(token.data() + sign, token.data() + token.size(), magnitude);
+      const double want = token[0] == '-' ? -magnitude : magnitude;
+      const auto one = read_number(token);
+      ASSERT_TRUE(one) << token;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(values[t]), std::bit_cast<std::uint64_t>(want))
+          << token;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(*one), std::bit_cast<std::uint64_t>(want)) << token;
+    }
+  }
 }
 
 }  // namespace
