@@ -188,9 +188,24 @@ std::optional<std::string> no_position(const GeoDegrees& p) {
   return std::nullopt;
 }
 
-// A field too wide for its editor is printed as asterisks: a number no grid has.
-bool has_asterisks(std::string_view text) {
-  return text.find('*') != std::string_view::npos;
+// Whether the factors of a point print in their fields: a scale factor too
+// wide for its editor prints as asterisks, a number no point has. The
+// angles print whole once they are within their turns.
+bool printable_factors(double k, const std::optional<double>& ef) {
+  return printable(k, kScaleDecimals) &&
+         (!ef || (printable(*ef, kScaleDecimals) && printable(k * *ef, kScaleDecimals)));
+}
+
+bool printable_grid(const Settings& run, const GridPoint& g, const std::optional<double>& ef) {
+  const int decimals = run.unit.decimals;
+  return printable(g.north / run.unit.metres, decimals) &&
+         printable(g.east / run.unit.metres, decimals) && printable_factors(g.k, ef);
+}
+
+// Whether the numbers of a point are written as a text or CSV line, or, for
+// the point files and GeoJSON, in forms of their own.
+bool writes_groups(const Settings& run) {
+  return !run.options.geojson && !run.format;
 }
 
 // One GeoJSON Point feature (RFC 7946): longitude and latitude in degrees,
@@ -358,13 +373,10 @@ void forward_point(const Line& l, const Position& p) {
     if (!finite(g) || (ef && !std::isfinite(*ef))) {
       return fail_line(l, "the result is not finite in zone " + zone.text);
     }
-    const std::size_t start = line.size();
-    add_forward_group(l, line, zone, g, ef);
     auto fault = no_factors(g.gamma, g.k);
-    if (!fault && has_asterisks(std::string_view(line).substr(start))) {
-      fault = "a value too large to print";
-    }
+    if (!fault && !printable_grid(l.run, g, ef)) fault = "a value too large to print";
     if (fault) return fail_line(l, "no grid point in zone " + zone.text + ": " + *fault);
+    if (writes_groups(l.run)) add_forward_group(l, line, zone, g, ef);
   }
   // A CSV row has a field for every column of the header: zones auto did not find are empty.
   if (l.run.options.csv && automatic) {
@@ -509,10 +521,10 @@ void inverse_point(const Line& l, const GridLine& grid) {
   if (!finite(p) || (ef && !std::isfinite(*ef))) return fail_line(l, "the result is not finite");
   ByteRoom& line = l.out.groups;
   line.clear();
-  add_inverse_group(l, line, grid.zone, p, ef);
   auto fault = no_position(p);
-  if (!fault && has_asterisks(line)) fault = "a value too large to print";
+  if (!fault && !printable_factors(p.k, ef)) fault = "a value too large to print";
   if (fault) return fail_line(l, "no position in zone " + grid.zone.text + ": " + *fault);
+  if (writes_groups(l.run)) add_inverse_group(l, line, grid.zone, p, ef);
   warn_outside(l, p.lat, p.lon, grid.zone);
   l.out.zones.assign(
       1, ZoneResult{grid.zone.code, grid.north * metres, grid.east * metres, p.gamma, p.k, ef});

@@ -118,6 +118,12 @@ char* put_fixed(char* at, double x, int decimals) {
   return put_fixed_by_editor(at, x, decimals);
 }
 
+bool printed_whole(double x, int decimals) {
+  std::array<char, kMostFixedBytes> room;
+  const char* const end = put_fixed(room.data(), x, decimals);
+  return std::find(static_cast<const char*>(room.data()), end, '*') == end;
+}
+
 char* put_convergence(char* at, double gamma) {
   // The dialogue's route: the sign apart, then todms of the magnitude.
   if (gamma < 0) *at++ = '-';

@@ -7,6 +7,7 @@
 // returns where its text ends; each append_ form adds the same text to a string.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 
@@ -21,6 +22,16 @@ inline constexpr std::size_t kMostDmsBytes = 16;
 // x with `decimals` decimals (Fw.d), no leading blanks.
 char* put_fixed(char* at, double x, int decimals);
 void append_fixed(std::string& out, double x, int decimals);
+
+// Whether put_fixed writes the digits of x, not the asterisks of a number
+// too wide for its field: a number no grid or position has. Fifteen whole
+// digits, the point, nine decimals and a sign always fit the field; only a
+// larger magnitude is written to be seen.
+bool printed_whole(double x, int decimals);
+inline bool printable(double x, int decimals) {
+  constexpr double kAlwaysPrinted = 1e15;
+  return std::fabs(x) < kAlwaysPrinted || printed_whole(x, decimals);
+}
 
 // A signed angle in radians as D:MM:SS.SS, the dialogue's convergence digits.
 char* put_convergence(char* at, double gamma);
