@@ -35,7 +35,8 @@ char* put_asterisks(char* at, std::size_t width) {
 // The F editor's text of x in a field of `width` columns, with the blanks
 // before the number left out or, in a zero-filled field, made zeros (05.30):
 // its digits where they fit, else the field's asterisks.
-char* put_fixed_field(char* at, const FixedUnits& x, std::size_t width, bool zero_filled) {
+[[gnu::always_inline]] inline char* put_fixed_field(char* at, const FixedUnits& x,
+                                                    std::size_t width, bool zero_filled) {
   const std::size_t size = x.size();
   if (size > width) return put_asterisks(at, width);
   if (zero_filled) at = std::fill_n(at, width - size, '0');
@@ -45,7 +46,8 @@ char* put_fixed_field(char* at, const FixedUnits& x, std::size_t width, bool zer
 
 // An Iw.m field of a magnitude without its leading blanks: at least `least`
 // digits, led by zeros; asterisks where they pass the width.
-char* put_integer_field(char* at, std::uint64_t v, std::size_t width, std::size_t least) {
+[[gnu::always_inline]] inline char* put_integer_field(char* at, std::uint64_t v, std::size_t width,
+                                                      std::size_t least) {
   const std::size_t digits = std::max(digit_count(v), least);
   if (digits > width) return put_asterisks(at, width);
   put_digits(at, v, digits);
@@ -63,7 +65,7 @@ struct PrintedAngle {
   FixedUnits seconds;
 };
 
-bool printed_angle(double angle, int decimals, PrintedAngle& parts) {
+[[gnu::always_inline]] inline bool printed_angle(double angle, int decimals, PrintedAngle& parts) {
   int d = 0;
   int m = 0;
   double s = 0;
