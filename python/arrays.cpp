@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "cli/angles_in.h"
 #include "cli/geojson.h"
 #include "cli/numbers_out.h"
 #include "cli/text.h"
@@ -20,19 +21,13 @@ namespace korvan::python {
 
 namespace {
 
-// Input limits, as the command line reads its points: a latitude is within a
-// quarter turn and a longitude within a half turn of zero; an ellipsoid
-// height beyond 100 km is a misplaced value, which would drive R/(R + h) to 0.
-constexpr double kLatitudeLimit = 90.0;
-constexpr double kLongitudeLimit = 180.0;
-constexpr double kHeightLimit = 100000.0;
+// The input limits of the command line's points.
+using cli::kHeightLimit;
+using cli::kLatitudeLimit;
+using cli::kLongitudeLimit;
 
 // Fewer points than this on a thread cost more to start it than it saves.
 constexpr std::size_t kLeastPointsPerThread = 1 << 14;
-
-// Values below this magnitude always fit the command line's F30.d fields;
-// larger ones are rendered to see whether they would print as asterisks.
-constexpr double kSurelyPrintable = 1e15;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -61,23 +56,6 @@ std::string describe(const PointFault& f, bool forward) {
       break;
   }
   return f.detail;
-}
-
-// Whether x prints in Fw.d as the command line prints it, not as asterisks:
-// rendered only where it is large, which no point of a zone is.
-[[gnu::cold]] bool rendered_without_asterisks(double x, int decimals) {
-  std::string text;
-  cli::append_fixed(text, x, decimals);
-  return text.find('*') == std::string::npos;
-}
-
-inline bool printable(double x, int decimals) {
-  return std::fabs(x) < kSurelyPrintable || rendered_without_asterisks(x, decimals);
-}
-
-inline bool factors_printable(double k, std::optional<double> ef) {
-  if (!printable(k, cli::kScaleDecimals)) return false;
-  return !ef || (printable(*ef, cli::kScaleDecimals) && printable(k * *ef, cli::kScaleDecimals));
 }
 
 // The elevation factor of a point's height, none without heights.
@@ -134,7 +112,8 @@ PointFault forward_point(const Zone& zone, int code, const Points& in, std::size
   // x / 1 is x: metres skip the two divisions and give the same numbers.
   const double north = metres == 1.0 ? g.north : g.north / metres;
   const double east = metres == 1.0 ? g.east : g.east / metres;
-  if (!printable(north, decimals) || !printable(east, decimals) || !factors_printable(g.k, ef)) {
+  if (!cli::printable(north, decimals) || !cli::printable(east, decimals) ||
+      !cli::factors_printable(g.k, ef)) {
     return {FaultKind::no_point, "a value too large to print", code};
   }
   write_row(out, i, north, east, g.gamma, g.k, ef);
@@ -148,7 +127,8 @@ PointFault inverse_point(const Zone& zone, int code, const Points& in, std::size
   const std::optional<double> ef = factor_of_height(in, i, p.phi);
   if (!finite(p) || (ef && !std::isfinite(*ef))) return {FaultKind::not_finite, nullptr, code};
   if (const char* fault = position_fault(p)) return {FaultKind::no_point, fault, code};
-  if (!factors_printable(p.k, ef)) return {FaultKind::no_point, "a value too large to print", code};
+  if (!cli::factors_printable(p.k, ef))
+    return {FaultKind::no_point, "a value too large to print", code};
   write_row(out, i, p.lat, p.lon, p.gamma, p.k, ef);
   return {};
 }

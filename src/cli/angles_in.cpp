@@ -16,11 +16,6 @@ namespace korvan::cli {
 namespace {
 
 constexpr double kMinutesPerDegree = 60.0;
-constexpr double kLatitudeLimit = 90.0;
-constexpr double kLongitudeLimit = 180.0;
-// Ellipsoid heights on the ground lie within some ten kilometres of zero; a
-// height beyond this is a misplaced field, and would drive R/(R + h) to 0.
-constexpr double kHeightLimit = 100000.0;
 
 using Result = std::variant<WrittenAngle, Unreadable>;
 

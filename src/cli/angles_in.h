@@ -10,6 +10,14 @@
 
 namespace korvan::cli {
 
+// The ranges of a position as read: the magnitudes of a latitude and a
+// longitude in degrees, and of an ellipsoid height in metres. Heights on
+// the ground lie within some ten kilometres of zero; a height beyond the
+// limit is a misplaced field, and would drive R/(R + h) to 0.
+inline constexpr double kLatitudeLimit = 90.0;
+inline constexpr double kLongitudeLimit = 180.0;
+inline constexpr double kHeightLimit = 100000.0;
+
 // A reason a token or line cannot be read, worded for an "ERROR: " line.
 struct Unreadable {
   std::string reason;

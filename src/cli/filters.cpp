@@ -188,18 +188,11 @@ std::optional<std::string> no_position(const GeoDegrees& p) {
   return std::nullopt;
 }
 
-// Whether the factors of a point print in their fields: a scale factor too
-// wide for its editor prints as asterisks, a number no point has. The
-// angles print whole once they are within their turns.
-bool printable_factors(double k, const std::optional<double>& ef) {
-  return printable(k, kScaleDecimals) &&
-         (!ef || (printable(*ef, kScaleDecimals) && printable(k * *ef, kScaleDecimals)));
-}
-
+// A number too wide for its editor prints as asterisks, a number no point has.
 bool printable_grid(const Settings& run, const GridPoint& g, const std::optional<double>& ef) {
   const int decimals = run.unit.decimals;
   return printable(g.north / run.unit.metres, decimals) &&
-         printable(g.east / run.unit.metres, decimals) && printable_factors(g.k, ef);
+         printable(g.east / run.unit.metres, decimals) && factors_printable(g.k, ef);
 }
 
 // Whether the numbers of a point are written as a text or CSV line, or, for
@@ -522,7 +515,7 @@ void inverse_point(const Line& l, const GridLine& grid) {
   ByteRoom& line = l.out.groups;
   line.clear();
   auto fault = no_position(p);
-  if (!fault && !printable_factors(p.k, ef)) fault = "a value too large to print";
+  if (!fault && !factors_printable(p.k, ef)) fault = "a value too large to print";
   if (fault) return fail_line(l, "no position in zone " + grid.zone.text + ": " + *fault);
   if (writes_groups(l.run)) add_inverse_group(l, line, grid.zone, p, ef);
   warn_outside(l, p.lat, p.lon, grid.zone);

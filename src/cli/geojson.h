@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/numbers_out.h"
 #include "cli/options.h"
 
 namespace korvan::cli {
-
-inline constexpr int kAngleDecimals = 9;
-inline constexpr int kScaleDecimals = 8;
 
 // What opens and closes a collection; the features stand one a line between.
 inline constexpr std::string_view kCollectionStart =

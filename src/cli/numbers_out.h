@@ -9,9 +9,14 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace korvan::cli {
+
+// The decimals of an angle in decimal degrees and of a scale factor.
+inline constexpr int kAngleDecimals = 9;
+inline constexpr int kScaleDecimals = 8;
 
 // The most bytes of a number (its Fw.d field, F30.d: every finite value the
 // conversions give fits), of a convergence and of a D:M:S position.
@@ -31,6 +36,14 @@ bool printed_whole(double x, int decimals);
 inline bool printable(double x, int decimals) {
   constexpr double kAlwaysPrinted = 1e15;
   return std::fabs(x) < kAlwaysPrinted || printed_whole(x, decimals);
+}
+
+// Whether the scale factor of a point and, with a height, its elevation and
+// combined factors print in their fields. The angles of a point print whole
+// once they are within their turns.
+inline bool factors_printable(double k, const std::optional<double>& ef) {
+  return printable(k, kScaleDecimals) &&
+         (!ef || (printable(*ef, kScaleDecimals) && printable(k * *ef, kScaleDecimals)));
 }
 
 // A signed angle in radians as D:MM:SS.SS, the dialogue's convergence digits.
