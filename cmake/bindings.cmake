@@ -1,6 +1,10 @@
 # The Python bindings, the module korvan (python/): KORVAN_PYTHON=AUTO builds
 # it where pybind11 and numpy are found, and says in one line when it is not built; ON fails
 # without them; OFF leaves it out.
+# The install folders of the module's package, whichever part of the build
+# first asks for them.
+include(GNUInstallDirs)
+
 set(KORVAN_PYTHON AUTO CACHE STRING "Build the Python module: ON, OFF or AUTO")
 set_property(CACHE KORVAN_PYTHON PROPERTY STRINGS ON OFF AUTO)
 
