@@ -30,7 +30,7 @@ std::string many_points(int count) {
     if (i % 997 == 0) {
       text += "abc def\n";
     } else if (i % 1500 == 0) {
-      text += "# row " + std::to_string(i) + "\n";
+      text.append("# row ").append(std::to_string(i)) += '\n';
     } else {
       text += std::to_string(33.0 + (i % 1000) * 0.002) + ' ' +
               std::to_string(-121.0 + (i % 777) * 0.009);
@@ -51,8 +51,8 @@ TEST(FilterThreads, EveryThreadCountGivesTheBytesAndMessagesOfOneThread) {
   testing::write_file("many.txt", many_points(kLines));
   std::string csv = "id,lat,lon,description\n";
   for (int i = 1; i <= 3000; ++i) {
-    csv += "P" + std::to_string(i) + ',' + (i == 1234 ? "x" : std::to_string(34.0 + i * 1e-4)) +
-           ",-118.5,\"pin, iron\"\n";
+    csv.append("P").append(std::to_string(i)) += ',';
+    csv.append(i == 1234 ? "x" : std::to_string(34.0 + i * 1e-4)).append(",-118.5,\"pin, iron\"\n");
   }
   testing::write_file("header.csv", csv);
   const std::vector<std::string> files{"many.txt", "missing.txt", "-", "header.csv"};
@@ -72,7 +72,9 @@ TEST(FilterThreads, EveryThreadCountGivesTheBytesAndMessagesOfOneThread) {
     // The messages name each bad line at its line of its file, in order.
     std::string want;
     for (int i = 997; i <= kLines; i += 997) {
-      want += "korvan: many.txt: line " + std::to_string(i) + ": not an angle: 'abc'\n";
+      want.append("korvan: many.txt: line ")
+          .append(std::to_string(i))
+          .append(": not an angle: 'abc'\n");
     }
     want += "korvan: cannot open missing.txt: No such file or directory\n";
     want += "korvan: line 2: not an angle: 'not'\n";

@@ -17,7 +17,7 @@ namespace {
 
 // The F30.d editor's text of x without its leading blanks: the oracle.
 std::string edited(double x, int decimals) {
-  const Layout layout("(F30." + std::to_string(decimals) + ")");
+  const Layout layout(std::string("(F30.").append(std::to_string(decimals)).append(")"));
   std::string line;
   const Value value{x};
   render(layout, std::span<const Value>(&value, 1), line);
