@@ -395,20 +395,36 @@ std::size_t read_plain_numbers(std::string_view line, std::span<double> values) 
   return read_plain_fields(line, values, 0);
 }
 
-bool read_plain_position(std::string_view line, Position& position) {
-  constexpr std::size_t kMostNumbers = 3;
-  std::array<double, kMostNumbers> v{};
-  const std::size_t count = read_plain_fields(line, v, 2);
-  if (count < 2) return false;
+namespace {
+
+// The position of the plain numbers of a line, false for a value out of its range.
+bool plain_position(std::span<const double> v, Position& position) {
   const auto angle = [](double x) {
     return WrittenAngle{std::fabs(x), std::signbit(x) ? -1 : 1, 0};
   };
   position = Position{angle(v[0]), angle(v[1]), std::nullopt};
-  if (count == kMostNumbers) position.height = v[2];
+  if (v.size() > 2) position.height = v[2];
   if (!(position.lat.degrees <= kLatitudeLimit) || !(position.lon.degrees <= kLongitudeLimit)) {
     return false;
   }
   return !(position.height && !(std::fabs(*position.height) <= kHeightLimit));
+}
+
+}  // namespace
+
+bool read_plain_position(std::string_view line, Position& position) {
+  constexpr std::size_t kMostNumbers = 3;
+  std::array<double, kMostNumbers> v{};
+  const std::size_t count = read_plain_fields(line, v, 2);
+  return count >= 2 && plain_position(std::span<const double>(v.data(), count), position);
+}
+
+bool read_plain_position(std::string_view latitude, std::string_view longitude,
+                         Position& position) {
+  std::array<double, 2> v{};
+  return read_plain_fields(latitude, std::span<double>(v.data(), 1), 1) == 1 &&
+         read_plain_fields(longitude, std::span<double>(v.data() + 1, 1), 1) == 1 &&
+         plain_position(v, position);
 }
 
 bool has_two_signs(std::string_view token) {

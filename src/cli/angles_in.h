@@ -65,6 +65,10 @@ std::size_t read_plain_numbers(std::string_view line, std::span<double> values);
 // read_position then reads and tells.
 bool read_plain_position(std::string_view line, Position& position);
 
+// The same of a latitude and a longitude in fields of their own, as the
+// line of the two parted by a blank reads.
+bool read_plain_position(std::string_view latitude, std::string_view longitude, Position& position);
+
 // A plain decimal number filling the whole token, with at most one sign;
 // "inf" and "nan" are none.
 std::optional<double> read_number(std::string_view token);

@@ -348,6 +348,13 @@ bool forward_plain(const Line& l, std::string_view line) {
   return true;
 }
 
+bool forward_pair(const Line& l, std::string_view latitude, std::string_view longitude) {
+  Position p;
+  if (l.run.options.orthometric || !read_plain_position(latitude, longitude, p)) return false;
+  forward_point(l, p);
+  return true;
+}
+
 void forward_point(const Line& l, const Position& p) {
   const double lat = p.lat.sign * p.lat.degrees;
   const double lon = p.lon.sign * p.lon.degrees;
@@ -505,6 +512,16 @@ bool inverse_plain(const Line& l, std::string_view line) {
   return true;
 }
 
+bool inverse_pair(const Line& l, std::string_view north, std::string_view east) {
+  std::array<double, 2> v{};
+  if (l.run.run_zones.empty() || read_plain_numbers(north, std::span<double>(v.data(), 1)) != 1 ||
+      read_plain_numbers(east, std::span<double>(v.data() + 1, 1)) != 1) {
+    return false;
+  }
+  inverse_point(l, GridLine{v[0], v[1], std::nullopt, l.run.run_zones.front()});
+  return true;
+}
+
 void inverse_point(const Line& l, const GridLine& grid) {
   const double metres = l.run.unit.metres;
   const GeoDegrees p =
@@ -527,13 +544,16 @@ void inverse_point(const Line& l, const GridLine& grid) {
 // A direction of conversion: the body of a line (its numbers) converted,
 // and a whole line converted where it is plain numbers only, with no id or
 // description to take apart: true then.
+// The two coordinates of a point file line, in fields of their own, are
+// converted by `pair` where they are plain numbers.
 struct Direction {
   void (*body)(const Line&, std::string_view);
   bool (*plain)(const Line&, std::string_view);
+  bool (*pair)(const Line&, std::string_view, std::string_view);
 };
 
-constexpr Direction kForwardLines{forward_line, forward_plain};
-constexpr Direction kInverseLines{inverse_line, inverse_plain};
+constexpr Direction kForwardLines{forward_line, forward_plain, forward_pair};
+constexpr Direction kInverseLines{inverse_line, inverse_plain, inverse_pair};
 
 // Converts a line of a point file or a CSV file with a header, read into
 // its fields: the coordinates go to `convert`, the rest to the output row.
@@ -562,8 +582,10 @@ void convert_line(const FilterBlock& block, Line& l, std::string_view text,
   } else if (PointFileFields f;
              run.format && read_point_file_fields(text, *run.format, coordinates, f)) {
     l.row = {f.id, f.description, f.elevation, false};
-    l.out.body.assign(f.first).append(1, ' ').append(f.second);
-    convert.body(l, l.out.body);
+    if (!convert.pair(l, f.first, f.second)) {
+      l.out.body.assign(f.first).append(1, ' ').append(f.second);
+      convert.body(l, l.out.body);
+    }
   } else if (run.format) {
     convert_read(l, read_point_file_line(text, *run.format, coordinates), convert);
   } else if (run.options.id || !convert.plain(l, text)) {
