@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 
 namespace korvan::cli {
 namespace {
@@ -195,6 +196,23 @@ TEST(ForwardLines, ThePlainReadingGivesTheGeneralReadingsPositionOrNone) {
     EXPECT_EQ(signed_degrees(plain.lat), signed_degrees(p.lat)) << c.line;
     EXPECT_EQ(signed_degrees(plain.lon), signed_degrees(p.lon)) << c.line;
     EXPECT_EQ(plain.height, p.height) << c.line;
+  }
+  // Two fields of their own read as the line of the two.
+  for (const auto& [lat, lon, plain] :
+       std::initializer_list<std::tuple<const char*, const char*, bool>>{
+           {"34:20:15.5", "-118:30", true},
+           {"-0", "180", true},
+           {"90.5", "0", false},
+           {"34 20", "-118", false},
+           {"", "-118", false},
+           {"34N", "118W", false}}) {
+    Position pair;
+    ASSERT_EQ(read_plain_position(lat, lon, pair), plain) << lat << ' ' << lon;
+    if (!plain) continue;
+    Position line;
+    ASSERT_TRUE(read_plain_position(std::string(lat) + ' ' + lon, line));
+    EXPECT_EQ(signed_degrees(pair.lat), signed_degrees(line.lat));
+    EXPECT_EQ(signed_degrees(pair.lon), signed_degrees(line.lon));
   }
   std::array<double, 2> two{};
   EXPECT_EQ(read_plain_numbers("1800000.5 -2000000", two), 2u);
