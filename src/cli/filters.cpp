@@ -348,11 +348,50 @@ bool forward_plain(const Line& l, std::string_view line) {
   return true;
 }
 
+// A latitude and a longitude of plain numbers in fields of their own
+// converted, true, where they are such.
 bool forward_pair(const Line& l, std::string_view latitude, std::string_view longitude) {
   Position p;
   if (l.run.options.orthometric || !read_plain_position(latitude, longitude, p)) return false;
   forward_point(l, p);
   return true;
+}
+
+// The grid of a point in each of its zones, kept in the line's zones and,
+// for the forms that write them, its numbers in `groups`; false, with the
+// line failed, at the first zone that gives no grid point.
+bool grids_in_zones(const Line& l, double lat, double lon, const std::optional<double>& ef,
+                    const std::vector<RunZone>& zones, ByteRoom& groups) {
+  groups.clear();
+  l.out.zones.clear();
+  for (const RunZone& zone : zones) {
+    const GridPoint g = slot_forward_degrees(zone.slot, lat, lon);
+    l.out.zones.push_back({zone.code, g.north, g.east, g.gamma, g.k, ef});
+    if (!finite(g) || (ef && !std::isfinite(*ef))) {
+      fail_line(l, "the result is not finite in zone " + zone.text);
+      return false;
+    }
+    auto fault = no_factors(g.gamma, g.k);
+    if (!fault && !printable_grid(l.run, g, ef)) fault = "a value too large to print";
+    if (fault) {
+      fail_line(l, "no grid point in zone " + zone.text + ": " + *fault);
+      return false;
+    }
+    if (writes_groups(l.run)) add_forward_group(l, groups, zone, g, ef);
+  }
+  return true;
+}
+
+// What a converted point is warned of: lying outside the area of a zone of
+// -z, or near the county lines of a zone auto gave.
+void warn_point(const Line& l, double lat, double lon, const std::vector<RunZone>& zones) {
+  if (!l.run.zones.automatic) {
+    for (const RunZone& zone : zones) warn_outside(l, lat, lon, zone);
+    return;
+  }
+  std::vector<int> codes;
+  for (const RunZone& zone : zones) codes.push_back(zone.code);
+  warn_near(l, lat, lon, codes);
 }
 
 void forward_point(const Line& l, const Position& p) {
@@ -364,33 +403,16 @@ void forward_point(const Line& l, const Position& p) {
   if (zones.empty()) return fail_line(l, "no zone's area of use holds the point");
   std::optional<double> ef;
   if (p.height) ef = elevation_factor(phi_of_degrees(lat), *p.height);
-  ByteRoom& line = l.out.groups;
-  line.clear();
-  l.out.zones.clear();
-  for (const RunZone& zone : zones) {
-    const GridPoint g = slot_forward_degrees(zone.slot, lat, lon);
-    l.out.zones.push_back({zone.code, g.north, g.east, g.gamma, g.k, ef});
-    if (!finite(g) || (ef && !std::isfinite(*ef))) {
-      return fail_line(l, "the result is not finite in zone " + zone.text);
-    }
-    auto fault = no_factors(g.gamma, g.k);
-    if (!fault && !printable_grid(l.run, g, ef)) fault = "a value too large to print";
-    if (fault) return fail_line(l, "no grid point in zone " + zone.text + ": " + *fault);
-    if (writes_groups(l.run)) add_forward_group(l, line, zone, g, ef);
-  }
+  ByteRoom& groups = l.out.groups;
+  if (!grids_in_zones(l, lat, lon, ef, zones, groups)) return;
   // A CSV row has a field for every column of the header: zones auto did not find are empty.
   if (l.run.options.csv && automatic) {
-    for (std::size_t i = zones.size(); i < most_zones_holding_a_point(); ++i)
-      line.append(",,,,,,,");
+    for (std::size_t i = zones.size(); i < most_zones_holding_a_point(); ++i) {
+      groups.append(",,,,,,,");
+    }
   }
-  if (!automatic) {
-    for (const RunZone& zone : zones) warn_outside(l, lat, lon, zone);
-  } else {
-    std::vector<int> codes;
-    for (const RunZone& zone : zones) codes.push_back(zone.code);
-    warn_near(l, lat, lon, codes);
-  }
-  put_point(l, line, Station{lat, lon, p.height, l.out.zones});
+  warn_point(l, lat, lon, zones);
+  put_point(l, groups, Station{lat, lon, p.height, l.out.zones});
 }
 
 // The zone of an inverse line (`code`, null where the line has none, -z's
@@ -504,6 +526,7 @@ void inverse_line(const Line& l, std::string_view body) {
   inverse_point(l, std::get<GridLine>(read));
 }
 
+// A whole line of plain numbers converted in the zone of -z, true, where it is one.
 bool inverse_plain(const Line& l, std::string_view line) {
   GridLine grid;
   if (!read_plain_grid(l.run, line, grid)) return false;
@@ -512,6 +535,8 @@ bool inverse_plain(const Line& l, std::string_view line) {
   return true;
 }
 
+// A northing and an easting of plain numbers in fields of their own
+// converted in the zone of -z, true, where they are such.
 bool inverse_pair(const Line& l, std::string_view north, std::string_view east) {
   std::array<double, 2> v{};
   if (l.run.run_zones.empty() || read_plain_numbers(north, std::span<double>(v.data(), 1)) != 1 ||
