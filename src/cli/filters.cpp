@@ -630,8 +630,10 @@ void convert_block(const Settings& run, const Direction& convert, FilterBlock& b
   out.failed = false;
   if (!block.lines.notice.empty()) return;
   std::string_view rest(block.lines.bytes);
+  // Most files end their lines with LF alone: their lines are found by it.
+  const bool lf_only = rest.find('\r') == std::string_view::npos;
   std::string_view text;
-  while (next_line(rest, text)) {
+  while (lf_only ? next_lf_line(rest, text) : next_line(rest, text)) {
     Line l{run, out, ++out.lines};
     convert_line(block, l, text, convert);
   }

@@ -7,6 +7,7 @@
 // like the end.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -72,6 +73,16 @@ inline bool next_line(std::string_view& rest, std::string_view& line) {
   std::size_t after = end < rest.size() ? 1 : 0;
   if (after == 1 && data[end] == '\r' && end + 1 < rest.size() && data[end + 1] == '\n') after = 2;
   rest.remove_prefix(end + after);
+  return true;
+}
+
+// next_line for a text that holds no CR, where LF alone ends a line.
+inline bool next_lf_line(std::string_view& rest, std::string_view& line) {
+  if (rest.empty()) return false;
+  const auto* lf = static_cast<const char*>(std::memchr(rest.data(), '\n', rest.size()));
+  const std::size_t end = lf ? static_cast<std::size_t>(lf - rest.data()) : rest.size();
+  line = rest.substr(0, end);
+  rest.remove_prefix(std::min(end + 1, rest.size()));
   return true;
 }
 
