@@ -72,7 +72,7 @@ struct Message {
 
 // What converting a block of lines gives, in the order of its lines.
 struct Converted {
-  std::string text;               // the output
+  ByteRoom text;                  // the output
   std::vector<Message> messages;  // for standard error
   std::size_t lines = 0;
   std::size_t features = 0;  // GeoJSON features in the text
@@ -123,7 +123,7 @@ struct Station {
 // error, each field as RFC 4180 quotes it. Every row has the id column, empty
 // for a point without one, so that the columns do not hang on the input.
 void append_csv_row(const Line& l, std::string_view numbers, std::string_view error) {
-  std::string& text = l.out.text;
+  ByteRoom& text = l.out.text;
   append_csv_field(text, l.row.id);
   text += ',';
   text += numbers;
@@ -145,7 +145,9 @@ void fail_line(const Line& l, const std::string& reason) {
   if (l.run.options.csv) {
     append_csv_row(l, std::string(l.run.number_columns - 1, ','), reason);
   } else if (l.run.text_output()) {
-    l.out.text.append("ERROR: ").append(reason) += '\n';
+    l.out.text += "ERROR: ";
+    l.out.text += reason;
+    l.out.text += '\n';
   }
   tell(l, reason);
   l.out.failed = true;
@@ -219,24 +221,30 @@ std::string feature(const Line& l, const Station& s) {
   return json + "}}";
 }
 
+// Adds x with `decimals` decimals to `text`.
+void add_fixed(ByteRoom& text, double x, int decimals) {
+  char* const at = text.grow(kMostFixedBytes);
+  text.resize(static_cast<std::size_t>(put_fixed(at, x, decimals) - text.data()));
+}
+
 // A point file row: P, the grid of a forward run in the order of the format
 // (or the position of an inverse run, with its zone and factors after), Z
 // as it was written, and D where the format has one.
 void append_point_file_row(const Line& l, const Station& s) {
   const Settings& run = l.run;
   const ZoneResult& z = s.zones.front();
-  std::string& text = l.out.text;
+  ByteRoom& text = l.out.text;
   append_csv_field(text, l.row.id);
   text += ',';
   if (run.inverse) {
-    append_fixed(text, s.lat, kCsvAngleDecimals);
+    add_fixed(text, s.lat, kCsvAngleDecimals);
     text += ',';
-    append_fixed(text, s.lon, kCsvAngleDecimals);
+    add_fixed(text, s.lon, kCsvAngleDecimals);
   } else {
     const bool east_first = run.format->east_first;
-    append_fixed(text, (east_first ? z.east : z.north) / run.unit.metres, run.unit.decimals);
+    add_fixed(text, (east_first ? z.east : z.north) / run.unit.metres, run.unit.decimals);
     text += ',';
-    append_fixed(text, (east_first ? z.north : z.east) / run.unit.metres, run.unit.decimals);
+    add_fixed(text, (east_first ? z.north : z.east) / run.unit.metres, run.unit.decimals);
   }
   text += ',';
   text += l.row.elevation;
@@ -245,10 +253,12 @@ void append_point_file_row(const Line& l, const Station& s) {
     append_csv_field(text, l.row.description);
   }
   if (run.inverse) {
-    text.append(",").append(four_digits(z.code)) += ',';
-    append_fixed(text, degrees(z.gamma), kCsvAngleDecimals);
     text += ',';
-    append_fixed(text, z.k, kScaleDecimals);
+    text += four_digits(z.code);
+    text += ',';
+    add_fixed(text, degrees(z.gamma), kCsvAngleDecimals);
+    text += ',';
+    add_fixed(text, z.k, kScaleDecimals);
   }
   text += '\n';
 }
@@ -257,17 +267,25 @@ void append_point_file_row(const Line& l, const Station& s) {
 // first and the description last, its CSV row, its GeoJSON feature, or its
 // point file row; `groups` are its numbers.
 void put_point(const Line& l, std::string_view groups, const Station& station) {
-  std::string& text = l.out.text;
+  ByteRoom& text = l.out.text;
   if (l.run.options.geojson) {
-    append_feature(text, l.out.features, feature(l, station));
+    std::string collection;
+    append_feature(collection, l.out.features, feature(l, station));
+    text += collection;
   } else if (l.run.format) {
     append_point_file_row(l, station);
   } else if (l.run.options.csv) {
     append_csv_row(l, groups, "");
   } else {
-    if (!l.row.id.empty()) text.append(l.row.id) += ' ';
+    if (!l.row.id.empty()) {
+      text += l.row.id;
+      text += ' ';
+    }
     text += groups;
-    if (!l.row.description.empty()) text.append(" ").append(l.row.description);
+    if (!l.row.description.empty()) {
+      text += ' ';
+      text += l.row.description;
+    }
     text += '\n';
   }
 }
@@ -310,12 +328,11 @@ char* put_factors(const Line& l, char* at, const RunZone& zone, double gamma, do
 
 // Adds the numbers of a zone's grid point to `groups`, after those of the
 // zones before it.
-void add_forward_group(const Line& l, ByteRoom& groups, const RunZone& zone, const GridPoint& g,
-                       const std::optional<double>& ef) {
+void add_forward_group(const Line& l, ByteRoom& groups, bool first, const RunZone& zone,
+                       const GridPoint& g, const std::optional<double>& ef) {
   const Settings& run = l.run;
-  const std::size_t start = groups.size();
   char* at = groups.grow(kMostGroupBytes);
-  if (start > 0) *at++ = run.options.csv ? ',' : ' ';
+  if (!first) *at++ = run.options.csv ? ',' : ' ';
   at = put_fixed(at, g.north / run.unit.metres, run.unit.decimals);
   *at++ = run.options.csv ? ',' : ' ';
   at = put_fixed(at, g.east / run.unit.metres, run.unit.decimals);
@@ -358,28 +375,43 @@ bool forward_pair(const Line& l, std::string_view latitude, std::string_view lon
 }
 
 // The grid of a point in each of its zones, kept in the line's zones and,
-// for the forms that write them, its numbers in `groups`; false, with the
-// line failed, at the first zone that gives no grid point.
+// for the forms that write them, its numbers added to `groups`; false, with
+// those taken back and the line failed, at the first zone that gives no
+// grid point.
 bool grids_in_zones(const Line& l, double lat, double lon, const std::optional<double>& ef,
                     const std::vector<RunZone>& zones, ByteRoom& groups) {
-  groups.clear();
+  const std::size_t start = groups.size();
   l.out.zones.clear();
+  const auto fail = [&](const std::string& reason) {
+    groups.resize(start);
+    fail_line(l, reason);
+    return false;
+  };
   for (const RunZone& zone : zones) {
     const GridPoint g = slot_forward_degrees(zone.slot, lat, lon);
     l.out.zones.push_back({zone.code, g.north, g.east, g.gamma, g.k, ef});
     if (!finite(g) || (ef && !std::isfinite(*ef))) {
-      fail_line(l, "the result is not finite in zone " + zone.text);
-      return false;
+      return fail("the result is not finite in zone " + zone.text);
     }
     auto fault = no_factors(g.gamma, g.k);
     if (!fault && !printable_grid(l.run, g, ef)) fault = "a value too large to print";
-    if (fault) {
-      fail_line(l, "no grid point in zone " + zone.text + ": " + *fault);
-      return false;
-    }
-    if (writes_groups(l.run)) add_forward_group(l, groups, zone, g, ef);
+    if (fault) return fail("no grid point in zone " + zone.text + ": " + *fault);
+    if (writes_groups(l.run)) add_forward_group(l, groups, groups.size() == start, zone, g, ef);
   }
   return true;
+}
+
+// Whether a point's numbers make its whole text line, and so are written
+// in the output where they stand, with no room of their own.
+bool written_in_place(const Line& l) {
+  return l.run.text_output() && l.row.id.empty() && l.row.description.empty();
+}
+
+// The room a point's numbers are written in, empty but in the output.
+ByteRoom& groups_room(const Line& l) {
+  if (written_in_place(l)) return l.out.text;
+  l.out.groups.clear();
+  return l.out.groups;
 }
 
 // What a converted point is warned of: lying outside the area of a zone of
@@ -403,7 +435,7 @@ void forward_point(const Line& l, const Position& p) {
   if (zones.empty()) return fail_line(l, "no zone's area of use holds the point");
   std::optional<double> ef;
   if (p.height) ef = elevation_factor(phi_of_degrees(lat), *p.height);
-  ByteRoom& groups = l.out.groups;
+  ByteRoom& groups = groups_room(l);
   if (!grids_in_zones(l, lat, lon, ef, zones, groups)) return;
   // A CSV row has a field for every column of the header: zones auto did not find are empty.
   if (l.run.options.csv && automatic) {
@@ -412,6 +444,10 @@ void forward_point(const Line& l, const Position& p) {
     }
   }
   warn_point(l, lat, lon, zones);
+  if (written_in_place(l)) {
+    l.out.text += '\n';
+    return;
+  }
   put_point(l, groups, Station{lat, lon, p.height, l.out.zones});
 }
 
@@ -554,13 +590,16 @@ void inverse_point(const Line& l, const GridLine& grid) {
   std::optional<double> ef;
   if (grid.height) ef = elevation_factor(p.phi, *grid.height);
   if (!finite(p) || (ef && !std::isfinite(*ef))) return fail_line(l, "the result is not finite");
-  ByteRoom& line = l.out.groups;
-  line.clear();
   auto fault = no_position(p);
   if (!fault && !factors_printable(p.k, ef)) fault = "a value too large to print";
   if (fault) return fail_line(l, "no position in zone " + grid.zone.text + ": " + *fault);
+  ByteRoom& line = groups_room(l);
   if (writes_groups(l.run)) add_inverse_group(l, line, grid.zone, p, ef);
   warn_outside(l, p.lat, p.lon, grid.zone);
+  if (written_in_place(l)) {
+    l.out.text += '\n';
+    return;
+  }
   l.out.zones.assign(
       1, ZoneResult{grid.zone.code, grid.north * metres, grid.east * metres, p.gamma, p.k, ef});
   put_point(l, line, Station{p.lat, p.lon, grid.height, l.out.zones});
@@ -599,7 +638,10 @@ void convert_line(const FilterBlock& block, Line& l, std::string_view text,
   if (text.size() > kLongestLine) {
     fail_line(l, "line longer than " + std::to_string(kLongestLine) + " bytes");
   } else if (is_copied(text)) {
-    if (run.text_output()) l.out.text.append(text) += '\n';
+    if (run.text_output()) {
+      l.out.text += text;
+      l.out.text += '\n';
+    }
   } else if (l.number == block.header_line) {
     // The header names the columns: it is no point.
   } else if (block.columns) {

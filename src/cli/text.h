@@ -90,12 +90,14 @@ inline std::vector<Span> spans_of(std::string_view line) {
   return spans;
 }
 
-// A field of a CSV row as RFC 4180 writes it, appended to `out`: quoted
-// when it holds a comma, a quote or a line end, a quote inside doubled.
-inline void append_csv_field(std::string& out, std::string_view text) {
+// A field of a CSV row as RFC 4180 writes it, appended to `out` (a string
+// or a room of bytes): quoted when it holds a comma, a quote or a line end,
+// a quote inside doubled.
+template <class Text>
+void append_csv_field(Text& out, std::string_view text) {
   const auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
   if (std::all_of(text.begin(), text.end(), plain)) {
-    out.append(text);
+    out += text;
     return;
   }
   out += '"';

@@ -39,6 +39,14 @@ class ByteRoom {
   void append(std::string_view text) {
     if (!text.empty()) std::memcpy(grow(text.size()), text.data(), text.size());
   }
+  ByteRoom& operator+=(char c) {
+    *grow(1) = c;
+    return *this;
+  }
+  ByteRoom& operator+=(std::string_view text) {
+    append(text);
+    return *this;
+  }
   void assign(std::string_view text) {
     resize(text.size());
     if (!text.empty()) std::memmove(data_.get(), text.data(), text.size());
