@@ -20,10 +20,8 @@ using layout_detail::put_digits;
 
 // The fields a convergence and a position print in: the seconds (F5.2 and
 // F8.5), the degrees of a convergence (I11) and the minutes (I2.2).
-constexpr int kConvergenceSecondDecimals = 2;
-constexpr int kPositionSecondDecimals = 5;
-constexpr std::size_t kConvergenceSecondWidth = 5;
-constexpr std::size_t kPositionSecondWidth = 8;
+constexpr std::size_t kConvergenceSecondDecimals = 2;
+constexpr std::size_t kPositionSecondDecimals = 5;
 constexpr std::size_t kConvergenceDegreeWidth = 11;
 constexpr std::size_t kMinuteWidth = 2;
 constexpr std::uint64_t kSixty = 60;
@@ -97,6 +95,37 @@ char* put_angle(char* at, double angle, int decimals, std::size_t degree_width,
                  : put_asterisks(at, second_width);
 }
 
+// put_angle for the angles of points, whose degrees have at most three
+// digits: each part written at once, its count of digits known. Any other
+// angle, to the fields' asterisks, by put_angle.
+template <std::size_t kDecimals>
+char* put_angle_of_point(char* at, double angle, std::size_t degree_width,
+                         std::size_t degree_digits) {
+  constexpr std::uint64_t kThousand = 1000;
+  constexpr int kSecondDecimals = static_cast<int>(kDecimals);
+  constexpr std::size_t kSecondWidth = kDecimals + 3;  // SS. and the decimals, F5.2 or F8.5
+  PrintedAngle parts;
+  if (!printed_angle(angle, kSecondDecimals, parts) || parts.degrees >= kThousand) {
+    return put_angle(at, angle, kSecondDecimals, degree_width, degree_digits, kSecondWidth);
+  }
+  const std::size_t digits =
+      std::max<std::size_t>(parts.degrees < 10 ? 1 : (parts.degrees < 100 ? 2 : 3), degree_digits);
+  if (digits > degree_width) {
+    return put_angle(at, angle, kSecondDecimals, degree_width, degree_digits, kSecondWidth);
+  }
+  put_digits(at, parts.degrees, digits);
+  at += digits;
+  *at++ = ':';
+  layout_detail::put_short_digits<2>(at, parts.minutes);
+  at += 2;
+  *at++ = ':';
+  layout_detail::put_short_digits<2>(at, parts.seconds.whole);
+  at += 2;
+  *at++ = '.';
+  layout_detail::put_short_digits<kDecimals>(at, parts.seconds.fraction);
+  return at + kDecimals;
+}
+
 // NaN, an infinity or a magnitude past the short path, by the F editor itself.
 char* put_fixed_by_editor(char* at, double x, int decimals) {
   static const std::array<Layout, 10> layouts{
@@ -129,13 +158,12 @@ bool printed_whole(double x, int decimals) {
 char* put_convergence(char* at, double gamma) {
   // The dialogue's route: the sign apart, then todms of the magnitude.
   if (gamma < 0) *at++ = '-';
-  return put_angle(at, gamma, kConvergenceSecondDecimals, kConvergenceDegreeWidth, 1,
-                   kConvergenceSecondWidth);
+  return put_angle_of_point<kConvergenceSecondDecimals>(at, gamma, kConvergenceDegreeWidth, 1);
 }
 
 char* put_dms(char* at, double angle, int degree_digits, char positive, char negative) {
   const auto width = static_cast<std::size_t>(degree_digits);
-  at = put_angle(at, angle, kPositionSecondDecimals, width, width, kPositionSecondWidth);
+  at = put_angle_of_point<kPositionSecondDecimals>(at, angle, width, width);
   *at++ = angle < 0 ? negative : positive;
   return at;
 }
