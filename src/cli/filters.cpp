@@ -503,12 +503,12 @@ void add_inverse_group(const Line& l, ByteRoom& groups, const RunZone& zone, con
 }
 
 // A grid point of an inverse line: northing and easting in the unit of the
-// run, the height where given, and its zone.
+// run, the height where given, and its zone (one of the run's, or the line's own).
 struct GridLine {
   double north = 0;
   double east = 0;
   std::optional<double> height;
-  RunZone zone;
+  const RunZone* zone = nullptr;
 };
 
 // An inverse line of plain numbers with -z: northing, easting and perhaps a
@@ -520,12 +520,14 @@ bool read_plain_grid(const Settings& run, std::string_view body, GridLine& grid)
   grid.north = v[0];
   grid.east = v[1];
   if (count == 3) grid.height = v[2];
+  grid.zone = &run.run_zones.front();
   return true;
 }
 
 // The fields of an inverse line read by the general rules, or the reason
-// they do not make a grid point.
-std::variant<GridLine, std::string> read_grid(const Settings& run, std::string_view text) {
+// they do not make a grid point; a zone code on the line is read into `own`.
+std::variant<GridLine, std::string> read_grid(const Settings& run, std::string_view text,
+                                              RunZone& own) {
   if (const auto token = decimal_comma(text)) {
     return "a comma inside a number (the decimal mark is '.'): " + quoted_token(*token);
   }
@@ -540,24 +542,23 @@ std::variant<GridLine, std::string> read_grid(const Settings& run, std::string_v
   const auto north = read_number(fields[0]);
   const auto east = read_number(fields[1]);
   if (!north || !east) return std::string("northing or easting is not a number");
-  GridLine grid{*north, *east, std::nullopt, {}};
+  GridLine grid{*north, *east, std::nullopt, nullptr};
   if (tail.height && !(grid.height = read_number(*tail.height))) {
     return "not a height: " + quoted_token(*tail.height);
   }
   auto zone = line_zone(run, tail.zone);
   if (const auto* why = std::get_if<std::string>(&zone)) return *why;
-  grid.zone = std::move(std::get<RunZone>(zone));
+  own = std::move(std::get<RunZone>(zone));
+  grid.zone = &own;
   return grid;
 }
 
 void inverse_point(const Line& l, const GridLine& grid);
 
 void inverse_line(const Line& l, std::string_view body) {
-  if (GridLine grid; read_plain_grid(l.run, body, grid)) {
-    grid.zone = l.run.run_zones.front();
-    return inverse_point(l, grid);
-  }
-  auto read = read_grid(l.run, body);
+  if (GridLine grid; read_plain_grid(l.run, body, grid)) return inverse_point(l, grid);
+  RunZone own;
+  auto read = read_grid(l.run, body, own);
   if (const auto* why = std::get_if<std::string>(&read)) return fail_line(l, *why);
   inverse_point(l, std::get<GridLine>(read));
 }
@@ -566,7 +567,6 @@ void inverse_line(const Line& l, std::string_view body) {
 bool inverse_plain(const Line& l, std::string_view line) {
   GridLine grid;
   if (!read_plain_grid(l.run, line, grid)) return false;
-  grid.zone = l.run.run_zones.front();
   inverse_point(l, grid);
   return true;
 }
@@ -579,29 +579,29 @@ bool inverse_pair(const Line& l, std::string_view north, std::string_view east) 
       read_plain_numbers(east, std::span<double>(v.data() + 1, 1)) != 1) {
     return false;
   }
-  inverse_point(l, GridLine{v[0], v[1], std::nullopt, l.run.run_zones.front()});
+  inverse_point(l, GridLine{v[0], v[1], std::nullopt, &l.run.run_zones.front()});
   return true;
 }
 
 void inverse_point(const Line& l, const GridLine& grid) {
   const double metres = l.run.unit.metres;
   const GeoDegrees p =
-      slot_inverse_degrees(grid.zone.slot, grid.north * metres, grid.east * metres);
+      slot_inverse_degrees(grid.zone->slot, grid.north * metres, grid.east * metres);
   std::optional<double> ef;
   if (grid.height) ef = elevation_factor(p.phi, *grid.height);
   if (!finite(p) || (ef && !std::isfinite(*ef))) return fail_line(l, "the result is not finite");
   auto fault = no_position(p);
   if (!fault && !factors_printable(p.k, ef)) fault = "a value too large to print";
-  if (fault) return fail_line(l, "no position in zone " + grid.zone.text + ": " + *fault);
+  if (fault) return fail_line(l, "no position in zone " + grid.zone->text + ": " + *fault);
   ByteRoom& line = groups_room(l);
-  if (writes_groups(l.run)) add_inverse_group(l, line, grid.zone, p, ef);
-  warn_outside(l, p.lat, p.lon, grid.zone);
+  if (writes_groups(l.run)) add_inverse_group(l, line, *grid.zone, p, ef);
+  warn_outside(l, p.lat, p.lon, *grid.zone);
   if (written_in_place(l)) {
     l.out.text += '\n';
     return;
   }
   l.out.zones.assign(
-      1, ZoneResult{grid.zone.code, grid.north * metres, grid.east * metres, p.gamma, p.k, ef});
+      1, ZoneResult{grid.zone->code, grid.north * metres, grid.east * metres, p.gamma, p.k, ef});
   put_point(l, line, Station{p.lat, p.lon, grid.height, l.out.zones});
 }
 
