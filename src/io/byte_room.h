@@ -26,7 +26,9 @@ class ByteRoom {
   // The text's first `size` bytes are kept; bytes beyond the old size are
   // not set until written.
   void resize(std::size_t size) {
-    if (size > room_) reserve(std::max(size, 2 * room_));
+    if (size > room_) [[unlikely]] {
+      reserve(std::max(size, 2 * room_));
+    }
     size_ = size;
   }
   void clear() { size_ = 0; }
@@ -63,7 +65,7 @@ class ByteRoom {
   }
   // Room for `room` bytes, whatever the size, so that growing to it later
   // moves nothing.
-  void reserve(std::size_t room) {
+  [[gnu::noinline]] void reserve(std::size_t room) {
     if (room <= room_) return;
     auto data = std::make_unique_for_overwrite<char[]>(room);
     if (size_ != 0) std::memcpy(data.get(), data_.get(), size_);
