@@ -111,12 +111,18 @@ inline void end_batch_if_interrupted(std::size_t stations) {
   if (interruption() != 0) end_interrupted_batch(stations);
 }
 
-// The number of threads that convert_records uses, this one among them:
+// The number of threads asked of convert_records, this one among them:
 // KORVAN_THREADS when it is set to a number from 1 to 64, else the
-// processors this process may run on, at most 5 (beyond that this thread,
-// which hands out the runs and makes their effects, is the bottleneck).
-// Any other setting is named in one line on standard error and the default is
-// used. With 1 the records are converted on this thread, each effect made at once.
+// processors this process may run on, at most kMostThreadsByDefault. Any
+// other setting is named in one line on standard error and the default is
+// used. With 1 the records are converted on this thread, each effect made at
+// once. Of more than two, no more work than the processors allowed less
+// one, which the threads that write the files take while the others convert.
 int conversion_threads();
+
+// The most threads a run takes by default: measured on 10,000,000 stations
+// (bench/batch.sh), runs on more threads than this write their listing no
+// sooner, the one thread that writes the file being the bottleneck.
+inline constexpr int kMostThreadsByDefault = 8;
 
 }  // namespace korvan

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -21,9 +23,20 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvan {
 
 namespace {
+
+// A processor's pause in a loop that waits awake.
+inline void pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
+}
 
 constexpr mode_t kNewFileMode = 0666;  // less the user's umask
 constexpr mode_t kPermissionBits = 07777;
@@ -129,13 +142,33 @@ void claim_ahead(int fd, OutputFile::Claim& claim, std::uint64_t size) {
   claim.claimed = from + length;
 }
 
-// write_all, with the file's disk room claimed ahead.
+// A plain file's lines are sent on to the disk as they are written, each
+// kSendStep bytes once written: the disk then writes them while the run
+// goes on, and the sync that ends the file waits for its last lines alone
+// instead of all of them. Sending starts the disk's writes and waits for
+// none, so a slow disk slows the writes no more than it would at the sync.
+constexpr std::uint64_t kSendStep = 8 << 20;
+
+void send_to_disk(int fd, OutputFile::Claim& claim) {
+  if (!claim.sends || claim.written - claim.sent < kSendStep) return;
+  if (::sync_file_range(fd, static_cast<off_t>(claim.sent),
+                        static_cast<off_t>(claim.written - claim.sent),
+                        SYNC_FILE_RANGE_WRITE) != 0) {
+    claim.sends = false;  // a file system that cannot is not asked again
+    return;
+  }
+  claim.sent = claim.written;
+}
+
+// write_all, with the file's disk room claimed ahead and its lines sent on
+// to the disk.
 int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces) {
   std::uint64_t size = 0;
   for (const iovec& piece : pieces) size += piece.iov_len;
   claim_ahead(fd, claim, size);
   const int error = write_all(fd, pieces);
   claim.written += size;
+  if (error == 0) send_to_disk(fd, claim);
   return error;
 }
 
@@ -177,6 +210,7 @@ class OutputFile::Writer {
     std::unique_lock lock(mutex_);
     waiting_bytes_ += piece.size;
     queue_.push_back(std::move(piece));
+    queued_.store(queue_.size(), std::memory_order_release);
     const std::uint64_t ticket = ++handed_over_;
     if (waiting_bytes_ > kMostWaiting) {
       handed_.notify_one();
@@ -205,12 +239,18 @@ class OutputFile::Writer {
     std::vector<iovec> pieces;
     std::unique_lock lock(mutex_);
     while (true) {
+      if (queue_.empty() && !closing_) {
+        lock.unlock();
+        await_pieces();
+        lock.lock();
+      }
       idle_ = true;
       handed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
       idle_ = false;
       if (queue_.empty()) return;  // closing, nothing left
       batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
       queue_.clear();
+      queued_.store(0, std::memory_order_release);
       const bool failed = error_ != 0;
       lock.unlock();
       pieces.clear();
@@ -230,19 +270,32 @@ class OutputFile::Writer {
     }
   }
 
+  // Waits a little, awake, for the next piece before sleeping: pieces come
+  // every few tens of microseconds while a run goes on, and waking a
+  // writer that sleeps costs the thread that hands them over about as much.
+  void await_pieces() const {
+    constexpr auto kAwake = std::chrono::microseconds(50);
+    const auto until = std::chrono::steady_clock::now() + kAwake;
+    while (queued_.load(std::memory_order_acquire) == 0) {
+      for (int i = 0; i < 64; ++i) pause();
+      if (std::chrono::steady_clock::now() >= until) return;
+    }
+  }
+
   static constexpr std::size_t kWake = 64 * 1024;
   static constexpr std::size_t kMostWaiting = 256 * 1024;
 
   const int fd_;
   Claim& claim_;  // the file's, used by this thread alone while it lives
   std::mutex mutex_;
-  std::condition_variable handed_;  // for a piece, or the end
-  std::condition_variable done_;    // for pieces to be written
-  std::deque<Piece> queue_;         // handed over, not yet taken
-  std::size_t waiting_bytes_ = 0;   // of the pieces handed over, not yet written
-  std::uint64_t handed_over_ = 0;   // the ticket of the last piece handed over
-  std::uint64_t written_ = 0;       // the ticket of the last piece written
-  bool idle_ = false;               // the writer waits for pieces
+  std::condition_variable handed_;      // for a piece, or the end
+  std::condition_variable done_;        // for pieces to be written
+  std::deque<Piece> queue_;             // handed over, not yet taken
+  std::atomic<std::size_t> queued_{0};  // queue_.size(), read without the lock
+  std::size_t waiting_bytes_ = 0;       // of the pieces handed over, not yet written
+  std::uint64_t handed_over_ = 0;       // the ticket of the last piece handed over
+  std::uint64_t written_ = 0;           // the ticket of the last piece written
+  bool idle_ = false;                   // the writer waits for pieces
   bool closing_ = false;
   int error_ = 0;
   std::thread thread_;  // last: started once the rest is there
@@ -250,6 +303,7 @@ class OutputFile::Writer {
 
 OutputFile::OutputFile(int fd, bool plain) : fd_(fd), plain_(plain), buffer_(kBufferSize) {
   claim_.on = plain;
+  claim_.sends = plain;
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -273,6 +327,7 @@ OutputFile::~OutputFile() {
   }
   writer_.reset();  // its last write made before the file closes
   give_back_claim();
+  wait_for_old_pages();
   ::close(fd_);
 }
 
@@ -372,11 +427,35 @@ std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& 
   }
   auto file = temporary(target, Placing::over, 0600, error);
   if (!file) return nullptr;
+  file->let_go_of_old_pages(target);
   // The new file gets the old one's owner (where the system lets it) and
   // permission bits; the owner first, as a change of owner clears set-id bits.
   [[maybe_unused]] const int owned = ::fchown(file->fd_, old.st_uid, old.st_gid);
   ::fchmod(file->fd_, old.st_mode & kPermissionBits);
   return file;
+}
+
+// The file a replacement takes the place of leaves the system's cache of
+// files when its last name goes, at the rename, which then waits while its
+// pages are freed: a tenth of a second for a listing of a gigabyte. Its
+// clean pages are let go of here instead, on a thread of their own while the
+// new file is written; its content stays on the disk, whole, until the
+// rename. A file whose pages are not yet on the disk keeps them.
+void OutputFile::let_go_of_old_pages(const std::filesystem::path& old) {
+  const int fd = ::open(old.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return;
+  try {
+    letting_go_ = std::thread([fd] {
+      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      ::close(fd);
+    });
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
+void OutputFile::wait_for_old_pages() {
+  if (letting_go_.joinable()) letting_go_.join();
 }
 
 bool OutputFile::drain() {
@@ -540,6 +619,7 @@ int OutputFile::finish(bool whole, bool written) {
   drain_all();
   writer_.reset();
   give_back_claim();
+  wait_for_old_pages();
   int error = error_;
   // A new file takes its name when whole, even without a line, as a file
   // made new is there empty; a replacement only with lines.
