@@ -4,6 +4,9 @@
 #
 #   bench/batch.sh [STATIONS] [RUNS]      (defaults: 1000000 stations, 5 runs)
 #
+# BENCH_KORVAN=PATH times that program instead of the one built here, an
+# older build, say, to set beside it.
+#
 # Builds the program in build-bench (Release) and generates the files in
 # build-bench/batch-data-STATIONS. The runs are interleaved: each round runs
 # every command once, so that a slow spell of the machine falls on all of
@@ -48,7 +51,7 @@ if ! command -v cs2cs >/dev/null 2>&1; then
 fi
 cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DKORVAN_BUILD_TESTS=OFF >/dev/null
 cmake --build $build -j"$(($(nproc) < 8 ? $(nproc) : 8))" --target korvan >/dev/null
-korvan=$PWD/$build/korvan
+korvan=${BENCH_KORVAN:-$PWD/$build/korvan}
 [ -f "$data/forward.dat" ] || python3 tools/make_batch_file.py --stations "$stations" --out "$data"
 [ -f "$count_data/forward.dat" ] || python3 tools/make_batch_file.py --stations $counted --out "$count_data" >/dev/null
 

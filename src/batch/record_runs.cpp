@@ -24,13 +24,17 @@
 #include "records/field_records.h"
 #include "records/geoid.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvan {
 
 namespace {
 
 // Runs in flight beside one for each thread that converts: done and waiting
 // to be finished, or free, so that a thread seldom waits for one.
-constexpr std::size_t kSpareRuns = 4;
+constexpr std::size_t kSpareRuns = 2;
 // How long the runs are: the runs in flight share `in_flight` bytes, their
 // lines and the lines their effects write, within `least` and `most` bytes
 // of the input file each. With fewer threads each run is longer, so that
@@ -46,7 +50,7 @@ struct RunLimits {
 // effects write (a listing of three zones, four times its input): each run
 // is as long as that leaves, up to 64 KiB of input, as each run handed over
 // costs the threads a wake or two.
-constexpr RunLimits kConversionRuns{1536 * 1024, 8 * 1024, 64 * 1024};
+constexpr RunLimits kConversionRuns{1024 * 1024, 8 * 1024, 64 * 1024};
 // The first pass keeps only the few records it gathers, and reads a block at once.
 constexpr RunLimits kGatherRuns{0, kLinesBlock, kLinesBlock};
 
@@ -79,13 +83,16 @@ inline void pause() {
 constexpr int kMostThreads = 64;
 
 // The threads that work on runs when `asked` are asked for: no more than
-// the processors this process may use less one, which the threads that
-// write the files take (two processors give two threads, the writers taking
-// turns with them). More would only take turns with each other and with the
-// writers, and each of them spins a while for work before it sleeps.
+// the processors this process may use less one, which the thread that
+// writes the listing takes (two processors give two threads, which then
+// write the files themselves), and no more than kMostThreadsByDefault. By
+// then the run is bound by the one thread that writes the listing, and each
+// thread more only shortens the runs, which share the memory held, and adds
+// to the hand-overs and wakes, so that the run ends later (bench/batch.sh
+// shows it on 10,000,000 stations).
 int threads_at_work(int asked) {
   if (asked <= 2) return asked;
-  return std::min(asked, std::max(2, processors_allowed() - 1));
+  return std::min({asked, kMostThreadsByDefault, std::max(2, processors_allowed() - 1)});
 }
 
 // The next record of a piece of whole lines, as a view of the piece where
@@ -301,7 +308,12 @@ class RunsInOrder {
   // not yet finished.
   RunsInOrder(const RunLimits& limits, std::size_t most_in_flight, RunSource& source,
               const Job& job, const Finish& finish)
-      : limits_(limits), source_(source), job_(job), finish_(finish), slots_(most_in_flight) {
+      : limits_(limits),
+        source_(source),
+        job_(job),
+        finish_(finish),
+        wait_awake_(processors_allowed() > static_cast<int>(most_in_flight - kSpareRuns) + 1),
+        slots_(most_in_flight) {
     // Until a run is done, its effects are taken to write twice its lines.
     bytes_ = run_bytes(limits_, most_in_flight, 1, 2);
     for (std::size_t i = 0; i < most_in_flight; ++i) free_.push_back(std::make_unique<Run>());
@@ -367,7 +379,7 @@ class RunsInOrder {
   void await_free_run() {
     constexpr auto kAwake = std::chrono::microseconds(50);
     constexpr int kMostAwake = 2;
-    if (free_count_.load(std::memory_order_acquire) != 0) return;
+    if (!wait_awake_ || free_count_.load(std::memory_order_acquire) != 0) return;
     if (awake_.fetch_add(1, std::memory_order_relaxed) < kMostAwake) {
       const auto until = std::chrono::steady_clock::now() + kAwake;
       while (free_count_.load(std::memory_order_acquire) == 0 &&
@@ -475,6 +487,10 @@ class RunsInOrder {
   std::vector<std::unique_ptr<Run>> free_;
   std::atomic<std::size_t> free_count_{0};  // free_.size(), read without the lock
   std::atomic<int> awake_{0};               // threads waiting awake for a free run
+  // Only where processors are to spare for it, beside the threads that work
+  // and one that writes: else a thread awake keeps one that works from its
+  // processor.
+  const bool wait_awake_;
   // The runs done and not finished, each at its number modulo their count:
   // at most so many are read and not finished.
   std::vector<std::unique_ptr<Run>> slots_;
@@ -618,8 +634,11 @@ void convert_records(const ConversionMaker& make_conversion, std::string_view st
     convert_run(run, make_conversion, station_code);
   };
   // The effects of the runs are made one thread at a time: the files take
-  // their lines on threads of their own, so that it is soon free again.
-  if (threads > 1) {
+  // their lines on threads of their own, so that it is soon free again,
+  // where a processor is left for them; else they would only take turns
+  // with the threads that convert, and the thread that makes a run's
+  // effects writes them itself.
+  if (threads > 1 && processors_allowed() > threads) {
     write_behind(kListing);
     write_behind(kRecords);
   }

@@ -117,12 +117,14 @@ inline void end_batch_if_interrupted(std::size_t stations) {
 // other setting is named in one line on standard error and the default is
 // used. With 1 the records are converted on this thread, each effect made at
 // once. Of more than two, no more work than the processors allowed less
-// one, which the threads that write the files take while the others convert.
+// one, which the thread that writes the listing takes while the others
+// convert, nor more than kMostThreadsByDefault.
 int conversion_threads();
 
-// The most threads a run takes by default: measured on 10,000,000 stations
-// (bench/batch.sh), runs on more threads than this write their listing no
-// sooner, the one thread that writes the file being the bottleneck.
+// The most threads a run takes, by default or asked for more: measured on
+// 10,000,000 stations (bench/batch.sh), runs on more threads than this
+// write their listing no sooner, the one thread that writes the file being
+// the bottleneck, and later as they hand over more runs.
 inline constexpr int kMostThreadsByDefault = 8;
 
 }  // namespace korvan

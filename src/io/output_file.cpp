@@ -7,9 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <cstdio>
@@ -23,20 +21,9 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace korvan {
 
 namespace {
-
-// A processor's pause in a loop that waits awake.
-inline void pause() {
-#if defined(__SSE2__)
-  _mm_pause();
-#endif
-}
 
 constexpr mode_t kNewFileMode = 0666;  // less the user's umask
 constexpr mode_t kPermissionBits = 07777;
@@ -210,7 +197,6 @@ class OutputFile::Writer {
     std::unique_lock lock(mutex_);
     waiting_bytes_ += piece.size;
     queue_.push_back(std::move(piece));
-    queued_.store(queue_.size(), std::memory_order_release);
     const std::uint64_t ticket = ++handed_over_;
     if (waiting_bytes_ > kMostWaiting) {
       handed_.notify_one();
@@ -239,18 +225,12 @@ class OutputFile::Writer {
     std::vector<iovec> pieces;
     std::unique_lock lock(mutex_);
     while (true) {
-      if (queue_.empty() && !closing_) {
-        lock.unlock();
-        await_pieces();
-        lock.lock();
-      }
       idle_ = true;
       handed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
       idle_ = false;
       if (queue_.empty()) return;  // closing, nothing left
       batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
       queue_.clear();
-      queued_.store(0, std::memory_order_release);
       const bool failed = error_ != 0;
       lock.unlock();
       pieces.clear();
@@ -270,32 +250,23 @@ class OutputFile::Writer {
     }
   }
 
-  // Waits a little, awake, for the next piece before sleeping: pieces come
-  // every few tens of microseconds while a run goes on, and waking a
-  // writer that sleeps costs the thread that hands them over about as much.
-  void await_pieces() const {
-    constexpr auto kAwake = std::chrono::microseconds(50);
-    const auto until = std::chrono::steady_clock::now() + kAwake;
-    while (queued_.load(std::memory_order_acquire) == 0) {
-      for (int i = 0; i < 64; ++i) pause();
-      if (std::chrono::steady_clock::now() >= until) return;
-    }
-  }
-
-  static constexpr std::size_t kWake = 64 * 1024;
-  static constexpr std::size_t kMostWaiting = 256 * 1024;
+  // Each wait for the writer, and each wake of it, costs the thread that
+  // hands the pieces over (the one that makes a batch run's effects) as
+  // much as making the effects of a run: the writes are made large, of
+  // 512 KiB to 1 MiB, so that there are few of either.
+  static constexpr std::size_t kWake = 256 * 1024;
+  static constexpr std::size_t kMostWaiting = 1024 * 1024;
 
   const int fd_;
   Claim& claim_;  // the file's, used by this thread alone while it lives
   std::mutex mutex_;
-  std::condition_variable handed_;      // for a piece, or the end
-  std::condition_variable done_;        // for pieces to be written
-  std::deque<Piece> queue_;             // handed over, not yet taken
-  std::atomic<std::size_t> queued_{0};  // queue_.size(), read without the lock
-  std::size_t waiting_bytes_ = 0;       // of the pieces handed over, not yet written
-  std::uint64_t handed_over_ = 0;       // the ticket of the last piece handed over
-  std::uint64_t written_ = 0;           // the ticket of the last piece written
-  bool idle_ = false;                   // the writer waits for pieces
+  std::condition_variable handed_;  // for a piece, or the end
+  std::condition_variable done_;    // for pieces to be written
+  std::deque<Piece> queue_;         // handed over, not yet taken
+  std::size_t waiting_bytes_ = 0;   // of the pieces handed over, not yet written
+  std::uint64_t handed_over_ = 0;   // the ticket of the last piece handed over
+  std::uint64_t written_ = 0;       // the ticket of the last piece written
+  bool idle_ = false;               // the writer waits for pieces
   bool closing_ = false;
   int error_ = 0;
   std::thread thread_;  // last: started once the rest is there
