@@ -46,13 +46,17 @@ struct RunLimits {
   std::size_t least;
   std::size_t most;
 };
-// The second pass: the runs in flight hold about 1.5 MiB, whatever their
+// The second pass: the runs in flight hold about 768 KiB, whatever their
 // effects write (a listing of three zones, four times its input): each run
 // is as long as that leaves, up to 64 KiB of input, as each run handed over
-// costs the threads a wake or two.
-constexpr RunLimits kConversionRuns{1024 * 1024, 8 * 1024, 64 * 1024};
-// The first pass keeps only the few records it gathers, and reads a block at once.
-constexpr RunLimits kGatherRuns{0, kLinesBlock, kLinesBlock};
+// costs the threads a wake or two. With the pieces that wait for the
+// writers, that keeps a run within 8 MB.
+constexpr RunLimits kConversionRuns{768 * 1024, 8 * 1024, 64 * 1024};
+// The first pass keeps only the few records it gathers, and reads a block
+// at once; half the blocks a file is read in by one thread, as its runs,
+// freed after it, still count in the memory the second pass holds.
+constexpr std::size_t kGatherBlock = kLinesBlock / 2;
+constexpr RunLimits kGatherRuns{0, kGatherBlock, kGatherBlock};
 
 // Bytes of the input file for the next run, of `runs` in flight, when the
 // last run done had `lines` bytes of lines (a piece of a few blocks at most;
@@ -660,7 +664,7 @@ int gather_geoid_records(std::string_view code, std::string_view station_code,
   // runs have no seams to join.
   const InputDescriptor file;
   ChannelRuns channel_runs;
-  BlockRuns block_runs(file.fd, kLinesBlock);
+  BlockRuns block_runs(file.fd, kGatherBlock);
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
   int long_count = 0;
   BlockSeams seams;
