@@ -253,9 +253,10 @@ class OutputFile::Writer {
   // Each wait for the writer, and each wake of it, costs the thread that
   // hands the pieces over (the one that makes a batch run's effects) as
   // much as making the effects of a run: the writes are made large, of
-  // 512 KiB to 1 MiB, so that there are few of either.
-  static constexpr std::size_t kWake = 256 * 1024;
-  static constexpr std::size_t kMostWaiting = 1024 * 1024;
+  // 256 to 512 KiB, so that there are few of either, within the memory a
+  // run may hold (an inverse run writes two files so).
+  static constexpr std::size_t kWake = 128 * 1024;
+  static constexpr std::size_t kMostWaiting = 512 * 1024;
 
   const int fd_;
   Claim& claim_;  // the file's, used by this thread alone while it lives
