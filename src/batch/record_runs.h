@@ -122,9 +122,10 @@ inline void end_batch_if_interrupted(std::size_t stations) {
 int conversion_threads();
 
 // The most threads a run takes, by default or asked for more: measured on
-// 10,000,000 stations (bench/batch.sh), runs on more threads than this
-// write their listing no sooner, the one thread that writes the file being
-// the bottleneck, and later as they hand over more runs.
-inline constexpr int kMostThreadsByDefault = 8;
+// 10,000,000 stations (bench/batch.sh, 15 processors), runs on 8 or 15
+// threads wrote their listing no sooner than on 4, the one thread that
+// writes the file being the bottleneck, and later as they hand over more
+// runs.
+inline constexpr int kMostThreadsByDefault = 4;
 
 }  // namespace korvan
