@@ -4,6 +4,9 @@
 #
 #   bench/batch.sh [STATIONS] [RUNS]      (defaults: 1000000 stations, 5 runs)
 #
+# BENCH_KORVAN=PATH times that program instead of the one built here, an
+# older build, say, to set beside it.
+#
 # Builds the program in build-bench (Release) and generates the files in
 # build-bench/batch-data-STATIONS. The runs are interleaved: each round runs
 # every command once, so that a slow spell of the machine falls on all of
@@ -15,13 +18,23 @@
 # instructions per station of each run on a file of 10,000 stations, counted
 # by callgrind, stand in a column of their own: a figure that does not depend
 # on the machine's load.
-# Each run is made on one thread, on the default threads and on the default
-# threads of two cores (taskset -c 0,1); the speed-up of two cores over one
-# thread closes the table, beside what the two cores give two one-thread runs
-# made at once, one on each: what the machine's two cores give work that
-# shares nothing, as the work done until both runs are done and as the work
-# of the two at the pace each kept (1/t0 + 1/t1), which is what a run that
-# shares its work between the two cores could reach.
+# Each run is made on one thread, on the default threads and on two threads
+# of two cores (taskset -c 0,1, KORVAN_THREADS=2); the speed-up of two cores
+# over one thread closes the table, beside what the two cores give two
+# one-thread runs made at once, one on each, writing to the same file system:
+# what the machine's two cores give work that shares nothing, as the work
+# done until both runs are done and as the work of the two at the pace each
+# kept (1/t0 + 1/t1), which is what a run that shares its work between the
+# two cores could reach; their ratio is the two-core run's share of it.
+# The runs are also made on 2, 4, 8 and 15 threads (or the processors this
+# process may use, if fewer), so that a count slower than a smaller one shows.
+# The outputs go to files in the data folder; each run of the default
+# threads is made again writing over the outputs of an earlier run (put in
+# place and synced to the disk before the run, as the program leaves its
+# own), to /dev/null, and beside cat writing the same bytes to the same file
+# system.
+# cs2cs takes seconds for each million points: above 2,000,000 stations its
+# rows are left out unless BENCH_CS2CS=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -37,8 +50,8 @@ if ! command -v cs2cs >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends proj-bin >/dev/null
 fi
 cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DKORVAN_BUILD_TESTS=OFF >/dev/null
-cmake --build $build -j"$(nproc)" --target korvan >/dev/null
-korvan=$PWD/$build/korvan
+cmake --build $build -j"$(($(nproc) < 8 ? $(nproc) : 8))" --target korvan >/dev/null
+korvan=${BENCH_KORVAN:-$PWD/$build/korvan}
 [ -f "$data/forward.dat" ] || python3 tools/make_batch_file.py --stations "$stations" --out "$data"
 [ -f "$count_data/forward.dat" ] || python3 tools/make_batch_file.py --stations $counted --out "$count_data" >/dev/null
 
@@ -77,19 +90,25 @@ add() { names+=("$1"); command[$1]=$2; reference[$1]=${3:-}; }
 # The outputs of each run, saved once in saved/ before the rounds: the
 # write-over runs find them in place, and cat writes their bytes.
 declare -A outputs_of=([forward1]="forward1.lis" [forward3]="forward3.lis" [inverse]="inverse.out inverse.lis")
-restore() { for f in ${outputs_of[$1]}; do printf 'cp saved/%s %s; ' "$f" "$f"; done; }
+restore() { for f in ${outputs_of[$1]}; do printf 'cp saved/%s %s; sync %s; ' "$f" "$f" "$f"; done; }
 cat_of() { for f in ${outputs_of[$1]}; do printf 'cat saved/%s >%s; ' "$f" "$f"; done; }
-for threads in 1 default "2 cores"; do
-  setting="KORVAN_THREADS=$threads"
+allowed=$(nproc)
+most=$((allowed < 15 ? allowed : 15))
+counts=()
+for n in 2 4 8 $most; do
+  ((n < most)) && counts+=("$n threads")
+done
+counts+=("$most threads")
+for threads in 1 default "2 cores" "${counts[@]}"; do
+  setting="KORVAN_THREADS=${threads% threads}"
   [ "$threads" = default ] && setting="env -u KORVAN_THREADS"
-  # The default threads on a machine of two cores: the processors this
-  # process may use are what the default counts.
-  [ "$threads" = "2 cores" ] && setting="env -u KORVAN_THREADS taskset -c 0,1"
+  # Two threads on two cores, as on a machine of two.
+  [ "$threads" = "2 cores" ] && setting="KORVAN_THREADS=2 taskset -c 0,1"
   for run in "forward, 1 zone|forward1|cs2cs forward" "forward, 3 zones|forward3|cs2cs forward, 3 zones" \
     "inverse|inverse|cs2cs inverse"; do
     IFS='|' read -r title key against <<<"$run"
     add "$title, $threads" "$setting '$korvan' <$key.key >/dev/null" "$against"
-    [ "$threads" = "2 cores" ] ||
+    [ "$threads" = 1 ] || [ "$threads" = default ] &&
       program[$title, $threads]="$setting valgrind --tool=callgrind --callgrind-out-file=/dev/null '$korvan' <$key.key"
     if [ "$threads" = default ]; then
       # Writing over the outputs of an earlier run, writing to /dev/null,
@@ -101,10 +120,14 @@ for threads in 1 default "2 cores"; do
     fi
   done
 done
-add "cs2cs forward" "$(to_grid "$ca4") >cs2cs.forward"
-add "cs2cs forward, 3 zones" \
-  "$(to_grid "$ca4") >cs2cs.forward; $(to_grid "$ca5") >cs2cs.forward5; $(to_grid "$ca3") >cs2cs.forward3"
-add "cs2cs inverse" "cs2cs -f %.9f $ca4 +to $geo <grid.txt >cs2cs.inverse"
+if ((stations <= 2000000)) || [ "${BENCH_CS2CS:-0}" = 1 ]; then
+  add "cs2cs forward" "$(to_grid "$ca4") >cs2cs.forward"
+  add "cs2cs forward, 3 zones" \
+    "$(to_grid "$ca4") >cs2cs.forward; $(to_grid "$ca5") >cs2cs.forward5; $(to_grid "$ca3") >cs2cs.forward3"
+  add "cs2cs inverse" "cs2cs -f %.9f $ca4 +to $geo <grid.txt >cs2cs.inverse"
+else
+  for name in "${names[@]}"; do reference[$name]=""; done
+fi
 
 # What the two cores give the same work without threads: two one-thread runs
 # at once, one on each core, each in a folder of its own. A machine whose
@@ -198,7 +221,7 @@ fi
 
 echo
 echo "$stations stations, median of $runs interleaved runs ($(nproc) processors; the default is" \
-  "the processors this process may use, at most 5)"
+  "the processors this process may use, at most 4)"
 printf '%-38s %9s %13s %9s %8s %10s  %s\n' "run" "time" "stations" "peak RSS" "/cs2cs" \
   "instr/stn" "md5 of output"
 for name in "${names[@]}"; do
@@ -212,7 +235,7 @@ for name in "${names[@]}"; do
     "$(echo "${memory[$name]} / 1024" | bc -l)" "$ratio" "${instructions[$name]:--}" "${checksum[$name]}"
 done
 for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
-  for threads in default "default, write-over" "2 cores"; do
+  for threads in default "default, write-over" "2 cores" "${counts[@]}"; do
     if [ "${checksum[$kind, 1]}" != "${checksum[$kind, $threads]}" ]; then
       echo "OUTPUTS DIFFER: $kind on one thread and on $threads"
     fi
@@ -241,6 +264,33 @@ for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
   printf '%-18s two one-thread runs at once on the two cores: %.2f times the work of one thread' \
     "$kind" "$(echo "2 * $one / $both" | bc -l)"
   printf ' until both are done, %.2f at the pace of each\n' "$(echo "$paced * $one" | bc -l)"
+done
+# The two-core run against the two runs at once: the work each does on the
+# same two cores in the same time, (1 / two) / (2 / both).
+for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
+  two=$(echo "${samples[$kind, 2 cores]}" | tr ' ' '\n' | grep . | median)
+  both=$(echo "${samples[pair ${key_of[$kind]}]}" | tr ' ' '\n' | grep . | median)
+  printf '%-18s two cores reach %.2f of what two one-thread runs at once reach on them\n' \
+    "$kind" "$(echo "$both / (2 * $two)" | bc -l)"
+done
+echo
+# Each thread count against every smaller one: a larger count that takes
+# longer is named.
+for kind in "forward, 1 zone" "forward, 3 zones" "inverse"; do
+  line="" slower=""
+  declare -A at=()
+  for threads in 1 "${counts[@]}"; do
+    at[$threads]=$(echo "${samples[$kind, $threads]}" | tr ' ' '\n' | grep . | median)
+    line+=$(printf ' %s: %.3f s,' "${threads% threads}" "${at[$threads]}")
+    for smaller in "${!at[@]}"; do
+      if ((${smaller% threads} < ${threads% threads})) &&
+        (($(echo "${at[$threads]} > ${at[$smaller]}" | bc -l))); then
+        slower+=" ${threads% threads} slower than ${smaller% threads};"
+      fi
+    done
+  done
+  printf '%-18s threads%s%s\n' "$kind" "${line%,}" "${slower:+ -$slower}"
+  unset at
 done
 
 start=$(date +%s%N)

@@ -382,7 +382,7 @@ errors     "raise": a point that gives no grid point raises ValueError
            naming its index (in the flattened arrays) and the reason;
            "nan": its row is NaN and the other points are converted.
 threads    the threads of a large conversion; default as the command
-           line's (KORVAN_THREADS, else the processors allowed, at most 5).
+           line's (KORVAN_THREADS, else the processors allowed, at most 4).
 
 Returns Grid(north, east, convergence, scale), or
 GridWithHeight(north, east, convergence, scale, elevation_factor,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +24,17 @@
 #include "records/field_records.h"
 #include "records/geoid.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvan {
 
 namespace {
 
-// Runs in flight per thread that converts: one being worked on, one waiting.
-constexpr std::size_t kRunsPerWorker = 2;
+// Runs in flight beside one for each thread that converts: done and waiting
+// to be finished, or free, so that a thread seldom waits for one.
+constexpr std::size_t kSpareRuns = 2;
 // How long the runs are: the runs in flight share `in_flight` bytes, their
 // lines and the lines their effects write, within `least` and `most` bytes
 // of the input file each. With fewer threads each run is longer, so that
@@ -41,10 +47,16 @@ struct RunLimits {
   std::size_t most;
 };
 // The second pass: the runs in flight hold about 768 KiB, whatever their
-// effects write (a listing of three zones, four times its input).
+// effects write (a listing of three zones, four times its input): each run
+// is as long as that leaves, up to 64 KiB of input, as each run handed over
+// costs the threads a wake or two. With the pieces that wait for the
+// writers, that keeps a run within 8 MB.
 constexpr RunLimits kConversionRuns{768 * 1024, 8 * 1024, 64 * 1024};
-// The first pass keeps only the few records it gathers, and reads a block at once.
-constexpr RunLimits kGatherRuns{0, kLinesBlock, kLinesBlock};
+// The first pass keeps only the few records it gathers, and reads a block
+// at once; half the blocks a file is read in by one thread, as its runs,
+// freed after it, still count in the memory the second pass holds.
+constexpr std::size_t kGatherBlock = kLinesBlock / 2;
+constexpr RunLimits kGatherRuns{0, kGatherBlock, kGatherBlock};
 
 // Bytes of the input file for the next run, of `runs` in flight, when the
 // last run done had `lines` bytes of lines (a piece of a few blocks at most;
@@ -64,16 +76,28 @@ int processors_allowed() {
   return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-// Whether a run on `threads` threads leaves processors to spare for the
-// threads that write the files. Where it leaves none, those threads would
-// only take turns with the ones that convert, and the thread that makes a
-// run's effects writes them itself.
-bool processors_to_spare(int threads) {
-  return processors_allowed() > threads;
+// A processor's pause in a loop that waits awake: it lets the other
+// threads of its core run, and costs the bus nothing.
+inline void pause() {
+#if defined(__SSE2__)
+  _mm_pause();
+#endif
 }
 
 constexpr int kMostThreads = 64;
-constexpr int kMostThreadsByDefault = 5;
+
+// The threads that work on runs when `asked` are asked for: no more than
+// the processors this process may use less one, which the thread that
+// writes the listing takes (two processors give two threads, which then
+// write the files themselves), and no more than kMostThreadsByDefault. By
+// then the run is bound by the one thread that writes the listing, and each
+// thread more only shortens the runs, which share the memory held, and adds
+// to the hand-overs and wakes, so that the run ends later (bench/batch.sh
+// shows it on 10,000,000 stations).
+int threads_at_work(int asked) {
+  if (asked <= 2) return asked;
+  return std::min({asked, kMostThreadsByDefault, std::max(2, processors_allowed() - 1)});
+}
 
 // The next record of a piece of whole lines, as a view of the piece where
 // it can be, else made in `room`; false after the last. The columns past 80
@@ -91,6 +115,7 @@ bool next_record(LineCursor& lines, std::string& room, RecordText& record) {
 struct Run {
   FileBlock lines;             // whole lines (lines()), and in blocks the bytes at their seams
   std::uint64_t offset = 0;    // in blocks: where its bytes start in the file
+  std::size_t span = 0;        // read at offsets: the bytes of the file its lines start in
   std::string record;          // a record made apart from its line, its room kept from run to run
   std::size_t stations = 0;    // records among them that are stations
   std::size_t lines_read = 0;  // second pass: records read, up to one that stops the run
@@ -233,6 +258,43 @@ class BlockRuns : public RunSource {
   std::atomic<bool> ended_{false};
 };
 
+// The input file read in runs of whole lines, each by the thread of its run
+// at its own offset (read_lines_at): a run holds the lines that start in
+// the bytes it claims, so that the runs need no joining, and the threads
+// read at once instead of one after another.
+class LineRuns : public RunSource {
+ public:
+  explicit LineRuns(int fd) : fd_(fd) {}
+  bool claim(Run& run, std::size_t bytes) override {
+    if (ended_.load(std::memory_order_relaxed)) return false;
+    run.offset = next_;
+    run.span = bytes;
+    next_ += bytes;
+    return true;
+  }
+  void fill(Run& run) override {
+    read_lines_at(fd_, run.offset, run.span, run.lines);
+    if (run.lines.last) ended_.store(true, std::memory_order_relaxed);
+  }
+
+ private:
+  const int fd_;
+  std::uint64_t next_ = 0;  // claimed one at a time
+  std::atomic<bool> ended_{false};
+};
+
+// A descriptor of its own for reading the input file at offsets, closed
+// when it goes; -1 where the input is no file opened by name and not read yet.
+struct InputDescriptor {
+  int fd = open_for_blocks(kInput);
+  InputDescriptor() = default;
+  InputDescriptor(const InputDescriptor&) = delete;
+  InputDescriptor& operator=(const InputDescriptor&) = delete;
+  ~InputDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
 using Finish = std::function<bool(Run&)>;
 
 // Runs of the input file, each read, worked on and finished by whichever
@@ -250,10 +312,16 @@ class RunsInOrder {
   // not yet finished.
   RunsInOrder(const RunLimits& limits, std::size_t most_in_flight, RunSource& source,
               const Job& job, const Finish& finish)
-      : limits_(limits), source_(source), job_(job), finish_(finish), slots_(most_in_flight) {
+      : limits_(limits),
+        source_(source),
+        job_(job),
+        finish_(finish),
+        wait_awake_(processors_allowed() > static_cast<int>(most_in_flight - kSpareRuns) + 1),
+        slots_(most_in_flight) {
     // Until a run is done, its effects are taken to write twice its lines.
     bytes_ = run_bytes(limits_, most_in_flight, 1, 2);
     for (std::size_t i = 0; i < most_in_flight; ++i) free_.push_back(std::make_unique<Run>());
+    free_count_.store(free_.size());
   }
 
   // The work of one thread, until the input has ended and every run read is
@@ -284,12 +352,14 @@ class RunsInOrder {
     std::unique_ptr<Run> run;
     std::size_t bytes = 0;
     DeferredEffects::Room room;
+    await_free_run();
     {
       std::unique_lock lock(order_);
       freed_.wait(lock, [this] { return stopped_ || !free_.empty(); });
       if (stopped_) return nullptr;
       run = std::move(free_.back());
       free_.pop_back();
+      free_count_.store(free_.size(), std::memory_order_release);
       bytes = bytes_;
       room = room_;
     }
@@ -300,8 +370,28 @@ class RunsInOrder {
     if (read(*run, bytes)) return run;
     const std::lock_guard lock(order_);
     free_.push_back(std::move(run));
+    free_count_.store(free_.size(), std::memory_order_release);
     freed_.notify_all();
     return nullptr;
+  }
+
+  // Waits a little, awake, for a free run before sleeping for one: a run
+  // is freed every few tens of microseconds, and waking a thread that
+  // sleeps costs its waker, the thread that finishes runs, about as much.
+  // Only a few threads wait so at once: the next free runs are theirs, and
+  // more would take the processors from the threads that work.
+  void await_free_run() {
+    constexpr auto kAwake = std::chrono::microseconds(50);
+    constexpr int kMostAwake = 2;
+    if (!wait_awake_ || free_count_.load(std::memory_order_acquire) != 0) return;
+    if (awake_.fetch_add(1, std::memory_order_relaxed) < kMostAwake) {
+      const auto until = std::chrono::steady_clock::now() + kAwake;
+      while (free_count_.load(std::memory_order_acquire) == 0 &&
+             std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < 64; ++i) pause();
+      }
+    }
+    awake_.fetch_sub(1, std::memory_order_relaxed);
   }
 
   // The next lines into `run`, numbered; false at the end of the file. A
@@ -363,9 +453,15 @@ class RunsInOrder {
       bytes_ = run_bytes(limits_, slots_.size(), next->lines.bytes.size(), next->effects.size());
       room_ = next->effects.room_for_the_like();
       free_.push_back(std::move(next));
+      free_count_.store(free_.size(), std::memory_order_release);
       ++finished_;
       if (!go_on) stopped_ = true;
-      freed_.notify_all();
+      // One run freed takes one thread; a stop takes them all.
+      if (stopped_) {
+        freed_.notify_all();
+      } else {
+        freed_.notify_one();
+      }
     }
     finishing_ = false;
   }
@@ -393,6 +489,12 @@ class RunsInOrder {
   std::mutex order_;               // the rest
   std::condition_variable freed_;  // for a free run, or the end
   std::vector<std::unique_ptr<Run>> free_;
+  std::atomic<std::size_t> free_count_{0};  // free_.size(), read without the lock
+  std::atomic<int> awake_{0};               // threads waiting awake for a free run
+  // Only where processors are to spare for it, beside the threads that work
+  // and one that writes: else a thread awake keeps one that works from its
+  // processor.
+  const bool wait_awake_;
   // The runs done and not finished, each at its number modulo their count:
   // at most so many are read and not finished.
   std::vector<std::unique_ptr<Run>> slots_;
@@ -433,7 +535,7 @@ class Workers {
 // then thrown here. False when no other thread could start.
 bool in_runs(int threads, const RunLimits& limits, RunSource& source, const Job& job,
              const Finish& finish) {
-  RunsInOrder runs(limits, kRunsPerWorker * static_cast<std::size_t>(threads), source, job, finish);
+  RunsInOrder runs(limits, static_cast<std::size_t>(threads) + kSpareRuns, source, job, finish);
   {
     Workers workers(threads - 1, runs);
     if (workers.count() == 0) return false;
@@ -515,7 +617,7 @@ void end_interrupted_batch(std::size_t stations) {
 
 void convert_records(const ConversionMaker& make_conversion, std::string_view station_code,
                      RunTally& tally) {
-  const int threads = conversion_threads();
+  const int threads = threads_at_work(conversion_threads());
   std::size_t lines = 0;  // of the runs whose effects are made
   const auto finish = [&tally, &lines](Run& run) {
     make_effects(run.effects);
@@ -536,12 +638,19 @@ void convert_records(const ConversionMaker& make_conversion, std::string_view st
     convert_run(run, make_conversion, station_code);
   };
   // The effects of the runs are made one thread at a time: the files take
-  // their lines on threads of their own, so that it is soon free again.
-  if (threads > 1 && processors_to_spare(threads)) {
+  // their lines on threads of their own, so that it is soon free again,
+  // where a processor is left for them; else they would only take turns
+  // with the threads that convert, and the thread that makes a run's
+  // effects writes them itself.
+  if (threads > 1 && processors_allowed() > threads) {
     write_behind(kListing);
     write_behind(kRecords);
   }
-  ChannelRuns source;
+  // Read at offsets where the file can be, else through the channel.
+  const InputDescriptor file;
+  ChannelRuns channel_runs;
+  LineRuns line_runs(file.fd);
+  RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(line_runs) : channel_runs;
   if (threads == 1 || !in_runs(threads, kConversionRuns, source, job, finish)) {
     convert_in_turn(make_conversion, station_code, tally);
   }
@@ -549,18 +658,13 @@ void convert_records(const ConversionMaker& make_conversion, std::string_view st
 
 int gather_geoid_records(std::string_view code, std::string_view station_code,
                          std::size_t& stations) {
-  const int threads = thread_count(false);
+  const int threads = threads_at_work(thread_count(false));
   if (threads == 1) return gather_in_turn(code, station_code, stations);
   // Read in blocks where the file can be, else through the channel, whose
   // runs have no seams to join.
-  struct Descriptor {
-    int fd;
-    ~Descriptor() {
-      if (fd >= 0) ::close(fd);
-    }
-  } file{open_for_blocks(kInput)};
+  const InputDescriptor file;
   ChannelRuns channel_runs;
-  BlockRuns block_runs(file.fd, kLinesBlock);
+  BlockRuns block_runs(file.fd, kGatherBlock);
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
   int long_count = 0;
   BlockSeams seams;

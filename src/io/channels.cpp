@@ -464,18 +464,102 @@ bool read_lines(int unit, ByteRoom& piece, std::size_t block) {
   }
 }
 
-void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& block) {
-  block.bytes.resize(size);
+namespace {
+
+// Up to `size` bytes of the file open as `fd` at `offset`, appended to
+// `bytes`; fewer only at the end of the file. Returns how many.
+std::size_t read_at(int fd, std::uint64_t offset, std::size_t size, ByteRoom& bytes) {
+  const std::size_t kept = bytes.size();
+  bytes.resize(kept + size);
   std::size_t got = 0;
   while (got < size) {
     const ssize_t n =
-        ::pread(fd, block.bytes.data() + got, size - got, static_cast<off_t>(offset + got));
+        ::pread(fd, bytes.data() + kept + got, size - got, static_cast<off_t>(offset + got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw ReadFailure(errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  block.bytes.resize(got);
+  bytes.resize(kept + got);
+  return got;
+}
+
+// The end of the line that holds byte `at` of `bytes`, read `ended` to the
+// end of the file: past its LF, its CR LF or its lone CR; npos where the
+// bytes do not settle it (no line end yet, or a CR last).
+std::size_t end_of_line_at(std::string_view bytes, std::size_t at, bool ended) {
+  const std::size_t end = channels_detail::find_line_end(bytes, at);
+  if (end == bytes.size()) return ended ? end : std::string_view::npos;
+  if (bytes[end] == '\n') return end + 1;
+  if (end + 1 == bytes.size()) return ended ? end + 1 : std::string_view::npos;
+  return end + (bytes[end + 1] == '\n' ? 2 : 1);
+}
+
+// The start of the line that holds byte `at` of `bytes`, at or after `from`,
+// a line start: after the last line end before it that is no CR of a CR LF
+// whose LF is byte `at`.
+std::size_t start_of_line_at(std::string_view bytes, std::size_t from, std::size_t at) {
+  for (std::size_t i = at; i > from; --i) {
+    const char c = bytes[i - 1];
+    if (c == '\n' || (c == '\r' && !(i == at && bytes[at] == '\n'))) return i;
+  }
+  return from;
+}
+
+// The rest of the line that starts `bytes`, read from `offset` on: appended
+// up to its end, or to the end of the file, cut as read_lines cuts a line
+// when it grows long, so that a line without an end takes little memory.
+void read_rest_of_line(int fd, std::uint64_t offset, ByteRoom& bytes) {
+  constexpr std::size_t kStep = 4 * 1024;
+  while (true) {
+    const std::size_t got = read_at(fd, offset, kStep, bytes);
+    offset += got;
+    const std::size_t end = end_of_line_at(bytes, 0, got == 0);
+    if (end != std::string_view::npos) return bytes.resize(end);
+    if (bytes.size() > kCutLine) cut_part_line(bytes);
+  }
+}
+
+}  // namespace
+
+void read_lines_at(int fd, std::uint64_t offset, std::size_t size, FileBlock& block) {
+  // The byte before `offset` tells whether a line starts there, and the
+  // one after the `size` bytes whether a CR last among them ends a line.
+  const std::size_t before = offset == 0 ? 0 : 1;
+  const std::size_t wanted = before + size + 1;
+  ByteRoom& bytes = block.bytes;
+  bytes.clear();
+  const std::size_t got = read_at(fd, offset - before, wanted, bytes);
+  const bool ended = got < wanted;
+  const std::size_t range_end = before + size;  // the index of offset + size
+  std::size_t start = 0;
+  if (before != 0) start = end_of_line_at(bytes, 0, ended);
+  if (start == std::string_view::npos || start >= std::min(range_end, got)) {
+    bytes.clear();
+  } else {
+    // The last line starting among the `size` bytes ends past them.
+    const std::size_t end = end_of_line_at(bytes, range_end - 1, ended);
+    if (end != std::string_view::npos) {
+      bytes.resize(end);
+    } else {
+      // Its end lies further on: read on, that line alone kept apart.
+      const std::size_t line = start_of_line_at(bytes, start, range_end - 1);
+      ByteRoom rest;
+      rest.assign(std::string_view(bytes).substr(line));
+      if (rest.size() > kCutLine) cut_part_line(rest);
+      read_rest_of_line(fd, offset - before + got, rest);
+      bytes.resize(line);
+      bytes.append(rest);
+    }
+    if (start != 0) bytes.assign(std::string_view(bytes).substr(start));
+  }
+  block.all_lines();
+  block.last = ended;
+}
+
+void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& block) {
+  block.bytes.clear();
+  const std::size_t got = read_at(fd, offset, size, block.bytes);
   block.last = got < size;
   const std::size_t first = first_line_end(block.bytes);
   block.ends = first != std::string_view::npos;

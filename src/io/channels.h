@@ -363,6 +363,17 @@ struct FileBlock {
 // ReadFailure.
 void read_file_block(int fd, std::uint64_t offset, std::size_t size, FileBlock& block);
 
+// The lines of the file open as `fd` that start in the `size` bytes at
+// `offset`, into `block` as whole lines (lines()): the first from the first
+// line start at or after `offset`, the last read on past the `size` bytes to
+// its end, a long one cut as read_lines cuts it. A line starts at the start
+// of the file and after each line end, so that pieces read so, one at each
+// offset of a row of pieces that meet end to end, hold every line once, in
+// file order, and need no joining: each thread reads its own at once.
+// `block.last` when the file ends before offset + size. A failed read
+// throws ReadFailure.
+void read_lines_at(int fd, std::uint64_t offset, std::size_t size, FileBlock& block);
+
 // The lines across the seams of a file's blocks, joined in file order.
 class BlockSeams {
  public:

@@ -17,6 +17,21 @@ void DeferredEffects::drop_line(int unit, std::size_t size) {
   lines.resize(lines.size() - size);
 }
 
+void DeferredEffects::make_header(void (*header)()) {
+  header_made_for = header;
+  header_lines.reset();
+  DeferredEffects kept;
+  {
+    const KeepingEffects keeping(kept);
+    header();
+  }
+  for (const Effect& e : kept.effects) {
+    if (e.header || e.counted != 0 || (e.unit != kNoUnit && e.unit != kListing)) return;
+  }
+  header_lines =
+      std::make_shared<const ByteRoom>(std::move(kept.text[static_cast<std::size_t>(kListing)]));
+}
+
 namespace {
 
 // The lines of each channel that are kept but not yet written, to be
@@ -65,13 +80,18 @@ class PendingWrites {
 void make_effects(DeferredEffects& later) {
   PendingWrites pending(later);
   for (const DeferredEffects::Effect& e : later.effects) {
-    if (e.header) {
+    if (e.header && page_is_full(e.last_count)) {
       // The page header comes after every line written before it.
-      if (page_is_full(e.last_count)) pending.flush();
-      new_page_if_full(e.last_count, e.header);
+      pending.flush();
+      if (e.header == later.header_made_for && later.header_lines) {
+        write_owned_lines(kListing, later.header_lines, *later.header_lines);
+        start_listing_page();
+      } else {
+        new_page_if_full(e.last_count, e.header);
+      }
     }
     if (e.unit != DeferredEffects::kNoUnit) pending.add(e.unit, e.end);
-    for (int i = 0; i < e.counted; ++i) count_listing_line();
+    count_listing_lines(e.counted);
   }
   pending.flush();
 }

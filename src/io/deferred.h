@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "io/byte_room.h"
@@ -64,8 +65,18 @@ struct DeferredEffects {
   char* line_room(int unit, std::size_t size);
   void drop_line(int unit, std::size_t size);
   void add_new_page_if_full(int last_count, void (*header)()) {
+    if (header != header_made_for) make_header(header);
     effects.push_back({header, last_count, kNoUnit, 0, 0});
   }
+  // The lines of the page header `header_made_for` writes, made here, on
+  // the thread that keeps the effects, once a run: a header writes the same
+  // lines on every page of a run, and the thread that makes the effects
+  // then writes them as they stand. Empty for a header that does more than
+  // write listing lines, which is then called there. Shared, so that a file
+  // that writes behind writes them where they lie.
+  void (*header_made_for)() = nullptr;
+  std::shared_ptr<const ByteRoom> header_lines;
+  void make_header(void (*header)());
   // A line counted goes with the effect before, if any: no page step comes
   // between them.
   void add_count_line() {
@@ -105,6 +116,8 @@ struct DeferredEffects {
     for (ByteRoom& lines : text) lines.clear();
     effects.clear();
     given = {};
+    header_made_for = nullptr;
+    header_lines.reset();
   }
 };
 

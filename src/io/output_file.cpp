@@ -129,13 +129,33 @@ void claim_ahead(int fd, OutputFile::Claim& claim, std::uint64_t size) {
   claim.claimed = from + length;
 }
 
-// write_all, with the file's disk room claimed ahead.
+// A plain file's lines are sent on to the disk as they are written, each
+// kSendStep bytes once written: the disk then writes them while the run
+// goes on, and the sync that ends the file waits for its last lines alone
+// instead of all of them. Sending starts the disk's writes and waits for
+// none, so a slow disk slows the writes no more than it would at the sync.
+constexpr std::uint64_t kSendStep = 8 << 20;
+
+void send_to_disk(int fd, OutputFile::Claim& claim) {
+  if (!claim.sends || claim.written - claim.sent < kSendStep) return;
+  if (::sync_file_range(fd, static_cast<off_t>(claim.sent),
+                        static_cast<off_t>(claim.written - claim.sent),
+                        SYNC_FILE_RANGE_WRITE) != 0) {
+    claim.sends = false;  // a file system that cannot is not asked again
+    return;
+  }
+  claim.sent = claim.written;
+}
+
+// write_all, with the file's disk room claimed ahead and its lines sent on
+// to the disk.
 int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces) {
   std::uint64_t size = 0;
   for (const iovec& piece : pieces) size += piece.iov_len;
   claim_ahead(fd, claim, size);
   const int error = write_all(fd, pieces);
   claim.written += size;
+  if (error == 0) send_to_disk(fd, claim);
   return error;
 }
 
@@ -230,8 +250,13 @@ class OutputFile::Writer {
     }
   }
 
-  static constexpr std::size_t kWake = 64 * 1024;
-  static constexpr std::size_t kMostWaiting = 256 * 1024;
+  // Each wait for the writer, and each wake of it, costs the thread that
+  // hands the pieces over (the one that makes a batch run's effects) as
+  // much as making the effects of a run: the writes are made large, of
+  // 256 to 512 KiB, so that there are few of either, within the memory a
+  // run may hold (an inverse run writes two files so).
+  static constexpr std::size_t kWake = 128 * 1024;
+  static constexpr std::size_t kMostWaiting = 512 * 1024;
 
   const int fd_;
   Claim& claim_;  // the file's, used by this thread alone while it lives
@@ -250,6 +275,7 @@ class OutputFile::Writer {
 
 OutputFile::OutputFile(int fd, bool plain) : fd_(fd), plain_(plain), buffer_(kBufferSize) {
   claim_.on = plain;
+  claim_.sends = plain;
   setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
@@ -273,6 +299,7 @@ OutputFile::~OutputFile() {
   }
   writer_.reset();  // its last write made before the file closes
   give_back_claim();
+  wait_for_old_pages();
   ::close(fd_);
 }
 
@@ -372,11 +399,35 @@ std::unique_ptr<OutputFile> OutputFile::write_over(const std::filesystem::path& 
   }
   auto file = temporary(target, Placing::over, 0600, error);
   if (!file) return nullptr;
+  file->let_go_of_old_pages(target);
   // The new file gets the old one's owner (where the system lets it) and
   // permission bits; the owner first, as a change of owner clears set-id bits.
   [[maybe_unused]] const int owned = ::fchown(file->fd_, old.st_uid, old.st_gid);
   ::fchmod(file->fd_, old.st_mode & kPermissionBits);
   return file;
+}
+
+// The file a replacement takes the place of leaves the system's cache of
+// files when its last name goes, at the rename, which then waits while its
+// pages are freed: a tenth of a second for a listing of a gigabyte. Its
+// clean pages are let go of here instead, on a thread of their own while the
+// new file is written; its content stays on the disk, whole, until the
+// rename. A file whose pages are not yet on the disk keeps them.
+void OutputFile::let_go_of_old_pages(const std::filesystem::path& old) {
+  const int fd = ::open(old.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return;
+  try {
+    letting_go_ = std::thread([fd] {
+      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      ::close(fd);
+    });
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
+void OutputFile::wait_for_old_pages() {
+  if (letting_go_.joinable()) letting_go_.join();
 }
 
 bool OutputFile::drain() {
@@ -540,6 +591,7 @@ int OutputFile::finish(bool whole, bool written) {
   drain_all();
   writer_.reset();
   give_back_claim();
+  wait_for_old_pages();
   int error = error_;
   // A new file takes its name when whole, even without a line, as a file
   // made new is there empty; a replacement only with lines.

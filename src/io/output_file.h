@@ -15,6 +15,7 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace korvan {
 
@@ -84,12 +85,14 @@ class OutputFile : public std::streambuf {
   // Keeps the `size` bytes made at room(size).
   void commit(std::size_t size) { pbump(static_cast<int>(size)); }
 
-  // The disk room claimed ahead of a plain file's writes, by the thread
-  // that writes them.
+  // The disk room claimed ahead of a plain file's writes, and the lines
+  // sent on to the disk, by the thread that writes them.
   struct Claim {
     bool on = false;            // a plain file, whose file system has not refused a claim
     std::uint64_t written = 0;  // bytes written
     std::uint64_t claimed = 0;  // bytes from the start with disk room claimed
+    bool sends = false;         // a plain file, whose lines are sent on to the disk
+    std::uint64_t sent = 0;     // bytes from the start sent on to the disk
   };
 
  protected:
@@ -119,6 +122,8 @@ class OutputFile : public std::streambuf {
   int placed();
   void drop();
   void give_back_claim();
+  void let_go_of_old_pages(const std::filesystem::path& old);
+  void wait_for_old_pages();
 
   static constexpr std::size_t kBufferSize = 256 * 1024;
 
@@ -136,6 +141,7 @@ class OutputFile : public std::streambuf {
   std::uint64_t other_ticket_ = 0;   // the last piece of other_ handed to the writer
   Claim claim_;
   std::unique_ptr<Writer> writer_;  // write-behind: the thread that writes
+  std::thread letting_go_;          // a replacement: lets go of the old file's pages
 };
 
 // An output stream over an OutputFile it owns.

@@ -27,6 +27,20 @@ inline void count_listing_line() {
   if (page.lines < std::numeric_limits<int>::max()) ++page.lines;
 }
 
+// `count` more on the line counter at once, where the effects are made.
+inline void count_listing_lines(int count) {
+  if (count == 0) return;
+  FilesBlock& page = files_block.to_write("counting listing lines");
+  page.lines = std::numeric_limits<int>::max() - page.lines > count
+                   ? page.lines + count
+                   : std::numeric_limits<int>::max();
+}
+
+// The counter from 0, on a new page whose header is written.
+inline void start_listing_page() {
+  files_block.to_write("starting a listing page").lines = 0;
+}
+
 // A new page, the page header and the counter from 0, once the counter has
 // passed `last_count`, the count of a full page.
 inline bool page_is_full(int last_count) {
@@ -36,7 +50,7 @@ inline void new_page_if_full(int last_count, void (*header)()) {
   if (DeferredEffects* later = deferred()) return later->add_new_page_if_full(last_count, header);
   if (page_is_full(last_count)) {
     header();
-    files_block.to_write("starting a listing page").lines = 0;
+    start_listing_page();
   }
 }
 

@@ -190,7 +190,7 @@ TEST(BatchRecordRuns, ThreadSetting) {
   }
   ::unsetenv("KORVAN_THREADS");
   EXPECT_GE(by_default, 1);
-  EXPECT_LE(by_default, 5);
+  EXPECT_LE(by_default, kMostThreadsByDefault);
 }
 
 // Converts the records of IN.DAT with `convert` on `threads` threads.

@@ -1,8 +1,9 @@
 // The lines of a file, read in pieces of whole lines: whatever the size of
 // the blocks the file is read in, whether the pieces are cut by a LineCursor
 // or the lines come one at a time from read_line, and whether the blocks are
-// read one after another or each at its offset with the seams joined, they
-// are the file's lines by the plain rule. A line ends at LF, CR LF or a lone CR; a
+// read one after another, each at its offset with the seams joined, or in
+// runs of the lines that start in each, they are the file's lines by the
+// plain rule. A line ends at LF, CR LF or a lone CR; a
 // last line without its end is a line; a line longer than kKeptLine bytes is
 // cut there, and whether the rest held more than blanks is told.
 #include "io/channels.h"
@@ -97,6 +98,29 @@ std::vector<Line> lines_by_blocks(const std::string& text, std::size_t block) {
   return lines;
 }
 
+// The lines of a file read in runs that meet end to end, each run at its
+// own offset taking the lines that start in its bytes (read_lines_at), as
+// the threads of a batch run read them: no joining, every line once.
+std::vector<Line> lines_by_runs(const std::string& text, std::size_t block) {
+  const testing::Scratch scratch;
+  testing::write_file("IN.DAT", text);
+  const int fd = ::open("IN.DAT", O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  std::vector<Line> lines;
+  FileBlock run;
+  for (std::uint64_t offset = 0; !run.last; offset += block) {
+    read_lines_at(fd, offset, block, run);
+    // The last line is read on in steps of 4 KiB, and cut once it is long.
+    EXPECT_LE(run.lines().size(), block + 2 + kKeptLine + 2 + 4096)
+        << "the memory held stays bounded";
+    LineCursor cursor(run.lines());
+    std::string_view line;
+    while (cursor.next(line)) lines.push_back({std::string(line), cursor.rest_blank()});
+  }
+  ::close(fd);
+  return lines;
+}
+
 // Lines of blanks, letters, CR and LF in every order, some far longer than
 // kKeptLine, some long only by blanks.
 std::string random_text(unsigned seed) {
@@ -148,6 +172,7 @@ TEST(FileLines, PiecesOfEveryBlockSizeGiveTheLinesOfThePlainRule) {
           kKeptLine, kKeptLine + 1, std::size_t{1000}, kLinesBlock}) {
       EXPECT_EQ(lines_by_pieces(text, block), want) << "block of " << block << " bytes";
       EXPECT_EQ(lines_by_blocks(text, block), want) << "blocks of " << block << " bytes";
+      EXPECT_EQ(lines_by_runs(text, block), want) << "runs of " << block << " bytes";
     }
   }
 }

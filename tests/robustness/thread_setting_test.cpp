@@ -1,6 +1,7 @@
 // The thread setting of a batch run, KORVAN_THREADS, read by the real program:
 // a value it cannot use is named in one line on standard error and the run
-// goes on with the default, the processors the program may run on (at most 5).
+// goes on with the default, the processors the program may run on (at most
+// kMostThreadsByDefault).
 //
 // Regression: unusable values were ignored in silence, and the default counted
 // every processor of the machine, so under `taskset -c 0` four workers shared
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <string>
 
+#include "batch/record_runs.h"
 #include "robustness/hostile.h"
 
 namespace korvan::testing {
@@ -25,7 +27,7 @@ std::string message(const std::string& setting, int threads) {
 }
 
 int default_for(const cpu_set_t& allowed) {
-  return std::min(CPU_COUNT(&allowed), 5);
+  return std::min(CPU_COUNT(&allowed), kMostThreadsByDefault);
 }
 
 struct Outcome {
