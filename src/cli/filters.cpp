@@ -33,8 +33,11 @@ constexpr int kCsvAngleDecimals = kAngleDecimals;
 constexpr int kAreaDecimals = 4;
 constexpr int kHeightDecimals = 3;
 // Blocks read and not yet written, for each thread: enough that a thread
-// that finishes one finds the next read.
+// that finishes one finds the next read; and at most some 5 MB of input and
+// output whatever the count of threads, which more threads than the blocks
+// would leave idle.
 constexpr std::size_t kBlocksPerThread = 3;
+constexpr std::size_t kMostBlocksInFlight = 16;
 
 // A zone a point is converted in, looked up once: its code as the tables
 // write it, its catalogue slot and its area of use (null for none).
@@ -808,9 +811,12 @@ int run_filter(Settings& run, const std::string& columns, const Direction& conve
   Output o{run, reader, out, err};
   FileHeader header;
   if (write_text(o, prologue(run, columns))) {
-    const int threads = conversion_threads();
+    const int asked = conversion_threads();
+    const std::size_t in_flight =
+        std::min(kBlocksPerThread * static_cast<std::size_t>(asked), kMostBlocksInFlight);
+    const int threads = std::min(asked, static_cast<int>(in_flight) - 1);
     in_blocks_in_order<FilterBlock>(
-        threads, kBlocksPerThread * static_cast<std::size_t>(threads),
+        threads, in_flight,
         [&](FilterBlock& block) { return read_block(run, reader, header, block); },
         [&](FilterBlock& block) { convert_block(run, convert, block); },
         [&](const FilterBlock& block) { return write_block(o, block); });
