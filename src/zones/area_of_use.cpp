@@ -13,12 +13,6 @@ const ZoneArea* area_of(int code) {
   return at != zone_areas.end() && at->code == code ? &*at : nullptr;
 }
 
-bool holds(const ZoneArea& a, double lat, double lon) {
-  if (!(lat >= a.south && lat <= a.north)) return false;
-  if (a.west <= a.east) return lon >= a.west && lon <= a.east;
-  return lon >= a.west || lon <= a.east;
-}
-
 bool area_holds(int code, double phi, double lam) {
   constexpr double kFullTurnDegrees = 360.0;
   const ZoneArea* area = area_of(code);

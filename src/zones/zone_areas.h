@@ -29,7 +29,11 @@ const ZoneArea* area_of(int code);
 
 // Whether a point (degrees, longitude east positive) lies in the box; a box
 // whose west edge is east of its east edge spans the 180th meridian.
-bool holds(const ZoneArea& area, double lat, double lon);
+inline bool holds(const ZoneArea& a, double lat, double lon) {
+  if (!(lat >= a.south && lat <= a.north)) return false;
+  if (a.west <= a.east) return lon >= a.west && lon <= a.east;
+  return lon >= a.west || lon <= a.east;
+}
 
 // Whether the area of use of zone `code` holds the point of latitude phi
 // north and longitude lam west, radians, any number of turns; a zone without
