@@ -316,20 +316,6 @@ py::object zone_at(const py::object& lat, const py::object& lon, const py::objec
   return py::int_(*out);
 }
 
-const char* projection_name(Projection projection) {
-  switch (projection) {
-    case Projection::lambert:
-      return "lambert";
-    case Projection::transverse_mercator:
-      return "transverse-mercator";
-    case Projection::oblique_mercator:
-      return "oblique-mercator";
-    case Projection::none:
-      break;
-  }
-  return "none";
-}
-
 py::object epsg_or_none(int epsg) {
   return epsg == 0 ? py::object(py::none()) : py::object(py::int_(epsg));
 }

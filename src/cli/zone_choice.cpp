@@ -68,20 +68,6 @@ std::string epsg_text(int epsg) {
   return epsg == 0 ? std::string("-") : std::to_string(epsg);
 }
 
-const char* projection_name(Projection projection) {
-  switch (projection) {
-    case Projection::lambert:
-      return "lambert";
-    case Projection::transverse_mercator:
-      return "transverse-mercator";
-    case Projection::oblique_mercator:
-      return "oblique-mercator";
-    case Projection::none:
-      break;
-  }
-  return "none";
-}
-
 // The zone whose counties hold the point, where the table converts in it.
 std::optional<int> usable_legal_zone(double lat, double lon) {
   const std::optional<int> legal = legal_zone(lat, lon);

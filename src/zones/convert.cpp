@@ -149,6 +149,20 @@ std::string trimmed(const std::string& name) {
 
 }  // namespace
 
+const char* projection_name(Projection projection) {
+  switch (projection) {
+    case Projection::lambert:
+      return "lambert";
+    case Projection::transverse_mercator:
+      return "transverse-mercator";
+    case Projection::oblique_mercator:
+      return "oblique-mercator";
+    case Projection::none:
+      break;
+  }
+  return "none";
+}
+
 ZoneInfo zone_info(int code) {
   const ZoneSlot found = lookup_zone(code);
   if (found.slot < 0) return ZoneInfo{};

@@ -96,6 +96,10 @@ void set_up_conversions();
 // The projection of a zone; none for a code with no usable zone.
 enum class Projection { none, lambert, transverse_mercator, oblique_mercator };
 
+// A projection as the zone tables name it: "lambert", "transverse-mercator",
+// "oblique-mercator" or "none".
+const char* projection_name(Projection projection);
+
 // What the catalogue tells of a zone code.
 struct ZoneInfo {
   ZoneLookup status = ZoneLookup::improper;
