@@ -1,12 +1,9 @@
 #include "cli/batch_geojson.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "cli/geojson.h"
-#include "cli/line_reader.h"
+#include "cli/line_blocks.h"
 #include "cli/text.h"
 #include "projections/geodesy.h"
 #include "records/field_records.h"
@@ -24,25 +21,27 @@ constexpr std::size_t kElevationLength = 6;
 
 // The lines of a batch file as a run reads them: each ends at LF, CR LF or
 // a lone CR; of a line past the reader's limit, its start, which holds the
-// record's 80 columns.
+// record's 80 columns. A file that cannot be read ends its lines.
 class RecordLines {
  public:
+  // A file named "-" is that file, as the batch run reads it, not standard input.
   explicit RecordLines(const std::string& name)
-      : fd_(::open(name.c_str(), O_RDONLY | O_CLOEXEC)), reader_(fd_) {}
-  RecordLines(const RecordLines&) = delete;
-  RecordLines& operator=(const RecordLines&) = delete;
-  ~RecordLines() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+      : reader_({name == "-" ? std::string("./-") : name}) {}
 
   bool next(std::string& line) {
-    const LineRead got = fd_ < 0 ? LineRead::failed : reader_.next(line);
-    return got == LineRead::line || got == LineRead::too_long;
+    std::string_view view;
+    while (!next_line(rest_, view)) {
+      if (!reader_.next(block_) || !block_.notice.empty()) return false;
+      rest_ = block_.bytes;
+    }
+    line.assign(view);
+    return true;
   }
 
  private:
-  int fd_;
-  LineReader reader_;
+  BlockReader reader_;
+  LineBlock block_;
+  std::string_view rest_;  // the lines of the block not yet given
 };
 
 bool blank(const std::string& record, std::size_t column, std::size_t length) {

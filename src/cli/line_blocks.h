@@ -14,10 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/line_reader.h"
 #include "io/byte_room.h"
 
 namespace korvan::cli {
+
+// No point, grid or record line comes near this; a longer one is a file that
+// is not a list of points, and holding it whole could exhaust memory.
+inline constexpr std::size_t kLongestLine = 64 * 1024;
 
 // Some lines of one file, with their line ends (a file's last line may have
 // none), or a notice that ends the file: a file that cannot be opened or read.
