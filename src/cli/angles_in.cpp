@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "cli/text.h"
+#include "projections/angles.h"
 
 namespace korvan::cli {
 
 namespace {
-
-constexpr double kMinutesPerDegree = 60.0;
 
 using Result = std::variant<WrittenAngle, Unreadable>;
 
@@ -51,13 +50,12 @@ Result from_parts(std::string_view token, const std::vector<std::string_view>& p
     if (i + 1 < parts.size() && parts[i].find('.') != std::string_view::npos) {
       return unreadable(token, "only the last part of an angle may have decimals");
     }
-    if (i > 0 && !(*v < kMinutesPerDegree)) {
+    if (i > 0 && !(*v < kMinutesInDegree)) {
       return unreadable(token, "minutes or seconds of 60 or more");
     }
     value[i] = *v;
   }
-  // d + (m + s/60)/60, summed as the dialogue sums its typed fields.
-  return WrittenAngle{value[0] + (value[1] + value[2] / kMinutesPerDegree) / kMinutesPerDegree};
+  return WrittenAngle{sum_of_parts(value[0], value[1], value[2])};
 }
 
 std::vector<std::string_view> split_colons(std::string_view body) {
@@ -335,11 +333,11 @@ bool take_sexagesimal(const char* start, const char*& at, const char* end, doubl
     if (parts == kMostParts || has_point(start, at)) return false;
     start = ++at;
     if (!read_short_decimal(at, end, value[static_cast<std::size_t>(parts)]) ||
-        !(value[static_cast<std::size_t>(parts)] < kMinutesPerDegree)) {
+        !(value[static_cast<std::size_t>(parts)] < kMinutesInDegree)) {
       return false;
     }
   }
-  degrees = value[0] + (value[1] + value[2] / kMinutesPerDegree) / kMinutesPerDegree;
+  degrees = sum_of_parts(value[0], value[1], value[2]);
   return true;
 }
 

@@ -31,6 +31,15 @@ constexpr int kMaxPasses = 16;
 
 }  // namespace angles_detail
 
+// The degrees of an angle written as degrees, minutes and seconds, summed
+// as d + (m + s/60)/60: the one order in which typed fields, records and
+// written angles are summed, so that a position gives the same angle
+// wherever it is read.
+inline constexpr double kMinutesInDegree = 60.0;
+inline double sum_of_parts(double d, double m, double s) {
+  return d + (m + s / kMinutesInDegree) / kMinutesInDegree;
+}
+
 // Degrees, minutes and seconds of an angle in radians. Seconds within 0.000005 of 60 carry
 // into the minutes (and on into the degrees); a negative angle negates the first non-zero
 // part. An angle whose degrees do not fit 32 bits, or NaN, gives every part saturated at

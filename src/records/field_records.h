@@ -10,6 +10,7 @@
 #include "io/channels.h"
 #include "layout/layout.h"
 #include "layout/text_columns.h"
+#include "projections/angles.h"
 
 namespace korvan {
 
@@ -158,15 +159,12 @@ struct LatLon {
   double lonsec = 0;
 };
 
-// The degrees of the latitude, and of the longitude's magnitude, summed as
-// d + (m + s/60)/60: the one order in which a position's parts are summed,
-// so that a record gives the same angle wherever it is converted.
-inline constexpr double kMinutesInDegree = 60.0;
+// The degrees of the latitude, and of the longitude's magnitude (sum_of_parts).
 inline double latitude_degrees(const LatLon& p) {
-  return p.latdeg + (p.latmin + p.latsec / kMinutesInDegree) / kMinutesInDegree;
+  return sum_of_parts(p.latdeg, p.latmin, p.latsec);
 }
 inline double longitude_degrees(const LatLon& p) {
-  return p.londeg + (p.lonmin + p.lonsec / kMinutesInDegree) / kMinutesInDegree;
+  return sum_of_parts(p.londeg, p.lonmin, p.lonsec);
 }
 
 // Plane coordinates, metres.
