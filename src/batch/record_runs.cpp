@@ -115,7 +115,7 @@ bool next_record(LineCursor& lines, std::string& room, RecordText& record) {
 struct Run {
   FileBlock lines;             // whole lines (lines()), and in blocks the bytes at their seams
   std::uint64_t offset = 0;    // in blocks: where its bytes start in the file
-  std::size_t span = 0;        // read at offsets: the bytes of the file its lines start in
+  std::size_t span = 0;        // read at offsets: the bytes it reads, or its lines start in
   std::string record;          // a record made apart from its line, its room kept from run to run
   std::size_t stations = 0;    // records among them that are stations
   std::size_t lines_read = 0;  // second pass: records read, up to one that stops the run
@@ -233,52 +233,34 @@ class ChannelRuns : public RunSource {
   void fill(Run&) override {}
 };
 
-// The input file read in blocks of one size, each by the thread of its run
-// at its own offset, so that the threads read at once: a first pass is
-// little but its reads. A block read after the end of the file holds
-// nothing; the blocks go on until one is read that the file ends in.
-class BlockRuns : public RunSource {
+// The input file read at offsets, each run by the thread of its run, so
+// that the threads read at once instead of one after another: in blocks of
+// one size (read_file_block), as a first pass, which is little but its
+// reads, joins them at their seams; or in runs of whole lines
+// (read_lines_at), each holding the lines that start in the bytes it
+// claims, so that the runs need no joining. A run read after the end of the
+// file holds nothing; the runs go on until one is read that the file ends in.
+class OffsetRuns : public RunSource {
  public:
-  BlockRuns(int fd, std::size_t block) : fd_(fd), block_(block) {}
-  bool claim(Run& run, std::size_t) override {
-    if (ended_.load(std::memory_order_relaxed)) return false;
-    run.offset = next_;
-    next_ += block_;
-    return true;
-  }
-  void fill(Run& run) override {
-    read_file_block(fd_, run.offset, block_, run.lines);
-    if (run.lines.last) ended_.store(true, std::memory_order_relaxed);
-  }
-
- private:
-  const int fd_;
-  const std::size_t block_;
-  std::uint64_t next_ = 0;  // claimed one at a time
-  std::atomic<bool> ended_{false};
-};
-
-// The input file read in runs of whole lines, each by the thread of its run
-// at its own offset (read_lines_at): a run holds the lines that start in
-// the bytes it claims, so that the runs need no joining, and the threads
-// read at once instead of one after another.
-class LineRuns : public RunSource {
- public:
-  explicit LineRuns(int fd) : fd_(fd) {}
+  using Read = void (*)(int fd, std::uint64_t offset, std::size_t size, FileBlock& block);
+  // `block` bytes a run, or where it is 0 the bytes each run claims.
+  OffsetRuns(int fd, Read read, std::size_t block = 0) : fd_(fd), read_(read), block_(block) {}
   bool claim(Run& run, std::size_t bytes) override {
     if (ended_.load(std::memory_order_relaxed)) return false;
     run.offset = next_;
-    run.span = bytes;
-    next_ += bytes;
+    run.span = block_ != 0 ? block_ : bytes;
+    next_ += run.span;
     return true;
   }
   void fill(Run& run) override {
-    read_lines_at(fd_, run.offset, run.span, run.lines);
+    read_(fd_, run.offset, run.span, run.lines);
     if (run.lines.last) ended_.store(true, std::memory_order_relaxed);
   }
 
  private:
   const int fd_;
+  const Read read_;
+  const std::size_t block_;
   std::uint64_t next_ = 0;  // claimed one at a time
   std::atomic<bool> ended_{false};
 };
@@ -649,7 +631,7 @@ void convert_records(const ConversionMaker& make_conversion, std::string_view st
   // Read at offsets where the file can be, else through the channel.
   const InputDescriptor file;
   ChannelRuns channel_runs;
-  LineRuns line_runs(file.fd);
+  OffsetRuns line_runs(file.fd, read_lines_at);
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(line_runs) : channel_runs;
   if (threads == 1 || !in_runs(threads, kConversionRuns, source, job, finish)) {
     convert_in_turn(make_conversion, station_code, tally);
@@ -664,7 +646,7 @@ int gather_geoid_records(std::string_view code, std::string_view station_code,
   // runs have no seams to join.
   const InputDescriptor file;
   ChannelRuns channel_runs;
-  BlockRuns block_runs(file.fd, kGatherBlock);
+  OffsetRuns block_runs(file.fd, read_file_block, kGatherBlock);
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
   int long_count = 0;
   BlockSeams seams;
