@@ -31,13 +31,12 @@ char* put_asterisks(char* at, std::size_t width) {
 }
 
 // The F editor's text of x in a field of `width` columns, with the blanks
-// before the number left out or, in a zero-filled field, made zeros (05.30):
-// its digits where they fit, else the field's asterisks.
+// before the number left out: its digits where they fit, else the field's
+// asterisks.
 [[gnu::always_inline]] inline char* put_fixed_field(char* at, const FixedUnits& x,
-                                                    std::size_t width, bool zero_filled) {
+                                                    std::size_t width) {
   const std::size_t size = x.size();
   if (size > width) return put_asterisks(at, width);
-  if (zero_filled) at = std::fill_n(at, width - size, '0');
   fixed_units_text(at + size, x);
   return at + size;
 }
@@ -80,50 +79,31 @@ struct PrintedAngle {
   return true;
 }
 
-// D:MM:SS.S... of an angle, each field as wide as its editor makes it.
-char* put_angle(char* at, double angle, int decimals, std::size_t degree_width,
-                std::size_t degree_digits, std::size_t second_width) {
+// D:MM:SS.S... of an angle, each field as wide as its editor makes it: the
+// degrees Iw.m, the minutes I2.2 and the seconds F5.2 or F8.5 with zeros
+// before a number under 10, each part's digits written at once; a part too
+// wide for its field, as no point's angle has, is the field's asterisks.
+template <std::size_t kDecimals>
+char* put_angle(char* at, double angle, std::size_t degree_width, std::size_t degree_digits) {
+  constexpr std::uint64_t kHundred = 100;              // the least value with more than two digits
+  constexpr std::size_t kSecondWidth = kDecimals + 3;  // SS. and the decimals
   PrintedAngle parts;
-  const bool printed = printed_angle(angle, decimals, parts);
+  const bool printed = printed_angle(angle, static_cast<int>(kDecimals), parts);
   at = printed ? put_integer_field(at, parts.degrees, degree_width, degree_digits)
                : put_asterisks(at, degree_width);
   *at++ = ':';
-  at = printed ? put_integer_field(at, parts.minutes, kMinuteWidth, kMinuteWidth)
-               : put_asterisks(at, kMinuteWidth);
-  *at++ = ':';
-  return printed ? put_fixed_field(at, parts.seconds, second_width, true)
-                 : put_asterisks(at, second_width);
-}
-
-// put_angle for the angles of points, whose degrees have at most three
-// digits: each part written at once, its count of digits known. Any other
-// angle, to the fields' asterisks, by put_angle.
-template <std::size_t kDecimals>
-char* put_angle_of_point(char* at, double angle, std::size_t degree_width,
-                         std::size_t degree_digits) {
-  constexpr std::uint64_t kThousand = 1000;
-  constexpr int kSecondDecimals = static_cast<int>(kDecimals);
-  constexpr std::size_t kSecondWidth = kDecimals + 3;  // SS. and the decimals, F5.2 or F8.5
-  PrintedAngle parts;
-  if (!printed_angle(angle, kSecondDecimals, parts) || parts.degrees >= kThousand) {
-    return put_angle(at, angle, kSecondDecimals, degree_width, degree_digits, kSecondWidth);
+  if (!printed || parts.minutes >= kHundred) {
+    at = put_asterisks(at, kMinuteWidth);
+  } else {
+    layout_detail::put_short_digits<2>(at, parts.minutes);
+    at += 2;
   }
-  const std::size_t digits =
-      std::max<std::size_t>(parts.degrees < 10 ? 1 : (parts.degrees < 100 ? 2 : 3), degree_digits);
-  if (digits > degree_width) {
-    return put_angle(at, angle, kSecondDecimals, degree_width, degree_digits, kSecondWidth);
-  }
-  put_digits(at, parts.degrees, digits);
-  at += digits;
   *at++ = ':';
-  layout_detail::put_short_digits<2>(at, parts.minutes);
-  at += 2;
-  *at++ = ':';
+  if (!printed || parts.seconds.whole >= kHundred) return put_asterisks(at, kSecondWidth);
   layout_detail::put_short_digits<2>(at, parts.seconds.whole);
-  at += 2;
-  *at++ = '.';
-  layout_detail::put_short_digits<kDecimals>(at, parts.seconds.fraction);
-  return at + kDecimals;
+  at[2] = '.';
+  layout_detail::put_short_digits<kDecimals>(at + 3, parts.seconds.fraction);
+  return at + kSecondWidth;
 }
 
 // NaN, an infinity or a magnitude past the short path, by the F editor itself.
@@ -144,7 +124,7 @@ char* put_fixed_by_editor(char* at, double x, int decimals) {
 
 char* put_fixed(char* at, double x, int decimals) {
   if (FixedUnits fixed; fixed_units(x, decimals, fixed)) {
-    return put_fixed_field(at, fixed, kMostFixedBytes, false);
+    return put_fixed_field(at, fixed, kMostFixedBytes);
   }
   return put_fixed_by_editor(at, x, decimals);
 }
@@ -158,12 +138,12 @@ bool printed_whole(double x, int decimals) {
 char* put_convergence(char* at, double gamma) {
   // The dialogue's route: the sign apart, then todms of the magnitude.
   if (gamma < 0) *at++ = '-';
-  return put_angle_of_point<kConvergenceSecondDecimals>(at, gamma, kConvergenceDegreeWidth, 1);
+  return put_angle<kConvergenceSecondDecimals>(at, gamma, kConvergenceDegreeWidth, 1);
 }
 
 char* put_dms(char* at, double angle, int degree_digits, char positive, char negative) {
   const auto width = static_cast<std::size_t>(degree_digits);
-  at = put_angle_of_point<kPositionSecondDecimals>(at, angle, width, width);
+  at = put_angle<kPositionSecondDecimals>(at, angle, width, width);
   *at++ = angle < 0 ? negative : positive;
   return at;
 }
