@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/text.h"
+#include "cli/text_words.h"
 #include "projections/angles.h"
 
 namespace korvan::cli {
@@ -257,34 +258,18 @@ std::variant<Position, Unreadable> in_roles(WrittenAngle a, WrittenAngle b) {
 
 namespace {
 
-// Eight digits at `p` as one number, read as one word (the SWAR reading of
-// decimal digits); false where a byte of the eight is no digit.
-bool eight_digits(const char* p, std::uint64_t& value) {
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t kSix = 0x0606060606060606;
-  constexpr std::uint64_t kThrees = 0x3333333333333333;
-  constexpr std::uint64_t kZeros = 0x3030303030303030;
-  constexpr std::uint64_t kPairs = 0x000000FF000000FF;
-  constexpr std::uint64_t kHundreds = 100 + (1000000ULL << 32);
-  constexpr std::uint64_t kUnits = 1 + (10000ULL << 32);
-  std::uint64_t w = 0;
-  std::memcpy(&w, p, sizeof w);
-  // '0' to '9' are 0x30 to 0x39: a byte's high half is 3, and stays 3 with 6 added.
-  if (((w & kHigh) | (((w + kSix) & kHigh) >> 4)) != kThrees) return false;
-  w -= kZeros;
-  w = w * 10 + (w >> 8);  // pairs of digits, in every other byte
-  value = ((w & kPairs) * kHundreds + ((w >> 16) & kPairs) * kUnits) >> 32;
-  return true;
-}
-
-// The digits from `p` on, added to `digits` and counted in `count`: eight
-// at once where eight follow.
-const char* take_digits(const char* p, const char* end, std::uint64_t& digits, int& count) {
-  constexpr std::uint64_t kHundredMillion = 100000000;
-  if (std::uint64_t eight = 0; end - p >= 8 && eight_digits(p, eight)) {
-    digits = digits * kHundredMillion + eight;
-    p += 8;
-    count += 8;
+// The digits from `p` on, added to `digits` and counted in `count`: up to
+// eight at once where eight bytes of the text are left, the rest one by one.
+[[gnu::always_inline]] inline const char* take_digits(const char* p, const char* end,
+                                                      std::uint64_t& digits, int& count) {
+  if (kWordsRead && end - p >= kWordBytes) {
+    const std::uint64_t w = load_word(p);
+    const unsigned n = leading_digits(w);
+    if (n == 0) return p;
+    digits = digits * kWordPowers[n] + digits_value(w, n);
+    count += static_cast<int>(n);
+    p += n;
+    if (n < kWordBytes) return p;
   }
   const char* const start = p;
   for (unsigned digit = 0;
@@ -300,7 +285,8 @@ const char* take_digits(const char* p, const char* end, std::uint64_t& digits, i
 // 10^22) are both exact doubles: their quotient is then the correctly
 // rounded value, as IEEE division rounds (the fast path of Clinger's
 // reading). False, `at` unmoved, for any other text, which from_chars reads.
-bool read_short_decimal(const char*& at, const char* end, double& value) {
+[[gnu::always_inline]] inline bool read_short_decimal(const char*& at, const char* end,
+                                                      double& value) {
   constexpr int kMostDigits = 19;
   constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
   static constexpr double kPowersOfTen[]{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,

@@ -64,7 +64,10 @@ struct Settings {
 
   // Whether the output is lines of text, to which comments and blank lines
   // are copied: a CSV, GeoJSON or point file reader has no place for them.
-  bool text_output() const { return !options.csv && !options.geojson && !format; }
+  // Set by settle() once the run's forms are known; read for every line.
+  bool text_lines = false;
+  bool text_output() const { return text_lines; }
+  void settle() { text_lines = !options.csv && !options.geojson && !format; }
 };
 
 // A line on standard error, told at the line of its block (from 1).
@@ -127,14 +130,18 @@ struct Station {
 // for a point without one, so that the columns do not hang on the input.
 void append_csv_row(const Line& l, std::string_view numbers, std::string_view error) {
   ByteRoom& text = l.out.text;
-  append_csv_field(text, l.row.id);
-  text += ',';
-  text += numbers;
-  text += ',';
-  append_csv_field(text, l.row.description);
-  text += ',';
-  append_csv_field(text, error);
-  text += '\n';
+  const std::size_t most = most_csv_field_bytes(l.row.id.size()) + numbers.size() +
+                           most_csv_field_bytes(l.row.description.size()) +
+                           most_csv_field_bytes(error.size()) + 4;
+  char* at = put_csv_field(text.grow(most), l.row.id);
+  *at++ = ',';
+  at = std::copy(numbers.begin(), numbers.end(), at);
+  *at++ = ',';
+  at = put_csv_field(at, l.row.description);
+  *at++ = ',';
+  at = put_csv_field(at, error);
+  *at++ = '\n';
+  text.resize(static_cast<std::size_t>(at - text.data()));
 }
 
 void tell(const Line& l, std::string text) {
@@ -156,8 +163,9 @@ void fail_line(const Line& l, const std::string& reason) {
   l.out.failed = true;
 }
 
-bool is_copied(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos || line[0] == '#';
+[[gnu::always_inline]] inline bool is_copied(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  return std::all_of(line.begin(), line.end(), blank) || line[0] == '#';
 }
 
 // "34.33750N 118.50000W": a point as the warnings name it.
@@ -170,9 +178,14 @@ std::string point_text(double lat, double lon) {
   return text;
 }
 
-void warn_outside(const Line& l, double lat, double lon, const RunZone& zone) {
-  if (!zone.area || holds(*zone.area, lat, lon)) return;
+// The warning made out of line, so that a point inside its zone's area,
+// as nearly every point is, costs the test alone.
+[[gnu::noinline]] void tell_outside(const Line& l, double lat, double lon, const RunZone& zone) {
   tell(l, point_text(lat, lon) + " lies outside the area of " + zone_label(zone.code));
+}
+
+void warn_outside(const Line& l, double lat, double lon, const RunZone& zone) {
+  if (zone.area && !holds(*zone.area, lat, lon)) tell_outside(l, lat, lon, zone);
 }
 
 // Zones auto gave whose county lines pass too close to the point to tell its side.
@@ -224,46 +237,48 @@ std::string feature(const Line& l, const Station& s) {
   return json + "}}";
 }
 
-// Adds x with `decimals` decimals to `text`.
-void add_fixed(ByteRoom& text, double x, int decimals) {
-  char* const at = text.grow(kMostFixedBytes);
-  text.resize(static_cast<std::size_t>(put_fixed(at, x, decimals) - text.data()));
-}
+// The most bytes of the numbers of a point file row: four numbers, a zone
+// code, their commas and the line end.
+constexpr std::size_t kMostRowNumberBytes = 5 * (kMostFixedBytes + 1) + 1;
 
 // A point file row: P, the grid of a forward run in the order of the format
 // (or the position of an inverse run, with its zone and factors after), Z
 // as it was written, and D where the format has one.
 void append_point_file_row(const Line& l, const Station& s) {
   const Settings& run = l.run;
+  const Row& row = l.row;
   const ZoneResult& z = s.zones.front();
   ByteRoom& text = l.out.text;
-  append_csv_field(text, l.row.id);
-  text += ',';
+  const std::size_t most = most_csv_field_bytes(row.id.size()) + row.elevation.size() +
+                           most_csv_field_bytes(row.description.size()) + kMostRowNumberBytes;
+  char* at = put_csv_field(text.grow(most), row.id);
+  *at++ = ',';
   if (run.inverse) {
-    add_fixed(text, s.lat, kCsvAngleDecimals);
-    text += ',';
-    add_fixed(text, s.lon, kCsvAngleDecimals);
+    at = put_fixed(at, s.lat, kCsvAngleDecimals);
+    *at++ = ',';
+    at = put_fixed(at, s.lon, kCsvAngleDecimals);
   } else {
     const bool east_first = run.format->east_first;
-    add_fixed(text, (east_first ? z.east : z.north) / run.unit.metres, run.unit.decimals);
-    text += ',';
-    add_fixed(text, (east_first ? z.north : z.east) / run.unit.metres, run.unit.decimals);
+    at = put_fixed(at, (east_first ? z.east : z.north) / run.unit.metres, run.unit.decimals);
+    *at++ = ',';
+    at = put_fixed(at, (east_first ? z.north : z.east) / run.unit.metres, run.unit.decimals);
   }
-  text += ',';
-  text += l.row.elevation;
+  *at++ = ',';
+  at = std::copy(row.elevation.begin(), row.elevation.end(), at);
   if (run.format->described) {
-    text += ',';
-    append_csv_field(text, l.row.description);
+    *at++ = ',';
+    at = put_csv_field(at, row.description);
   }
   if (run.inverse) {
-    text += ',';
-    text += four_digits(z.code);
-    text += ',';
-    add_fixed(text, degrees(z.gamma), kCsvAngleDecimals);
-    text += ',';
-    add_fixed(text, z.k, kScaleDecimals);
+    *at++ = ',';
+    at = put_zone_code(at, z.code);
+    *at++ = ',';
+    at = put_fixed(at, degrees(z.gamma), kCsvAngleDecimals);
+    *at++ = ',';
+    at = put_fixed(at, z.k, kScaleDecimals);
   }
-  text += '\n';
+  *at++ = '\n';
+  text.resize(static_cast<std::size_t>(at - text.data()));
 }
 
 // Writes a converted point in the form asked for: its text line with the id
@@ -577,12 +592,11 @@ bool inverse_plain(const Line& l, std::string_view line) {
 // A northing and an easting of plain numbers in fields of their own
 // converted in the zone of -z, true, where they are such.
 bool inverse_pair(const Line& l, std::string_view north, std::string_view east) {
-  std::array<double, 2> v{};
-  if (l.run.run_zones.empty() || read_plain_numbers(north, std::span<double>(v.data(), 1)) != 1 ||
-      read_plain_numbers(east, std::span<double>(v.data() + 1, 1)) != 1) {
-    return false;
-  }
-  inverse_point(l, GridLine{v[0], v[1], std::nullopt, &l.run.run_zones.front()});
+  if (l.run.run_zones.empty()) return false;
+  const auto n = read_number(north);
+  const auto e = n ? read_number(east) : std::nullopt;
+  if (!e) return false;
+  inverse_point(l, GridLine{*n, *e, std::nullopt, &l.run.run_zones.front()});
   return true;
 }
 
@@ -805,6 +819,7 @@ int run_filter(Settings& run, const std::string& columns, const Direction& conve
     throw UsageError{"--format needs one zone code in -z"};
   }
   for (const int code : run.zones.codes) run.run_zones.push_back(run_zone(code));
+  run.settle();
   std::vector<std::string> files(run.options.words.begin() + 1, run.options.words.end());
   if (files.empty()) files.emplace_back("-");
   BlockReader reader(std::move(files));

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <span>
 #include <vector>
 
 #include "cli/options.h"
 #include "cli/text.h"
+#include "cli/text_words.h"
 
 namespace korvan::cli {
 
@@ -65,12 +67,56 @@ std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view li
 
 namespace {
 
-// A field without the blanks around it, as csv_fields reads an unquoted one.
-std::string_view trimmed(std::string_view field) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
-  while (!field.empty() && blank(field.back())) field.remove_suffix(1);
-  return field;
+// A field without the blanks around it, as csv_fields reads an unquoted
+// one. A blank is a control byte or a space: most fields have none to take.
+std::string_view trimmed(const char* begin, const char* end) {
+  const auto blank = [](char c) {
+    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
+  };
+  while (begin != end && blank(*begin)) ++begin;
+  while (begin != end && blank(end[-1])) --end;
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+// The fields of a line parted by its commas, up to `fields.size()` of them,
+// none of them quoted: their count, 0 for a line with a quote or more
+// fields. The commas and quotes are looked for a word at a time; the bytes
+// after the last whole word, in the word that ends the line, with those
+// already looked at shifted out.
+std::size_t comma_fields(std::string_view line, std::span<std::string_view> fields) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  const char* begin = p;
+  std::size_t count = 0;
+  const auto part = [&](const char* comma) {
+    if (count + 1 == fields.size()) return false;
+    fields[count++] = trimmed(begin, comma);
+    begin = comma + 1;
+    return true;
+  };
+  const auto parted = [&](const char* at, std::uint64_t w) {
+    if (bytes_equal(w, '"') != 0) return false;
+    for (std::uint64_t commas = bytes_equal(w, ','); commas != 0; commas &= commas - 1) {
+      if (!part(at + first_marked(commas))) return false;
+    }
+    return true;
+  };
+  if (kWordsRead && line.size() >= kWordBytes) {
+    for (; end - p >= kWordBytes; p += kWordBytes) {
+      if (!parted(p, load_word(p))) return 0;
+    }
+    const auto rest = static_cast<unsigned>(end - p);
+    if (rest != 0 &&
+        !parted(p, load_word(end - kWordBytes) >> (kWordBytes * (kWordBytes - rest)))) {
+      return 0;
+    }
+  } else {
+    for (; p != end; ++p) {
+      if (*p == '"' || (*p == ',' && !part(p))) return 0;
+    }
+  }
+  fields[count++] = trimmed(begin, end);
+  return count;
 }
 
 }  // namespace
@@ -78,18 +124,8 @@ std::string_view trimmed(std::string_view field) {
 bool read_point_file_fields(std::string_view line, const PointFormat& format,
                             PointFileCoordinates coordinates, PointFileFields& got) {
   constexpr std::size_t kMostFields = 5;  // P, two coordinates, Z and D
-  if (line.find('"') != std::string_view::npos) return false;
   std::array<std::string_view, kMostFields> fields;
-  std::size_t count = 0;
-  for (std::size_t begin = 0;; ++count) {
-    if (count == kMostFields) return false;
-    const std::size_t comma = std::min(line.find(',', begin), line.size());
-    // Blanks around a field are no part of it, as csv_fields reads it.
-    fields[count] = trimmed(line.substr(begin, comma - begin));
-    if (comma == line.size()) break;
-    begin = comma + 1;
-  }
-  ++count;
+  const std::size_t count = comma_fields(line, fields);
   if (count < 3 || (!format.described && count > 4)) return false;
   const bool swap = coordinates == PointFileCoordinates::grid && format.east_first;
   got =

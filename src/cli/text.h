@@ -90,28 +90,24 @@ inline std::vector<Span> spans_of(std::string_view line) {
   return spans;
 }
 
-// A field of a CSV row as RFC 4180 writes it, appended to `out` (a string
-// or a room of bytes): quoted when it holds a comma, a quote or a line end,
-// a quote inside doubled.
-template <class Text>
-void append_csv_field(Text& out, std::string_view text) {
-  const auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
-  if (std::all_of(text.begin(), text.end(), plain)) {
-    out += text;
-    return;
-  }
-  out += '"';
-  for (const char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
+// The most bytes a text of `size` bytes takes as a CSV field: every byte a
+// quote, doubled, and the quotes around them.
+constexpr std::size_t most_csv_field_bytes(std::size_t size) {
+  return 2 * size + 2;
 }
 
-inline std::string csv_field(std::string_view text) {
-  std::string field;
-  append_csv_field(field, text);
-  return field;
+// A field of a CSV row as RFC 4180 writes it, from `at` on: quoted when it
+// holds a comma, a quote or a line end, a quote inside doubled.
+inline char* put_csv_field(char* at, std::string_view text) {
+  const auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
+  if (std::all_of(text.begin(), text.end(), plain)) return std::copy(text.begin(), text.end(), at);
+  *at++ = '"';
+  for (const char c : text) {
+    if (c == '"') *at++ = '"';
+    *at++ = c;
+  }
+  *at++ = '"';
+  return at;
 }
 
 // The fields of a CSV line as RFC 4180 reads them: parted by commas, a field
@@ -204,8 +200,26 @@ inline std::string json_string(std::string_view text) {
   return json + '"';
 }
 
-// A zone code as the tables write it: four digits, leading zeros kept (0405).
+inline constexpr std::size_t kZoneCodeBytes = 4;
+inline constexpr int kMostZoneCode = 9999;
+
+// A zone code as the tables write it, from `at` on: four digits, leading
+// zeros kept (0405); the code is one of 0 to kMostZoneCode.
+inline char* put_zone_code(char* at, int code) {
+  for (std::size_t i = kZoneCodeBytes; i-- != 0; code /= 10) {
+    at[i] = static_cast<char>('0' + code % 10);
+  }
+  return at + kZoneCodeBytes;
+}
+
+// A zone code as the tables write it, or any other number with zeros
+// before it up to four digits.
 inline std::string four_digits(int code) {
+  if (code >= 0 && code <= kMostZoneCode) {
+    std::string digits(kZoneCodeBytes, '0');
+    put_zone_code(digits.data(), code);
+    return digits;
+  }
   std::string text = std::to_string(code);
   return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
 }

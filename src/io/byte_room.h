@@ -25,7 +25,7 @@ class ByteRoom {
 
   // The text's first `size` bytes are kept; bytes beyond the old size are
   // not set until written.
-  void resize(std::size_t size) {
+  [[gnu::always_inline]] void resize(std::size_t size) {
     if (size > room_) [[unlikely]] {
       reserve(std::max(size, 2 * room_));
     }
@@ -33,7 +33,7 @@ class ByteRoom {
   }
   void clear() { size_ = 0; }
   // `size` more bytes at the end, not set: the caller writes them.
-  char* grow(std::size_t size) {
+  [[gnu::always_inline]] char* grow(std::size_t size) {
     const std::size_t at = size_;
     resize(at + size);
     return data_.get() + at;

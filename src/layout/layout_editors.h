@@ -125,8 +125,17 @@ template <std::size_t count>
   }
 }
 
-// More than eight digits, written out of line (layout.cpp).
+// More than nine digits, written out of line (layout.cpp).
 void put_long_digits(char* at, std::uint64_t v, std::size_t count);
+
+// Nine digits, as the nine decimals of a position in degrees have: the
+// first alone, then eight.
+[[gnu::always_inline]] inline void put_nine_digits(char* at, std::uint64_t v) {
+  constexpr std::uint64_t kEightDigits = 100000000;
+  const std::uint64_t first = v / kEightDigits;
+  put_short_digits<1>(at, first);
+  put_short_digits<8>(at + 1, v - first * kEightDigits);
+}
 
 // Exactly `count` digits of v, led by zeros where v has fewer, written from
 // `at` on; v has no more than `count` digits. One jump on the count to the
@@ -151,6 +160,8 @@ inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
       return put_short_digits<7>(at, v);
     case 8:
       return put_short_digits<8>(at, v);
+    case 9:
+      return put_nine_digits(at, v);
     default:
       return put_long_digits(at, v, count);
   }

@@ -257,5 +257,22 @@ TEST(ForwardLines, PlainNumbersOfEveryLengthReadAsReadNumberReadsThem) {
   }
 }
 
+// Digits are read eight bytes at a time: a number stops at the first byte
+// that is no digit, whatever byte it is and wherever it falls in the word
+// (the bytes 0xFA to 0xFF carry out of their byte when tested).
+TEST(ForwardLines, ANumberEndsAtAnyByteThatIsNoDigit) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if ((c >= '0' && c <= '9') || c == '.' || c == ' ' || c == '\t') continue;
+    for (std::size_t at = 0; at <= 9; ++at) {
+      std::string token = std::string("1234567890").substr(0, at) + c + "123456789";
+      if (at == 0) token = "5" + token;
+      EXPECT_FALSE(read_number(token)) << b << " at " << at;
+      std::array<double, 2> two{};
+      EXPECT_EQ(read_plain_numbers(token + " 1", two), 0u) << b << " at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvan::cli
