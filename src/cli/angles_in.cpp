@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/text.h"
-#include "cli/text_words.h"
 #include "projections/angles.h"
 
 namespace korvan::cli {
@@ -119,19 +118,6 @@ bool has_marks(std::string_view body) {
     if (unit_mark(body.substr(i)).first >= 0) return true;
   }
   return false;
-}
-
-bool starts_with_sign(std::string_view text) {
-  return !text.empty() && (text[0] == '-' || text[0] == '+');
-}
-
-// Takes a leading sign off `text` into `sign`; false when a second sign
-// follows it ("+-5"), which no written number has.
-bool take_sign(std::string_view& text, int& sign) {
-  if (!starts_with_sign(text)) return true;
-  sign = text[0] == '-' ? -1 : 1;
-  text.remove_prefix(1);
-  return !starts_with_sign(text);
 }
 
 // Takes a hemisphere letter off either end of `body`: its kind and sign.
@@ -258,51 +244,6 @@ std::variant<Position, Unreadable> in_roles(WrittenAngle a, WrittenAngle b) {
 
 namespace {
 
-// The digits from `p` on, added to `digits` and counted in `count`: up to
-// eight at once where eight bytes of the text are left, the rest one by one.
-[[gnu::always_inline]] inline const char* take_digits(const char* p, const char* end,
-                                                      std::uint64_t& digits, int& count) {
-  if (kWordsRead && end - p >= kWordBytes) {
-    const std::uint64_t w = load_word(p);
-    const unsigned n = leading_digits(w);
-    if (n == 0) return p;
-    digits = digits * kWordPowers[n] + digits_value(w, n);
-    count += static_cast<int>(n);
-    p += n;
-    if (n < kWordBytes) return p;
-  }
-  const char* const start = p;
-  for (unsigned digit = 0;
-       p != end && (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) {
-    digits = digits * 10 + digit;
-  }
-  count += static_cast<int>(p - start);
-  return p;
-}
-
-// A plain decimal number of at most 19 digits, read as from_chars reads it
-// where its digits as an integer (below 2^53) and its power of ten (at most
-// 10^22) are both exact doubles: their quotient is then the correctly
-// rounded value, as IEEE division rounds (the fast path of Clinger's
-// reading). False, `at` unmoved, for any other text, which from_chars reads.
-[[gnu::always_inline]] inline bool read_short_decimal(const char*& at, const char* end,
-                                                      double& value) {
-  constexpr int kMostDigits = 19;
-  constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-  static constexpr double kPowersOfTen[]{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::uint64_t digits = 0;
-  int count = 0;
-  const char* p = take_digits(at, end, digits, count);
-  const int whole = count;
-  if (p != end && *p == '.') p = take_digits(p + 1, end, digits, count);
-  if (count == 0 || count > kMostDigits || digits >= kExactIntegers) return false;
-  value = static_cast<double>(digits) / kPowersOfTen[count - whole];
-  at = p;
-  return true;
-}
-
 // The minutes and seconds of a D:M:S angle whose degrees `degrees` were read
 // from [start, at), `at` at its first colon: the angle summed as from_parts
 // sums it, d + (m + s/60)/60. False for any angle from_parts would refuse:
@@ -343,11 +284,7 @@ std::size_t read_plain_fields(std::string_view line, std::span<double> values, s
     if (at == end || !((*at >= '0' && *at <= '9') || *at == '.')) return 0;
     double value = 0;
     const char* const start = at;
-    if (!read_short_decimal(at, end, value)) {
-      const auto read = std::from_chars(at, end, value, std::chars_format::fixed);
-      if (read.ec != std::errc()) return 0;
-      at = read.ptr;
-    }
+    if (!read_decimal(at, end, value)) return 0;
     if (count < angles && at != end && *at == ':' && !take_sexagesimal(start, at, end, value)) {
       return 0;
     }
@@ -358,21 +295,10 @@ std::size_t read_plain_fields(std::string_view line, std::span<double> values, s
 
 }  // namespace
 
-std::optional<double> read_number(std::string_view token) {
-  std::string_view digits = token;
-  int sign = 1;
-  if (!take_sign(digits, sign)) return std::nullopt;
+LongDecimal read_long_decimal(const char* at, const char* end) {
   double value = 0;
-  const char* const end = digits.data() + digits.size();
-  if (const char* at = digits.data(); read_short_decimal(at, end, value)) {
-    if (at != end) return std::nullopt;
-    return sign * value;
-  }
-  const auto [stop, error] = std::from_chars(digits.data(), end, value, std::chars_format::fixed);
-  if (digits.empty() || error != std::errc() || stop != end) return std::nullopt;
-  // from_chars reads "inf" and "nan" too: they are no coordinate or height.
-  if (!std::isfinite(value)) return std::nullopt;
-  return sign * value;
+  const auto read = std::from_chars(at, end, value, std::chars_format::fixed);
+  return {read.ec == std::errc() ? read.ptr : nullptr, value};
 }
 
 std::size_t read_plain_numbers(std::string_view line, std::span<double> values) {

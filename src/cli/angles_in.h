@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "cli/decimals_in.h"
+
 namespace korvan::cli {
 
 // The ranges of a position as read: the magnitudes of a latitude and a
@@ -69,9 +71,8 @@ bool read_plain_position(std::string_view line, Position& position);
 // line of the two parted by a blank reads.
 bool read_plain_position(std::string_view latitude, std::string_view longitude, Position& position);
 
-// A plain decimal number filling the whole token, with at most one sign;
-// "inf" and "nan" are none.
-std::optional<double> read_number(std::string_view token);
+// read_number, a plain decimal number filling the whole token, is in
+// cli/decimals_in.h.
 
 // A line of a point: its id (with --id, its first field), the fields of its
 // numbers, and its description: from the first field after the first two

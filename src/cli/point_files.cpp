@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <span>
+#include <utility>
 #include <vector>
 
 #include "cli/options.h"
@@ -67,69 +67,79 @@ std::variant<PointFileLine, Unreadable> read_point_file_line(std::string_view li
 
 namespace {
 
-// A field without the blanks around it, as csv_fields reads an unquoted
-// one. A blank is a control byte or a space: most fields have none to take.
-std::string_view trimmed(const char* begin, const char* end) {
-  const auto blank = [](char c) {
-    return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\r');
-  };
-  while (begin != end && blank(*begin)) ++begin;
-  while (begin != end && blank(end[-1])) --end;
-  return {begin, static_cast<std::size_t>(end - begin)};
+// A field without the blanks around it, as csv_fields reads an unquoted one.
+std::string_view trimmed(std::string_view field) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!field.empty() && blank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+  return field;
 }
 
-// The fields of a line parted by its commas, up to `fields.size()` of them,
-// none of them quoted: their count, 0 for a line with a quote or more
-// fields. The commas and quotes are looked for a word at a time; the bytes
-// after the last whole word, in the word that ends the line, with those
-// already looked at shifted out.
-std::size_t comma_fields(std::string_view line, std::span<std::string_view> fields) {
+// The fields of a point file line, in their order in the line.
+constexpr std::array<std::string_view PointFileFields::*, 5> kFieldsInLine{
+    &PointFileFields::id, &PointFileFields::first, &PointFileFields::second,
+    &PointFileFields::elevation, &PointFileFields::description};
+
+// The fields of a line parted by its commas, P to D, into `got` in the
+// order of the line, without the blanks around them: their count, 0 for a
+// line with a quote or more fields. The line is looked at a word at a time,
+// the bytes after the last whole word in the word that ends the line, with
+// those before them shifted out. A field is trimmed only where a byte looked
+// at so far, its own among them, may be blank.
+std::size_t comma_fields(std::string_view line, PointFileFields& got) {
   const char* p = line.data();
   const char* const end = p + line.size();
   const char* begin = p;
   std::size_t count = 0;
+  std::uint64_t quotes = 0;
+  std::uint64_t blanks = 0;  // bytes that may be blanks: those below '!'
+  const auto put = [&](const char* stop) {
+    const std::string_view field(begin, stop);
+    got.*kFieldsInLine[count++] = blanks != 0 ? trimmed(field) : field;
+  };
   const auto part = [&](const char* comma) {
-    if (count + 1 == fields.size()) return false;
-    fields[count++] = trimmed(begin, comma);
+    if (count + 1 == kFieldsInLine.size()) return false;
+    put(comma);
     begin = comma + 1;
     return true;
   };
-  const auto parted = [&](const char* at, std::uint64_t w) {
-    if (bytes_equal(w, '"') != 0) return false;
-    for (std::uint64_t commas = bytes_equal(w, ','); commas != 0; commas &= commas - 1) {
+  const auto parted = [&](const char* at, std::uint64_t w, std::uint64_t bytes) {
+    quotes |= bytes_equal(w, '"') & bytes;
+    blanks |= bytes_below(w, '!') & bytes;
+    for (std::uint64_t commas = bytes_equal(w, ',') & bytes; commas != 0; commas &= commas - 1) {
       if (!part(at + first_marked(commas))) return false;
     }
     return true;
   };
   if (kWordsRead && line.size() >= kWordBytes) {
     for (; end - p >= kWordBytes; p += kWordBytes) {
-      if (!parted(p, load_word(p))) return 0;
+      if (!parted(p, load_word(p), ~std::uint64_t{0})) return 0;
     }
-    const auto rest = static_cast<unsigned>(end - p);
-    if (rest != 0 &&
-        !parted(p, load_word(end - kWordBytes) >> (kWordBytes * (kWordBytes - rest)))) {
-      return 0;
+    if (const auto rest = static_cast<unsigned>(end - p); rest != 0) {
+      const unsigned shift = kWordBytes * (kWordBytes - rest);
+      if (!parted(p, load_word(end - kWordBytes) >> shift, ~std::uint64_t{0} >> shift)) return 0;
     }
   } else {
+    blanks = 1;
     for (; p != end; ++p) {
       if (*p == '"' || (*p == ',' && !part(p))) return 0;
     }
   }
-  fields[count++] = trimmed(begin, end);
-  return count;
+  put(end);
+  for (std::size_t i = count; i < kFieldsInLine.size(); ++i) got.*kFieldsInLine[i] = {};
+  return quotes != 0 ? 0 : count;
 }
 
 }  // namespace
 
 bool read_point_file_fields(std::string_view line, const PointFormat& format,
                             PointFileCoordinates coordinates, PointFileFields& got) {
-  constexpr std::size_t kMostFields = 5;  // P, two coordinates, Z and D
-  std::array<std::string_view, kMostFields> fields;
-  const std::size_t count = comma_fields(line, fields);
+  const std::size_t count = comma_fields(line, got);
   if (count < 3 || (!format.described && count > 4)) return false;
-  const bool swap = coordinates == PointFileCoordinates::grid && format.east_first;
-  got =
-      PointFileFields{fields[0], fields[swap ? 2 : 1], fields[swap ? 1 : 2], fields[3], fields[4]};
+  // A grid point file in PENZ order has its easting first.
+  if (coordinates == PointFileCoordinates::grid && format.east_first) {
+    std::swap(got.first, got.second);
+  }
   return got.elevation.empty() || read_number(got.elevation).has_value();
 }
 

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "layout/layout_editors.h"
 
 namespace korvan::cli {
 
@@ -97,16 +100,24 @@ constexpr std::size_t most_csv_field_bytes(std::size_t size) {
 }
 
 // A field of a CSV row as RFC 4180 writes it, from `at` on: quoted when it
-// holds a comma, a quote or a line end, a quote inside doubled.
+// holds a comma, a quote or a line end, a quote inside doubled. The usual
+// field, short and plain, is copied as it is looked at.
 inline char* put_csv_field(char* at, std::string_view text) {
   const auto plain = [](char c) { return c != ',' && c != '"' && c != '\r' && c != '\n'; };
-  if (std::all_of(text.begin(), text.end(), plain)) return std::copy(text.begin(), text.end(), at);
-  *at++ = '"';
+  char* const start = at;
   for (const char c : text) {
-    if (c == '"') *at++ = '"';
+    if (!plain(c)) {
+      at = start;
+      *at++ = '"';
+      for (const char q : text) {
+        if (q == '"') *at++ = '"';
+        *at++ = q;
+      }
+      *at++ = '"';
+      return at;
+    }
     *at++ = c;
   }
-  *at++ = '"';
   return at;
 }
 
@@ -206,9 +217,7 @@ inline constexpr int kMostZoneCode = 9999;
 // A zone code as the tables write it, from `at` on: four digits, leading
 // zeros kept (0405); the code is one of 0 to kMostZoneCode.
 inline char* put_zone_code(char* at, int code) {
-  for (std::size_t i = kZoneCodeBytes; i-- != 0; code /= 10) {
-    at[i] = static_cast<char>('0' + code % 10);
-  }
+  layout_detail::put_short_digits<kZoneCodeBytes>(at, static_cast<std::uint64_t>(code));
   return at + kZoneCodeBytes;
 }
 

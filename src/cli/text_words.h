@@ -69,4 +69,13 @@ inline constexpr std::array<std::uint64_t, kWordBytes + 1> kWordPowers{
   return ~(((x & kLowSeven) + kLowSeven) | x) & ~kLowSeven;
 }
 
+// Whether a byte of w is below `c` (at most 0x80): nonzero where one is.
+// The first such byte is marked exactly, as no byte before it borrows; the
+// marks after it may be borrows.
+[[gnu::always_inline]] inline std::uint64_t bytes_below(std::uint64_t w, unsigned char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  return (w - kOnes * c) & ~w & kHighBits;
+}
+
 }  // namespace korvan::cli

@@ -41,7 +41,7 @@ class ByteRoom {
   void append(std::string_view text) {
     if (!text.empty()) std::memcpy(grow(text.size()), text.data(), text.size());
   }
-  ByteRoom& operator+=(char c) {
+  [[gnu::always_inline]] ByteRoom& operator+=(char c) {
     *grow(1) = c;
     return *this;
   }
