@@ -37,7 +37,7 @@ char* put_asterisks(char* at, std::size_t width) {
                                                     std::size_t width) {
   const std::size_t size = x.size();
   if (size > width) return put_asterisks(at, width);
-  fixed_units_text(at + size, x);
+  fixed_units_text<layout_detail::put_digits_to_nine>(at + size, x);
   return at + size;
 }
 

@@ -23,7 +23,7 @@ using namespace layout_detail;
 
 namespace layout_detail {
 
-// More than nine digits, the few that are not the usual: the digits above
+// More than eight digits, the few that are not the usual: the digits above
 // the eight lowest first, then those eight. Of the digits above the sixteen
 // lowest, a 64-bit v has at most four, led by zeros for a count beyond (an
 // Iw.m with a large m). Kept out of line, so that the short counts need no

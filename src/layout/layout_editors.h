@@ -125,17 +125,8 @@ template <std::size_t count>
   }
 }
 
-// More than nine digits, written out of line (layout.cpp).
+// More than eight digits, written out of line (layout.cpp).
 void put_long_digits(char* at, std::uint64_t v, std::size_t count);
-
-// Nine digits, as the nine decimals of a position in degrees have: the
-// first alone, then eight.
-[[gnu::always_inline]] inline void put_nine_digits(char* at, std::uint64_t v) {
-  constexpr std::uint64_t kEightDigits = 100000000;
-  const std::uint64_t first = v / kEightDigits;
-  put_short_digits<1>(at, first);
-  put_short_digits<8>(at + 1, v - first * kEightDigits);
-}
 
 // Exactly `count` digits of v, led by zeros where v has fewer, written from
 // `at` on; v has no more than `count` digits. One jump on the count to the
@@ -160,8 +151,6 @@ inline void put_digits(char* at, std::uint64_t v, std::size_t count) {
       return put_short_digits<7>(at, v);
     case 8:
       return put_short_digits<8>(at, v);
-    case 9:
-      return put_nine_digits(at, v);
     default:
       return put_long_digits(at, v, count);
   }
@@ -326,11 +315,30 @@ struct FixedUnits {
   return true;
 }
 
+// Nine digits, as the nine decimals of a position in degrees have: the
+// first alone, then eight.
+[[gnu::always_inline]] inline void put_nine_digits(char* at, std::uint64_t v) {
+  constexpr std::size_t kEight = 8;
+  const std::uint64_t first = v / kPowersOfTen[kEight];
+  put_short_digits<1>(at, first);
+  put_short_digits<kEight>(at + 1, v - first * kPowersOfTen[kEight]);
+}
+
+// put_digits with nine digits in straight code too, for a writer of
+// positions in degrees; the compiled lines keep the one jump of put_digits.
+[[gnu::always_inline]] inline void put_digits_to_nine(char* at, std::uint64_t v,
+                                                      std::size_t count) {
+  if (count == 9) return put_nine_digits(at, v);
+  put_digits(at, v, count);
+}
+
 // The text of `fixed`, written to end just before `end`: sign, whole digits
-// (at least one), point, decimals. Returns where the text begins.
+// (at least one), point, decimals, these by `put_decimals` (put_digits or
+// put_digits_to_nine). Returns where the text begins.
+template <void (*put_decimals)(char*, std::uint64_t, std::size_t) = put_digits>
 [[gnu::always_inline]] inline char* fixed_units_text(char* end, const FixedUnits& fixed) {
   char* at = end - fixed.decimals;
-  put_digits(at, fixed.fraction, fixed.decimals);
+  put_decimals(at, fixed.fraction, fixed.decimals);
   *--at = '.';
   at -= fixed.whole_digits;
   put_digits(at, fixed.whole, fixed.whole_digits);
