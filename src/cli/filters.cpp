@@ -129,10 +129,11 @@ struct Station {
 // error, each field as RFC 4180 quotes it. Every row has the id column, empty
 // for a point without one, so that the columns do not hang on the input.
 void append_csv_row(const Line& l, std::string_view numbers, std::string_view error) {
+  constexpr std::size_t kRowSeparators = 4;  // three commas and the line end
   ByteRoom& text = l.out.text;
   const std::size_t most = most_csv_field_bytes(l.row.id.size()) + numbers.size() +
                            most_csv_field_bytes(l.row.description.size()) +
-                           most_csv_field_bytes(error.size()) + 4;
+                           most_csv_field_bytes(error.size()) + kRowSeparators;
   char* at = put_csv_field(text.grow(most), l.row.id);
   *at++ = ',';
   at = std::copy(numbers.begin(), numbers.end(), at);
