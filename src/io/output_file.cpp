@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -168,12 +167,8 @@ int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces) 
 class OutputFile::Writer {
  public:
   // Bytes to write, which stay as they are until the piece's ticket is
-  // waited for, or which `owner` keeps until they are written.
-  struct Piece {
-    const char* data = nullptr;
-    std::size_t size = 0;
-    std::shared_ptr<const void> owner;
-  };
+  // waited for, or which their owner keeps until they are written.
+  using Piece = OwnedBytes;
 
   Writer(int fd, Claim& claim) : fd_(fd), claim_(claim), thread_([this] { run(); }) {}
   Writer(const Writer&) = delete;
@@ -188,16 +183,21 @@ class OutputFile::Writer {
     thread_.join();
   }
 
-  // Queues `piece` and returns its ticket. The writer is woken once kWake
-  // bytes wait, or a wait asks for them: a wake for each short piece would
-  // cost more than its write. Once more than kMostWaiting bytes wait, the
-  // caller waits until half of them are written, which bounds the memory
-  // the pieces hold.
-  std::uint64_t start(Piece piece) {
+  // Queues `pieces`, taking their owners, and returns the ticket of the
+  // last, all under one lock: the thread that makes a batch run's effects
+  // hands over a run's pieces at once. The writer is woken once kWake bytes
+  // wait, or a wait asks for them: a wake for each short piece would cost
+  // more than its write. Once more than kMostWaiting bytes wait, the caller
+  // waits until half of them are written, which bounds the memory the
+  // pieces hold.
+  std::uint64_t start(std::span<Piece> pieces) {
     std::unique_lock lock(mutex_);
-    waiting_bytes_ += piece.size;
-    queue_.push_back(std::move(piece));
-    const std::uint64_t ticket = ++handed_over_;
+    for (Piece& piece : pieces) {
+      waiting_bytes_ += piece.bytes.size();
+      queue_.push_back(std::move(piece));
+    }
+    handed_over_ += pieces.size();
+    const std::uint64_t ticket = handed_over_;
     if (waiting_bytes_ > kMostWaiting) {
       handed_.notify_one();
       done_.wait(lock, [this] { return waiting_bytes_ <= kMostWaiting / 2; });
@@ -229,15 +229,17 @@ class OutputFile::Writer {
       handed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
       idle_ = false;
       if (queue_.empty()) return;  // closing, nothing left
-      batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
-      queue_.clear();
+      // The two vectors change places, each keeping its room: no piece
+      // handed over makes room anew once the run has gone on a while.
+      batch.swap(queue_);
       const bool failed = error_ != 0;
       lock.unlock();
       pieces.clear();
       std::size_t bytes = 0;
       for (const Piece& piece : batch) {
-        pieces.push_back({const_cast<char*>(piece.data), piece.size});
-        bytes += piece.size;
+        if (piece.bytes.empty()) continue;  // an owner alone
+        pieces.push_back({const_cast<char*>(piece.bytes.data()), piece.bytes.size()});
+        bytes += piece.bytes.size();
       }
       const int error = failed ? 0 : write_claimed(fd_, claim_, pieces);
       const std::size_t count = batch.size();
@@ -263,7 +265,7 @@ class OutputFile::Writer {
   std::mutex mutex_;
   std::condition_variable handed_;  // for a piece, or the end
   std::condition_variable done_;    // for pieces to be written
-  std::deque<Piece> queue_;         // handed over, not yet taken
+  std::vector<Piece> queue_;        // handed over, not yet taken
   std::size_t waiting_bytes_ = 0;   // of the pieces handed over, not yet written
   std::uint64_t handed_over_ = 0;   // the ticket of the last piece handed over
   std::uint64_t written_ = 0;       // the ticket of the last piece written
@@ -444,7 +446,8 @@ bool OutputFile::drain() {
 // rest of the buffer fills after them.
 void OutputFile::hand_over_filled() {
   if (pptr() == pbase()) return;
-  filled_ticket_ = writer_->start({pbase(), static_cast<std::size_t>(pptr() - pbase()), nullptr});
+  OwnedBytes filled{{pbase(), static_cast<std::size_t>(pptr() - pbase())}, nullptr};
+  filled_ticket_ = writer_->start(std::span(&filled, 1));
   setp(pptr(), epptr());
 }
 
@@ -470,10 +473,10 @@ bool OutputFile::hand_over() {
   return true;
 }
 
-void OutputFile::put_owned(std::shared_ptr<const void> owner, std::string_view bytes) {
+void OutputFile::put_owned(std::span<OwnedBytes> pieces) {
   hand_over_filled();
-  if (error_ != 0 || bytes.empty()) return;
-  writer_->start({bytes.data(), bytes.size(), std::move(owner)});
+  if (error_ != 0 || pieces.empty()) return;
+  writer_->start(pieces);
 }
 
 // Every byte written so far handed to the system, with a write-behind's
