@@ -53,10 +53,13 @@ struct RunLimits {
 // writers, that keeps a run within 8 MB.
 constexpr RunLimits kConversionRuns{768 * 1024, 8 * 1024, 64 * 1024};
 // The first pass keeps only the few records it gathers, and reads a block
-// at once; half the blocks a file is read in by one thread, as its runs,
-// freed after it, still count in the memory the second pass holds.
-constexpr std::size_t kGatherBlock = kLinesBlock / 2;
-constexpr RunLimits kGatherRuns{0, kGatherBlock, kGatherBlock};
+// at once: the blocks in flight share 1 MiB, each of 32 to 128 KiB. It is
+// little but its reads, and a block of 32 KiB takes a thread a few
+// microseconds, no longer than handing it over: on 10,000,000 stations, 8
+// threads took 0.25 s over blocks of 32 KiB, 0.05 s over blocks of 128 KiB.
+// The blocks, freed after the pass, still count in the memory the second
+// pass holds.
+constexpr RunLimits kGatherRuns{1024 * 1024, kLinesBlock / 2, 2 * kLinesBlock};
 
 // Bytes of the input file for the next run, of `runs` in flight, when the
 // last run done had `lines` bytes of lines (a piece of a few blocks at most;
@@ -646,7 +649,8 @@ int gather_geoid_records(std::string_view code, std::string_view station_code,
   // runs have no seams to join.
   const InputDescriptor file;
   ChannelRuns channel_runs;
-  OffsetRuns block_runs(file.fd, read_file_block, kGatherBlock);
+  OffsetRuns block_runs(file.fd, read_file_block,
+                        run_bytes(kGatherRuns, static_cast<std::size_t>(threads) + kSpareRuns, 0, 0));
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
   int long_count = 0;
   BlockSeams seams;
