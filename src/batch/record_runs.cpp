@@ -666,8 +666,9 @@ int gather_geoid_records(std::string_view code, std::string_view station_code,
   // runs have no seams to join.
   const InputDescriptor file;
   ChannelRuns channel_runs;
-  OffsetRuns block_runs(file.fd, read_file_block,
-                        run_bytes(kGatherRuns, static_cast<std::size_t>(threads) + kSpareRuns, 0, 0));
+  OffsetRuns block_runs(
+      file.fd, read_file_block,
+      run_bytes(kGatherRuns, static_cast<std::size_t>(threads) + kSpareRuns, 0, 0));
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
   int long_count = 0;
   BlockSeams seams;

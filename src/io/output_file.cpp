@@ -146,17 +146,77 @@ void send_to_disk(int fd, OutputFile::Claim& claim) {
   claim.sent = claim.written;
 }
 
-// write_all, with the file's disk room claimed ahead and its lines sent on
-// to the disk.
-int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces) {
+// write_all, with the file's disk room claimed ahead; its lines sent on to
+// the disk here where `send`, else by the caller.
+int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces, bool send) {
   std::uint64_t size = 0;
   for (const iovec& piece : pieces) size += piece.iov_len;
   claim_ahead(fd, claim, size);
   const int error = write_all(fd, pieces);
   claim.written += size;
-  if (error == 0) send_to_disk(fd, claim);
+  if (error == 0 && send) send_to_disk(fd, claim);
   return error;
 }
+
+// The lines a write-behind has written, sent on to the disk by a thread of
+// its own: sending a few megabytes makes the system start their writes to
+// the disk there and then, a tenth of the time of the thread that writes
+// the lines, which is the one thread of a batch run that does not share its
+// work. Each step asked for wakes it once.
+class DiskSender {
+ public:
+  DiskSender(int fd, const OutputFile::Claim& claim) : fd_(fd), on_(claim.sends) {
+    if (on_) thread_ = std::thread([this] { run(); });
+  }
+  DiskSender(const DiskSender&) = delete;
+  DiskSender& operator=(const DiskSender&) = delete;
+  ~DiskSender() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    asked_for_.notify_one();
+    thread_.join();
+  }
+
+  // The file holds `written` bytes: sent on once kSendStep more are.
+  void written(std::uint64_t written) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!on_ || written - asked_ < kSendStep) return;
+      asked_ = written;
+    }
+    asked_for_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      asked_for_.wait(lock, [this] { return closing_ || asked_ > sent_; });
+      if (asked_ <= sent_) return;  // closing, all sent
+      OutputFile::Claim claim;
+      claim.sends = true;
+      claim.sent = sent_;
+      claim.written = asked_;
+      lock.unlock();
+      send_to_disk(fd_, claim);
+      lock.lock();
+      sent_ = claim.written;
+      if (!claim.sends) on_ = false;  // a file system that cannot is not asked again
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  bool on_;  // a plain file, whose file system has not refused a send
+  std::condition_variable asked_for_;
+  std::uint64_t asked_ = 0;  // bytes from the start asked to be sent
+  std::uint64_t sent_ = 0;   // bytes from the start sent
+  bool closing_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -170,7 +230,8 @@ class OutputFile::Writer {
   // waited for, or which their owner keeps until they are written.
   using Piece = OwnedBytes;
 
-  Writer(int fd, Claim& claim) : fd_(fd), claim_(claim), thread_([this] { run(); }) {}
+  Writer(int fd, Claim& claim)
+      : fd_(fd), claim_(claim), sender_(fd, claim), thread_([this] { run(); }) {}
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
   // The pieces handed over are written before the thread ends.
@@ -241,7 +302,8 @@ class OutputFile::Writer {
         pieces.push_back({const_cast<char*>(piece.bytes.data()), piece.bytes.size()});
         bytes += piece.bytes.size();
       }
-      const int error = failed ? 0 : write_claimed(fd_, claim_, pieces);
+      const int error = failed ? 0 : write_claimed(fd_, claim_, pieces, false);
+      if (error == 0 && !failed) sender_.written(claim_.written);
       const std::size_t count = batch.size();
       batch.clear();  // the owners' bytes go here, not under the lock
       lock.lock();
@@ -272,6 +334,7 @@ class OutputFile::Writer {
   bool idle_ = false;               // the writer waits for pieces
   bool closing_ = false;
   int error_ = 0;
+  DiskSender sender_;   // ends after this thread, which asks it to send
   std::thread thread_;  // last: started once the rest is there
 };
 
@@ -438,7 +501,7 @@ bool OutputFile::drain() {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (error_ != 0) return false;
   std::vector<iovec> piece{{buffer_.data(), size}};
-  error_ = write_claimed(fd_, claim_, piece);
+  error_ = write_claimed(fd_, claim_, piece, true);
   return error_ == 0;
 }
 
