@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   // The room of a run freed on one thread is made again on another a moment
   // later: malloc would hand the top of its heap back to the system on a
   // free and take it again, faulting it in page by page (35,000 page faults
-  // in a batch run of 10,000,000 stations on eight threads, 2,000 with the
+  // in a batch run of 10,000,000 stations on eight threads, under 1,000 with the
   // heap kept). The heap is kept instead: the peak of the memory held is the
   // same.
   ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
