@@ -57,9 +57,9 @@ constexpr RunLimits kConversionRuns{768 * 1024, 8 * 1024, 64 * 1024};
 // finishes it, and the one that waits for it, a lock, a wake or two, a few
 // microseconds each on a virtual machine, whatever the run's length: runs
 // shorter than this, as more threads share the bytes, only add hand-overs.
-// Measured on 10,000,000 stations (bench/batch.sh, 15 processors): 6
-// threads, whose runs get 96 KiB, took 0.39 s to convert the file to
-// /dev/null, 8 threads (77 KiB) 0.45 s and 12 (55 KiB) 0.8 s.
+// Measured on 10,000,000 stations (15 processors): 6 threads, whose runs
+// get 96 KiB, took 0.39 s to convert the file to /dev/null, 8 threads (77
+// KiB) 0.47 s and 12 (55 KiB) 0.9 s.
 constexpr std::size_t kLeastShare = 96 * 1024;
 constexpr int kMostAtWork = static_cast<int>(kConversionRuns.in_flight / kLeastShare - kSpareRuns);
 // The first pass keeps only the few records it gathers, and reads a block

@@ -127,6 +127,8 @@ int batch_threads();
 // processors this process may run on, at most kMostThreadsByDefault.
 int conversion_threads();
 
+// The most threads the command line's filters and the module take unless
+// asked for more.
 inline constexpr int kMostThreadsByDefault = 4;
 
 }  // namespace korvan
