@@ -118,6 +118,7 @@ struct DeferredEffects {
   }
   void clear() {
     for (ByteRoom& lines : text) lines.clear();
+    for (std::vector<OwnedBytes>& handed : pieces) handed.clear();
     effects.clear();
     given = {};
     header_made_for = nullptr;
