@@ -221,7 +221,7 @@ fi
 
 echo
 echo "$stations stations, median of $runs interleaved runs ($(nproc) processors; the default is" \
-  "the processors this process may use, at most 4)"
+  "the processors this process may use)"
 printf '%-38s %9s %13s %9s %8s %10s  %s\n' "run" "time" "stations" "peak RSS" "/cs2cs" \
   "instr/stn" "md5 of output"
 for name in "${names[@]}"; do

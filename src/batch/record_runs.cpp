@@ -52,11 +52,24 @@ struct RunLimits {
 // costs the threads a wake or two. With the pieces that wait for the
 // writers, that keeps a run within 8 MB.
 constexpr RunLimits kConversionRuns{768 * 1024, 8 * 1024, 64 * 1024};
+// The least share of those bytes a run of the second pass is given, which
+// bounds the threads that convert. A run handed over costs the thread that
+// finishes it, and the one that waits for it, a lock, a wake or two, a few
+// microseconds each on a virtual machine, whatever the run's length: runs
+// shorter than this, as more threads share the bytes, only add hand-overs.
+// Measured on 10,000,000 stations (15 processors): 6 threads, whose runs
+// get 96 KiB, took 0.39 s to convert the file to /dev/null, 8 threads (77
+// KiB) 0.47 s and 12 (55 KiB) 0.9 s.
+constexpr std::size_t kLeastShare = 96 * 1024;
+constexpr int kMostAtWork = static_cast<int>(kConversionRuns.in_flight / kLeastShare - kSpareRuns);
 // The first pass keeps only the few records it gathers, and reads a block
-// at once; half the blocks a file is read in by one thread, as its runs,
-// freed after it, still count in the memory the second pass holds.
-constexpr std::size_t kGatherBlock = kLinesBlock / 2;
-constexpr RunLimits kGatherRuns{0, kGatherBlock, kGatherBlock};
+// at once: the blocks in flight share 1 MiB, each of 32 to 128 KiB. It is
+// little but its reads, and a block of 32 KiB takes a thread a few
+// microseconds, no longer than handing it over: on 10,000,000 stations, 8
+// threads took 0.25 s over blocks of 32 KiB, 0.05 s over blocks of 128 KiB.
+// The blocks, freed after the pass, still count in the memory the second
+// pass holds.
+constexpr RunLimits kGatherRuns{1024 * 1024, kLinesBlock / 2, 2 * kLinesBlock};
 
 // Bytes of the input file for the next run, of `runs` in flight, when the
 // last run done had `lines` bytes of lines (a piece of a few blocks at most;
@@ -89,14 +102,11 @@ constexpr int kMostThreads = 64;
 // The threads that work on runs when `asked` are asked for: no more than
 // the processors this process may use less one, which the thread that
 // writes the listing takes (two processors give two threads, which then
-// write the files themselves), and no more than kMostThreadsByDefault. By
-// then the run is bound by the one thread that writes the listing, and each
-// thread more only shortens the runs, which share the memory held, and adds
-// to the hand-overs and wakes, so that the run ends later (bench/batch.sh
-// shows it on 10,000,000 stations).
+// write the files themselves), and no more than kMostAtWork, which keeps
+// the runs long enough to be worth handing over.
 int threads_at_work(int asked) {
   if (asked <= 2) return asked;
-  return std::min({asked, kMostThreadsByDefault, std::max(2, processors_allowed() - 1)});
+  return std::min({asked, kMostAtWork, std::max(2, processors_allowed() - 1)});
 }
 
 // The next record of a piece of whole lines, as a view of the piece where
@@ -568,10 +578,10 @@ int gather_in_turn(std::string_view code, std::string_view station_code, std::si
 
 namespace {
 
-// The thread count of conversion_threads; `tell` names a setting that is not
-// used, which the first pass leaves to the second, so that it is named once.
-int thread_count(bool tell) {
-  const int by_default = std::clamp(processors_allowed(), 1, kMostThreadsByDefault);
+// KORVAN_THREADS when it is a count from 1 to kMostThreads, else
+// `by_default`; `tell` names a setting that is not used, which the first
+// pass leaves to the second, so that it is named once.
+int thread_count(bool tell, int by_default) {
   const char* setting = std::getenv("KORVAN_THREADS");
   if (!setting) return by_default;
   int count = 0;
@@ -585,10 +595,20 @@ int thread_count(bool tell) {
   return by_default;
 }
 
+// The threads asked of a batch run: by default the processors this process
+// may use, of which threads_at_work puts to work those that help.
+int batch_thread_count(bool tell) {
+  return thread_count(tell, std::clamp(processors_allowed(), 1, kMostThreads));
+}
+
 }  // namespace
 
 int conversion_threads() {
-  return thread_count(true);
+  return thread_count(true, std::clamp(processors_allowed(), 1, kMostThreadsByDefault));
+}
+
+int batch_threads() {
+  return batch_thread_count(true);
 }
 
 void end_interrupted_batch(std::size_t stations) {
@@ -599,7 +619,7 @@ void end_interrupted_batch(std::size_t stations) {
 
 void convert_records(const ConversionMaker& make_conversion, std::string_view station_code,
                      RunTally& tally) {
-  const int threads = threads_at_work(conversion_threads());
+  const int threads = threads_at_work(batch_threads());
   std::size_t lines = 0;  // of the runs whose effects are made
   const auto finish = [&tally, &lines](Run& run) {
     make_effects(run.effects);
@@ -640,13 +660,15 @@ void convert_records(const ConversionMaker& make_conversion, std::string_view st
 
 int gather_geoid_records(std::string_view code, std::string_view station_code,
                          std::size_t& stations) {
-  const int threads = threads_at_work(thread_count(false));
+  const int threads = threads_at_work(batch_thread_count(false));
   if (threads == 1) return gather_in_turn(code, station_code, stations);
   // Read in blocks where the file can be, else through the channel, whose
   // runs have no seams to join.
   const InputDescriptor file;
   ChannelRuns channel_runs;
-  OffsetRuns block_runs(file.fd, read_file_block, kGatherBlock);
+  OffsetRuns block_runs(
+      file.fd, read_file_block,
+      run_bytes(kGatherRuns, static_cast<std::size_t>(threads) + kSpareRuns, 0, 0));
   RunSource& source = file.fd >= 0 ? static_cast<RunSource&>(block_runs) : channel_runs;
   int long_count = 0;
   BlockSeams seams;

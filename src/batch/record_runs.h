@@ -111,21 +111,24 @@ inline void end_batch_if_interrupted(std::size_t stations) {
   if (interruption() != 0) end_interrupted_batch(stations);
 }
 
-// The number of threads asked of convert_records, this one among them:
-// KORVAN_THREADS when it is set to a number from 1 to 64, else the
-// processors this process may run on, at most kMostThreadsByDefault. Any
-// other setting is named in one line on standard error and the default is
-// used. With 1 the records are converted on this thread, each effect made at
-// once. Of more than two, no more work than the processors allowed less
-// one, which the thread that writes the listing takes while the others
-// convert, nor more than kMostThreadsByDefault.
+// The number of threads asked of convert_records and gather_geoid_records,
+// this one among them: KORVAN_THREADS when it is set to a number from 1 to
+// 64, else the processors this process may run on. Any other setting is
+// named in one line on standard error and the default is used. With 1 the
+// records are converted on this thread, each effect made at once. Of more
+// than two, no more work than the processors allowed less one, which the
+// thread that writes the listing takes while the others convert, nor more
+// than the runs' memory keeps busy: more threads would only share it in
+// shorter runs, each handed over at a cost of its own.
+int batch_threads();
+
+// The number of threads of the command line's forward and inverse and of the
+// module's conversions: KORVAN_THREADS as batch_threads reads it, else the
+// processors this process may run on, at most kMostThreadsByDefault.
 int conversion_threads();
 
-// The most threads a run takes, by default or asked for more: measured on
-// 10,000,000 stations (bench/batch.sh, 15 processors), runs on 8 or 15
-// threads wrote their listing no sooner than on 4, the one thread that
-// writes the file being the bottleneck, and later as they hand over more
-// runs.
+// The most threads the command line's filters and the module take unless
+// asked for more.
 inline constexpr int kMostThreadsByDefault = 4;
 
 }  // namespace korvan

@@ -329,16 +329,18 @@ bool writes_behind(int unit) {
   return file && file->writes_behind();
 }
 
-void write_owned_lines(int unit, std::shared_ptr<const void> owner, std::string_view lines) {
+void write_owned_pieces(int unit, std::span<OwnedBytes> pieces) {
   not_while_keeping_effects("writing lines kept apart");
   Channel& c = channel(unit);
   std::ostream& out = output_stream(c, unit);
   if (writes_file(c, out) && c.file->writes_behind()) {
-    c.file->put_owned(std::move(owner), lines);
+    c.file->put_owned(pieces);
     c.written = true;
     return;
   }
-  put_lines(c, out, lines);
+  for (const OwnedBytes& piece : pieces) {
+    if (!piece.bytes.empty()) put_lines(c, out, piece.bytes);
+  }
 }
 
 void write_text_line(int unit, std::string_view text) {

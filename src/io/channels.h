@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,6 +27,7 @@
 #include "io/byte_room.h"
 #include "io/deferred.h"
 #include "io/output_file.h"
+#include "io/owned_bytes.h"
 #include "layout/layout.h"
 
 #if defined(__SSE2__)
@@ -212,11 +214,11 @@ void write_behind(int unit);
 // Whether `unit` writes behind: a file opened by name, after write_behind.
 bool writes_behind(int unit);
 
-// Writes `lines`, each ended by '\n', as write_lines does; a file that
-// writes behind writes them where they lie and keeps `owner`, which holds
-// them, until it has. For the effects of a batch run, made where
-// they are not kept.
-void write_owned_lines(int unit, std::shared_ptr<const void> owner, std::string_view lines);
+// Writes the bytes of `pieces`, lines each ended by '\n', in their order, as
+// write_lines does; a file that writes behind takes them all at once and
+// writes them where they lie, keeping their owners until it has. For the
+// effects of a batch run, made where they are not kept.
+void write_owned_pieces(int unit, std::span<OwnedBytes> pieces);
 
 // True when `name` names the file open on `unit`, also through another path or a link.
 bool names_open_file(std::string_view name, int unit);

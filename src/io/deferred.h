@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "io/byte_room.h"
+#include "io/owned_bytes.h"
 #include "projections/shared_blocks.h"
 
 namespace korvan {
@@ -41,6 +42,9 @@ struct DeferredEffects {
   // The bytes of text[unit] given to a file that writes behind by
   // make_effects, which takes the text away whole.
   std::array<std::size_t, kUnits> given{};
+  // The pieces make_effects hands to each such file, their room kept from
+  // run to run.
+  std::array<std::vector<OwnedBytes>, kUnits> pieces;
 
   // A write of the lines that have been appended to text[unit] since the
   // write before. Writes on one channel that follow each other are one
@@ -114,6 +118,7 @@ struct DeferredEffects {
   }
   void clear() {
     for (ByteRoom& lines : text) lines.clear();
+    for (std::vector<OwnedBytes>& handed : pieces) handed.clear();
     effects.clear();
     given = {};
     header_made_for = nullptr;

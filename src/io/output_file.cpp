@@ -12,7 +12,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -147,17 +146,77 @@ void send_to_disk(int fd, OutputFile::Claim& claim) {
   claim.sent = claim.written;
 }
 
-// write_all, with the file's disk room claimed ahead and its lines sent on
-// to the disk.
-int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces) {
+// write_all, with the file's disk room claimed ahead; its lines sent on to
+// the disk here where `send`, else by the caller.
+int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces, bool send) {
   std::uint64_t size = 0;
   for (const iovec& piece : pieces) size += piece.iov_len;
   claim_ahead(fd, claim, size);
   const int error = write_all(fd, pieces);
   claim.written += size;
-  if (error == 0) send_to_disk(fd, claim);
+  if (error == 0 && send) send_to_disk(fd, claim);
   return error;
 }
+
+// The lines a write-behind has written, sent on to the disk by a thread of
+// its own: sending a few megabytes makes the system start their writes to
+// the disk there and then, a tenth of the time of the thread that writes
+// the lines, which is the one thread of a batch run that does not share its
+// work. Each step asked for wakes it once.
+class DiskSender {
+ public:
+  DiskSender(int fd, const OutputFile::Claim& claim) : fd_(fd), on_(claim.sends) {
+    if (on_) thread_ = std::thread([this] { run(); });
+  }
+  DiskSender(const DiskSender&) = delete;
+  DiskSender& operator=(const DiskSender&) = delete;
+  ~DiskSender() {
+    if (!thread_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    asked_for_.notify_one();
+    thread_.join();
+  }
+
+  // The file holds `written` bytes: sent on once kSendStep more are.
+  void written(std::uint64_t written) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!on_ || written - asked_ < kSendStep) return;
+      asked_ = written;
+    }
+    asked_for_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (true) {
+      asked_for_.wait(lock, [this] { return closing_ || asked_ > sent_; });
+      if (asked_ <= sent_) return;  // closing, all sent
+      OutputFile::Claim claim;
+      claim.sends = true;
+      claim.sent = sent_;
+      claim.written = asked_;
+      lock.unlock();
+      send_to_disk(fd_, claim);
+      lock.lock();
+      sent_ = claim.written;
+      if (!claim.sends) on_ = false;  // a file system that cannot is not asked again
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  bool on_;  // a plain file, whose file system has not refused a send
+  std::condition_variable asked_for_;
+  std::uint64_t asked_ = 0;  // bytes from the start asked to be sent
+  std::uint64_t sent_ = 0;   // bytes from the start sent
+  bool closing_ = false;
+  std::thread thread_;
+};
 
 }  // namespace
 
@@ -168,14 +227,11 @@ int write_claimed(int fd, OutputFile::Claim& claim, std::vector<iovec>& pieces) 
 class OutputFile::Writer {
  public:
   // Bytes to write, which stay as they are until the piece's ticket is
-  // waited for, or which `owner` keeps until they are written.
-  struct Piece {
-    const char* data = nullptr;
-    std::size_t size = 0;
-    std::shared_ptr<const void> owner;
-  };
+  // waited for, or which their owner keeps until they are written.
+  using Piece = OwnedBytes;
 
-  Writer(int fd, Claim& claim) : fd_(fd), claim_(claim), thread_([this] { run(); }) {}
+  Writer(int fd, Claim& claim)
+      : fd_(fd), claim_(claim), sender_(fd, claim), thread_([this] { run(); }) {}
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
   // The pieces handed over are written before the thread ends.
@@ -188,16 +244,21 @@ class OutputFile::Writer {
     thread_.join();
   }
 
-  // Queues `piece` and returns its ticket. The writer is woken once kWake
-  // bytes wait, or a wait asks for them: a wake for each short piece would
-  // cost more than its write. Once more than kMostWaiting bytes wait, the
-  // caller waits until half of them are written, which bounds the memory
-  // the pieces hold.
-  std::uint64_t start(Piece piece) {
+  // Queues `pieces`, taking their owners, and returns the ticket of the
+  // last, all under one lock: the thread that makes a batch run's effects
+  // hands over a run's pieces at once. The writer is woken once kWake bytes
+  // wait, or a wait asks for them: a wake for each short piece would cost
+  // more than its write. Once more than kMostWaiting bytes wait, the caller
+  // waits until half of them are written, which bounds the memory the
+  // pieces hold.
+  std::uint64_t start(std::span<Piece> pieces) {
     std::unique_lock lock(mutex_);
-    waiting_bytes_ += piece.size;
-    queue_.push_back(std::move(piece));
-    const std::uint64_t ticket = ++handed_over_;
+    for (Piece& piece : pieces) {
+      waiting_bytes_ += piece.bytes.size();
+      queue_.push_back(std::move(piece));
+    }
+    handed_over_ += pieces.size();
+    const std::uint64_t ticket = handed_over_;
     if (waiting_bytes_ > kMostWaiting) {
       handed_.notify_one();
       done_.wait(lock, [this] { return waiting_bytes_ <= kMostWaiting / 2; });
@@ -229,17 +290,20 @@ class OutputFile::Writer {
       handed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
       idle_ = false;
       if (queue_.empty()) return;  // closing, nothing left
-      batch.assign(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
-      queue_.clear();
+      // The two vectors change places, each keeping its room: no piece
+      // handed over makes room anew once the run has gone on a while.
+      batch.swap(queue_);
       const bool failed = error_ != 0;
       lock.unlock();
       pieces.clear();
       std::size_t bytes = 0;
       for (const Piece& piece : batch) {
-        pieces.push_back({const_cast<char*>(piece.data), piece.size});
-        bytes += piece.size;
+        if (piece.bytes.empty()) continue;  // an owner alone
+        pieces.push_back({const_cast<char*>(piece.bytes.data()), piece.bytes.size()});
+        bytes += piece.bytes.size();
       }
-      const int error = failed ? 0 : write_claimed(fd_, claim_, pieces);
+      const int error = failed ? 0 : write_claimed(fd_, claim_, pieces, false);
+      if (error == 0 && !failed) sender_.written(claim_.written);
       const std::size_t count = batch.size();
       batch.clear();  // the owners' bytes go here, not under the lock
       lock.lock();
@@ -263,13 +327,14 @@ class OutputFile::Writer {
   std::mutex mutex_;
   std::condition_variable handed_;  // for a piece, or the end
   std::condition_variable done_;    // for pieces to be written
-  std::deque<Piece> queue_;         // handed over, not yet taken
+  std::vector<Piece> queue_;        // handed over, not yet taken
   std::size_t waiting_bytes_ = 0;   // of the pieces handed over, not yet written
   std::uint64_t handed_over_ = 0;   // the ticket of the last piece handed over
   std::uint64_t written_ = 0;       // the ticket of the last piece written
   bool idle_ = false;               // the writer waits for pieces
   bool closing_ = false;
   int error_ = 0;
+  DiskSender sender_;   // ends after this thread, which asks it to send
   std::thread thread_;  // last: started once the rest is there
 };
 
@@ -436,7 +501,7 @@ bool OutputFile::drain() {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   if (error_ != 0) return false;
   std::vector<iovec> piece{{buffer_.data(), size}};
-  error_ = write_claimed(fd_, claim_, piece);
+  error_ = write_claimed(fd_, claim_, piece, true);
   return error_ == 0;
 }
 
@@ -444,7 +509,8 @@ bool OutputFile::drain() {
 // rest of the buffer fills after them.
 void OutputFile::hand_over_filled() {
   if (pptr() == pbase()) return;
-  filled_ticket_ = writer_->start({pbase(), static_cast<std::size_t>(pptr() - pbase()), nullptr});
+  OwnedBytes filled{{pbase(), static_cast<std::size_t>(pptr() - pbase())}, nullptr};
+  filled_ticket_ = writer_->start(std::span(&filled, 1));
   setp(pptr(), epptr());
 }
 
@@ -470,10 +536,10 @@ bool OutputFile::hand_over() {
   return true;
 }
 
-void OutputFile::put_owned(std::shared_ptr<const void> owner, std::string_view bytes) {
+void OutputFile::put_owned(std::span<OwnedBytes> pieces) {
   hand_over_filled();
-  if (error_ != 0 || bytes.empty()) return;
-  writer_->start({bytes.data(), bytes.size(), std::move(owner)});
+  if (error_ != 0 || pieces.empty()) return;
+  writer_->start(pieces);
 }
 
 // Every byte written so far handed to the system, with a write-behind's

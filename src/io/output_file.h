@@ -12,10 +12,13 @@
 #include <filesystem>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <streambuf>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "io/owned_bytes.h"
 
 namespace korvan {
 
@@ -71,10 +74,11 @@ class OutputFile : public std::streambuf {
   void write_behind();
   bool writes_behind() const { return writer_ != nullptr; }
 
-  // With a write-behind: `bytes`, written after every byte written before,
-  // where they lie; `owner`, which holds them, is kept until they are
-  // written. A failure is kept as a write's is.
-  void put_owned(std::shared_ptr<const void> owner, std::string_view bytes);
+  // With a write-behind: `pieces`, written in their order after every byte
+  // written before, where they lie, handed to the writer at once; the owner
+  // of each, which holds its bytes, is kept until they are written. A
+  // failure is kept as a write's is.
+  void put_owned(std::span<OwnedBytes> pieces);
 
   // The buffer's room for `size` more bytes, for a text made in place and
   // kept by commit; null when the buffer holds less room, and the text then

@@ -6,7 +6,9 @@
 #include "batch/record_runs.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -176,21 +178,30 @@ TEST(BatchRecordRuns, InverseFaultyRecordFarIntoTheFileStopsTheRunThere) {
   EXPECT_EQ(out.records.rfind("*80*"), out.records.rfind("GRID 1499 ") - 8);
 }
 
+// The count asked, and the default: for the batch runs the processors this
+// process may use, for the command line's filters and the module at most
+// kMostThreadsByDefault of them.
 TEST(BatchRecordRuns, ThreadSetting) {
+  cpu_set_t allowed;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  const int processors = CPU_COUNT(&allowed);
+  const std::pair<int (*)(), int> readers[]{
+      {batch_threads, std::min(processors, 64)},
+      {conversion_threads, std::min(processors, kMostThreadsByDefault)},
+  };
   const std::pair<const char*, int> cases[]{{"1", 1}, {"3", 3}, {"64", 64}};
-  for (const auto& [setting, want] : cases) {
-    ::setenv("KORVAN_THREADS", setting, 1);
-    EXPECT_EQ(conversion_threads(), want) << setting;
+  for (const auto& [reader, by_default] : readers) {
+    for (const auto& [setting, want] : cases) {
+      ::setenv("KORVAN_THREADS", setting, 1);
+      EXPECT_EQ(reader(), want) << setting;
+    }
+    for (const char* unusable : {"0", "65", "-2", "four", "4x", ""}) {
+      ::setenv("KORVAN_THREADS", unusable, 1);
+      EXPECT_EQ(reader(), by_default) << unusable;
+    }
+    ::unsetenv("KORVAN_THREADS");
+    EXPECT_EQ(reader(), by_default);
   }
-  ::unsetenv("KORVAN_THREADS");
-  const int by_default = conversion_threads();
-  for (const char* unusable : {"0", "65", "-2", "four", "4x", ""}) {
-    ::setenv("KORVAN_THREADS", unusable, 1);
-    EXPECT_EQ(conversion_threads(), by_default) << unusable;
-  }
-  ::unsetenv("KORVAN_THREADS");
-  EXPECT_GE(by_default, 1);
-  EXPECT_LE(by_default, kMostThreadsByDefault);
 }
 
 // Converts the records of IN.DAT with `convert` on `threads` threads.

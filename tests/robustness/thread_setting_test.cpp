@@ -1,7 +1,6 @@
 // The thread setting of a batch run, KORVAN_THREADS, read by the real program:
 // a value it cannot use is named in one line on standard error and the run
-// goes on with the default, the processors the program may run on (at most
-// kMostThreadsByDefault).
+// goes on with the default, the processors the program may run on.
 //
 // Regression: unusable values were ignored in silence, and the default counted
 // every processor of the machine, so under `taskset -c 0` four workers shared
@@ -27,7 +26,7 @@ std::string message(const std::string& setting, int threads) {
 }
 
 int default_for(const cpu_set_t& allowed) {
-  return std::min(CPU_COUNT(&allowed), kMostThreadsByDefault);
+  return std::min(CPU_COUNT(&allowed), 64);
 }
 
 struct Outcome {
