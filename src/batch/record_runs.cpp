@@ -68,7 +68,11 @@ constexpr int kMostAtWork = static_cast<int>(kConversionRuns.in_flight / kLeastS
 // microseconds, no longer than handing it over: on 10,000,000 stations, 8
 // threads took 0.25 s over blocks of 32 KiB, 0.05 s over blocks of 128 KiB.
 // The blocks, freed after the pass, still count in the memory the second
-// pass holds.
+// pass holds. The pass is then bound by the system's copy of the file's
+// bytes out of its cache, about 3.5 GB/s a thread: on 10,000,000 stations 6
+// threads took 0.044 s, 4 threads 0.055 s, and more threads only wait for
+// one another (10: 0.055 s, 12: 0.074 s, 14: 0.108 s, blocks of 128 KiB);
+// blocks of 256 KiB, twice the memory, took 0.041 s.
 constexpr RunLimits kGatherRuns{1024 * 1024, kLinesBlock / 2, 2 * kLinesBlock};
 
 // Bytes of the input file for the next run, of `runs` in flight, when the

@@ -224,6 +224,15 @@ class DiskSender {
 // in their order, each numbered by its ticket, many at once; wait tells when
 // a piece and those before it are written, and the first failure. After a
 // failure nothing more is written, as of a stream that has failed.
+// The system's copy of each write reads the pieces into the cache of this
+// thread, and a thread that converts, making new lines in the same memory
+// soon after, must first take each line from that cache: on 10,000,000
+// stations to a file the conversions took 2.1 to 2.4 thread-seconds, 1.75
+// with the listing to /dev/null, whose writes read nothing. Flushing the
+// lines written from the caches (clflushopt) on a thread of its own took
+// that back, and one zone forward took 0.45 s instead of 0.49 s, the
+// inverse run 0.72 s instead of 0.78 s; but three zones, whose lines are
+// four times their input, took 1.12 s instead of 1.05 s, so it is not done.
 class OutputFile::Writer {
  public:
   // Bytes to write, which stay as they are until the piece's ticket is
