@@ -140,43 +140,42 @@ cs2cs_run() { # name, arguments
   add "$1" "cs2cs $2"
   add "$1, /dev/null" "cs2cs $2" "" /dev/null
 }
+# The rows of a command in a zone on one thread, with its goals, and on
+# the default threads. (The locals keep clear of the tables counted fills,
+# input among them.)
+plain_rows() {
+  local name=$1 cmd=$2 lines=$3 against=$4
+  korvan_run "$name ${at}1 thread" "$one" "$cmd" "$zone/$lines" "$against"
+  wall_goal[$name ${at}1 thread]=0.2
+  counted "$name ${at}1 thread" "$cmd" "$lines" 2500
+  korvan_run "$name ${at}default threads" "$all" "$cmd" "$zone/$lines" "$against"
+  wall_goal[$name ${at}default threads]=0.08
+}
+# Its CSV and point file rows, each within 1.2x its plain count.
+form_rows() {
+  local name=$1 cmd=$2 lines=$3 points=$4 against=$5
+  korvan_run "$name --csv" "$one" "$cmd --csv" "$zone/$lines" "$against"
+  counted "$name --csv" "$cmd --csv" "$lines" "1.2x$name ${at}1 thread"
+  korvan_run "$name --format" "$one" "$cmd --format pnezd" "$zone/$points" "$against"
+  counted "$name --format" "$cmd --format pnezd" "$points" "1.2x$name ${at}1 thread"
+}
 for zone in "${zones[@]}"; do
   at="$zone, "
   [ "$zone" = 0405 ] && at=""
-  forward="korvan forward ${at}1 thread"
-  inverse="korvan inverse ${at}1 thread"
   fwd="forward -z $zone"
   inv="inverse -z $zone"
-  korvan_run "$forward" "$one" "$fwd" "$zone/points.txt" "cs2cs forward $zone"
-  wall_goal[$forward]=0.2
-  counted "$forward" "$fwd" points.txt 2500
-  korvan_run "korvan forward ${at}default threads" "$all" "$fwd" "$zone/points.txt" "cs2cs forward $zone"
-  wall_goal[korvan forward ${at}default threads]=0.08
+  plain_rows "korvan forward" "$fwd" points.txt "cs2cs forward $zone"
   if [ "$zone" = 0405 ]; then
     add "korvan forward, write-over" "$one '$korvan' $fwd $zone/points.txt" "cs2cs forward $zone"
     prepare[korvan forward, write-over]="cp saved.txt out.txt"
     add "cat, forward's bytes" "cat saved.txt" "cs2cs forward $zone"
     korvan_run "korvan forward, D:M:S" "$one" "$fwd" "$zone/dms.txt" "cs2cs forward $zone"
-    counted "korvan forward, D:M:S" "$fwd" dms.txt "1.3x$forward"
-    korvan_run "korvan forward --csv" "$one" "$fwd --csv" "$zone/points.txt" "cs2cs forward $zone"
-    counted "korvan forward --csv" "$fwd --csv" points.txt "1.2x$forward"
-    korvan_run "korvan forward --format" "$one" "$fwd --format pnezd" "$zone/points.pnezd" \
-      "cs2cs forward $zone"
-    counted "korvan forward --format" "$fwd --format pnezd" points.pnezd "1.2x$forward"
+    counted "korvan forward, D:M:S" "$fwd" dms.txt "1.3xkorvan forward ${at}1 thread"
+    form_rows "korvan forward" "$fwd" points.txt points.pnezd "cs2cs forward $zone"
   fi
   cs2cs_run "cs2cs forward $zone" "-r -s -f %.3f $geo +to ${plane[$zone]} $zone/points.txt"
-  korvan_run "$inverse" "$one" "$inv" "$zone/grid.txt" "cs2cs inverse $zone"
-  wall_goal[$inverse]=0.2
-  counted "$inverse" "$inv" grid.txt 2500
-  korvan_run "korvan inverse ${at}default threads" "$all" "$inv" "$zone/grid.txt" "cs2cs inverse $zone"
-  wall_goal[korvan inverse ${at}default threads]=0.08
-  if [ "$zone" = 0405 ]; then
-    korvan_run "korvan inverse --csv" "$one" "$inv --csv" "$zone/grid.txt" "cs2cs inverse $zone"
-    counted "korvan inverse --csv" "$inv --csv" grid.txt "1.2x$inverse"
-    korvan_run "korvan inverse --format" "$one" "$inv --format pnezd" "$zone/grid.pnezd" \
-      "cs2cs inverse $zone"
-    counted "korvan inverse --format" "$inv --format pnezd" grid.pnezd "1.2x$inverse"
-  fi
+  plain_rows "korvan inverse" "$inv" grid.txt "cs2cs inverse $zone"
+  [ "$zone" = 0405 ] && form_rows "korvan inverse" "$inv" grid.txt grid.pnezd "cs2cs inverse $zone"
   cs2cs_run "cs2cs inverse $zone" "-r -s -f %.9f ${plane[$zone]} +to $geo $zone/grid.txt"
 done
 
